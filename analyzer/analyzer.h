@@ -1,0 +1,28 @@
+// The analyzer's run: command line, output file, dictionary, rules, text and report.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "arguments.h"
+#include "byte_stream.h"
+
+namespace analyzer {
+
+inline constexpr std::string_view kDictionaryFile = "slovarh.txt";
+inline constexpr std::string_view kRulesFile = "pravila.txt";
+inline constexpr std::string_view kReportFile = "protokol.txt";
+
+inline constexpr std::string_view kUsage = "Obr.: progr infile outfile [/otlad].";
+
+// Code segments that the fatal stop prints, one per file.
+inline constexpr uint16_t kConsoleSegment = 0x1000;
+inline constexpr uint16_t kInfileSegment = 0x1001;
+inline constexpr uint16_t kOutfileSegment = 0x1002;
+inline constexpr uint16_t kDictionarySegment = 0x1003;
+inline constexpr uint16_t kRulesSegment = 0x1004;
+inline constexpr uint16_t kReportSegment = 0x1005;
+
+void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console);
+
+}  // namespace analyzer

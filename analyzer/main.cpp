@@ -1,0 +1,13 @@
+#include <unistd.h>
+
+#include "analyzer.h"
+#include "program.h"
+
+int main(int argc, char** argv) {
+  common::InstallInterruptHandler();
+  common::OutFile console(analyzer::kConsoleSegment);
+  console.Adopt(STDOUT_FILENO);
+  console.FlushEveryLine(::isatty(STDOUT_FILENO) == 1);
+  const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
+  return common::RunProgram(console, [&] { analyzer::RunAnalyzer(arguments, console); });
+}

@@ -1,0 +1,25 @@
+// One finished word of the text: its header line, and one search run on the word and on each
+// of its ё-variants.
+#pragma once
+
+#include "byte_stream.h"
+#include "word_form.h"
+
+namespace analyzer {
+
+// The derivation search as the word analysis sees it: one run per form.
+class WordSearch {
+ public:
+  virtual void Run(const WordForm& form) = 0;
+
+ protected:
+  ~WordSearch() = default;
+};
+
+// Only the first ten 'е' of a word get a variant.
+inline constexpr int kMaxYeVariants = 10;
+
+// Writes the header line and starts the runs; returns with the word empty.
+void AnalyzeWord(TextWord& word, common::ByteSink& outfile, WordSearch& search);
+
+}  // namespace analyzer

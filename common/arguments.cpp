@@ -1,0 +1,47 @@
+#include "arguments.h"
+
+#include <unistd.h>
+
+#include "files.h"
+
+namespace common {
+
+namespace {
+
+bool IsWordSeparator(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
+
+void AppendWords(std::string_view text, std::vector<std::string>& words) {
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsWordSeparator(text[at])) ++at;
+    const size_t start = at;
+    while (at < text.size() && !IsWordSeparator(text[at])) ++at;
+    if (at > start) words.emplace_back(text.substr(start, at - start));
+  }
+}
+
+}  // namespace
+
+Arguments::Arguments(std::string programPath, const std::vector<std::string_view>& texts) {
+  words_.push_back(std::move(programPath));
+  for (std::string_view text : texts) AppendWords(text, words_);
+}
+
+Arguments Arguments::FromCommandLine(int argc, char** argv) {
+  std::vector<std::string_view> texts(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return Arguments(RunningProgramPath(argc > 0 ? argv[0] : ""), texts);
+}
+
+bool Arguments::AsksForHelp() const {
+  const std::string_view word = Get(1);
+  return Count() == 1 && (word == "--help" || word == "-h" || word == "/?");
+}
+
+std::string RunningProgramPath(const char* startedAs) {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);
+  return NormalizePath(startedAs);
+}
+
+}  // namespace common

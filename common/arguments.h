@@ -1,0 +1,34 @@
+// Command-line words as a DOS prompt gives them: every argument is split again at each run of
+// bytes 0x00 to 0x20, so no word holds a blank. Word 0 is the full path of the running program.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+class Arguments {
+ public:
+  Arguments(std::string programPath, const std::vector<std::string_view>& texts);
+  static Arguments FromCommandLine(int argc, char** argv);
+
+  // The number of words after word 0.
+  int Count() const { return static_cast<int>(words_.size()) - 1; }
+  // Word 0 is the program's path; a word asked for beyond the count is the empty string.
+  std::string_view Get(int index) const {
+    return index >= 0 && index < static_cast<int>(words_.size()) ? std::string_view(words_[index])
+                                                                   : std::string_view();
+  }
+  // A single word "--help", "-h" or "/?".
+  bool AsksForHelp() const;
+
+ private:
+  std::vector<std::string> words_;
+};
+
+// The full path of the running executable as the system reports it, or the path it was started
+// by, made absolute.
+std::string RunningProgramPath(const char* startedAs);
+
+}  // namespace common

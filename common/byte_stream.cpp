@@ -1,0 +1,24 @@
+#include "byte_stream.h"
+
+#include <cstring>
+
+namespace common {
+
+void ByteSink::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == capacity_) Drain();
+    const size_t taken = std::min(capacity_ - used_, bytes.size());
+    std::memcpy(buffer_ + used_, bytes.data(), taken);
+    used_ += taken;
+    bytes.remove_prefix(taken);
+  }
+}
+
+void ByteSink::Drain() {
+  if (used_ == 0) return;
+  const size_t count = used_;
+  used_ = 0;
+  Deliver({buffer_, count});
+}
+
+}  // namespace common

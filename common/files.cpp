@@ -1,0 +1,233 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "system_calls.h"
+
+namespace common {
+
+namespace {
+
+std::string ParentDirectory(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int OpenErrorNumber(FileOp op, int systemError, std::string_view path) {
+  switch (systemError) {
+    case ENOENT:
+      return IsDirectory(ParentDirectory(path)) ? 2 : 3;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EROFS:
+      return op == FileOp::kCreate ? 150 : 5;
+    case ENXIO:
+    case ENODEV:
+      return 152;
+    default:
+      return 5;
+  }
+}
+
+int WriteErrorNumber(FileOp op, int systemError) {
+  switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EROFS:
+      return op == FileOp::kWrite ? 150 : 160;
+    case ENXIO:
+    case ENODEV:
+      return 152;
+    default:
+      return 160;
+  }
+}
+
+}  // namespace
+
+int DosErrorNumber(FileOp op, int systemError, std::string_view path) {
+  switch (op) {
+    case FileOp::kOpen:
+    case FileOp::kCreate:
+      return OpenErrorNumber(op, systemError, path);
+    case FileOp::kRead:
+      return systemError == ENXIO || systemError == ENODEV ? 152 : 161;
+    case FileOp::kWrite:
+    case FileOp::kClose:
+      return WriteErrorNumber(op, systemError);
+  }
+  return 5;
+}
+
+// ---- InFile
+
+InFile::~InFile() {
+  if (fd_ >= 0) sys::Close(fd_);
+}
+
+void InFile::Open(std::string_view path) {
+  path_.assign(path);
+  fd_ = sys::Open(path_.c_str(), O_RDONLY);
+  if (fd_ < 0) Fail(FileOp::kOpen, errno);
+  struct stat info;
+  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) Fail(FileOp::kOpen, EISDIR);
+  SetWindow(buffer_, buffer_);
+}
+
+char InFile::ReadByte() {
+  if (AtEnd()) FatalStop(kReadPastEnd, SiteOf(segment_, FileOp::kRead));
+  return Take();
+}
+
+size_t InFile::ReadBlock(char* into, size_t count) {
+  const std::string_view buffered = Window().substr(0, count);
+  std::memcpy(into, buffered.data(), buffered.size());
+  Skip(buffered.size());
+  return buffered.size() + ReadFromDevice(into + buffered.size(), count - buffered.size());
+}
+
+bool InFile::Refill() {
+  const size_t got = ReadFromDevice(buffer_, sizeof buffer_);
+  SetWindow(buffer_, buffer_ + got);
+  return got != 0;
+}
+
+size_t InFile::ReadFromDevice(char* into, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    const ssize_t got = sys::Read(fd_, into + total, count - total);
+    if (got < 0) Fail(FileOp::kRead, errno);
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return total;
+}
+
+void InFile::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (sys::Close(fd) != 0) Fail(FileOp::kClose, errno);
+}
+
+void InFile::Fail(FileOp op, int systemError) {
+  if (fd_ >= 0) sys::Close(fd_);
+  fd_ = -1;
+  FatalStop(DosErrorNumber(op, systemError, path_), SiteOf(segment_, op));
+}
+
+// ---- OutFile
+
+OutFile::~OutFile() {
+  if (fd_ < 0) return;
+  try {
+    Close();
+  } catch (const Stop& failure) {
+    NoteLateFailure(failure.status, failure.site);
+  }
+}
+
+void OutFile::Create(std::string_view path) { OpenForWriting(path, O_CREAT | O_TRUNC); }
+
+void OutFile::OpenExisting(std::string_view path) { OpenForWriting(path, 0); }
+
+void OutFile::OpenForWriting(std::string_view path, int flags) {
+  const std::string name(path);
+  fd_ = sys::Open(name.c_str(), O_WRONLY | flags, 0666);
+  if (fd_ < 0) {
+    failed_ = true;
+    FatalStop(DosErrorNumber(FileOp::kCreate, errno, name), SiteOf(segment_, FileOp::kCreate));
+  }
+  failed_ = false;
+}
+
+void OutFile::WriteBlock(std::string_view bytes) {
+  Flush();
+  Deliver(bytes);
+}
+
+void OutFile::Deliver(std::string_view bytes) {
+  if (failed_) return;
+  while (!bytes.empty()) {
+    const ssize_t put = sys::Write(fd_, bytes.data(), bytes.size());
+    if (put < 0) Fail(FileOp::kWrite, errno);
+    if (put == 0) Fail(FileOp::kWrite, ENOSPC);
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+void OutFile::Close() {
+  if (fd_ < 0) return;
+  if (!failed_) Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (sys::Close(fd) != 0 && !failed_) Fail(FileOp::kClose, errno);
+}
+
+void OutFile::Abandon() {
+  Discard();
+  failed_ = true;
+  Close();
+}
+
+void OutFile::Fail(FileOp op, int systemError) {
+  failed_ = true;
+  Discard();
+  FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op));
+}
+
+// ---- names
+
+std::string NormalizePath(std::string_view path) {
+  std::string joined;
+  if (path.empty() || path.front() != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) joined = cwd;
+    joined += '/';
+  }
+  joined.append(path);
+
+  std::string result;
+  size_t start = 0;
+  while (start <= joined.size()) {
+    size_t end = joined.find('/', start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string_view part(joined.data() + start, end - start);
+    if (part == "..") {
+      const size_t slash = result.rfind('/');
+      result.erase(slash == std::string::npos ? 0 : slash);
+    } else if (!part.empty() && part != ".") {
+      result += '/';
+      result.append(part);
+    }
+    start = end + 1;
+  }
+  return result.empty() ? "/" : result;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  struct stat infoA, infoB;
+  const std::string nameA(a), nameB(b);
+  if (::stat(nameA.c_str(), &infoA) == 0 && ::stat(nameB.c_str(), &infoB) == 0) {
+    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  }
+  return NormalizePath(a) == NormalizePath(b);
+}
+
+}  // namespace common

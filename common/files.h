@@ -1,0 +1,101 @@
+// Files of bytes. Every failed operation is the fatal stop with the DOS error number of the
+// system's error; each file carries the code segment that its stops print.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "byte_stream.h"
+#include "stops.h"
+
+namespace common {
+
+enum class FileOp : uint16_t {
+  kOpen = 0x0010,
+  kCreate = 0x0020,
+  kRead = 0x0030,
+  kWrite = 0x0040,
+  kClose = 0x0050,
+};
+
+// DOS error numbers the fatal stop reports.
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskFull = 101;
+
+// The DOS error number for a system error (errno) met by an operation on a path.
+int DosErrorNumber(FileOp op, int systemError, std::string_view path);
+
+inline CodeSite SiteOf(uint16_t segment, FileOp op) {
+  return {segment, static_cast<uint16_t>(op)};
+}
+
+// A file read from start to end, a byte or a block at a time.
+class InFile final : public ByteSource {
+ public:
+  explicit InFile(uint16_t segment) : segment_(segment) {}
+  ~InFile();
+
+  // Opens for reading only; a directory is refused like a file without access.
+  void Open(std::string_view path);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The next byte; reading past the end is the fatal stop 100.
+  char ReadByte();
+  // Up to count bytes; fewer only at the end of the file.
+  size_t ReadBlock(char* into, size_t count);
+  void Close();
+
+ private:
+  bool Refill() override;
+  size_t ReadFromDevice(char* into, size_t count);
+  [[noreturn]] void Fail(FileOp op, int systemError);
+
+  uint16_t segment_;
+  int fd_ = -1;
+  std::string path_;
+  char buffer_[1 << 16];
+};
+
+// A file written from start to end. Closing flushes; a failure that only the flush or the close
+// reveals is the fatal stop as well.
+class OutFile final : public ByteSink {
+ public:
+  explicit OutFile(uint16_t segment) : ByteSink(buffer_, sizeof buffer_), segment_(segment) {}
+  // A file still open here (the program is stopping) is flushed and closed; a failure is kept
+  // for RunProgram to report.
+  ~OutFile();
+
+  // Makes a new empty file, or empties an existing one.
+  void Create(std::string_view path);
+  // Opens an existing file for writing, at its start, without emptying it.
+  void OpenExisting(std::string_view path);
+  // Writes to a descriptor that is already open (the console).
+  void Adopt(int fd) { fd_ = fd; }
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  // Writes the bytes straight to the device, after what is buffered.
+  void WriteBlock(std::string_view bytes);
+  // Flushes after every line end; for a console that a person watches.
+  void FlushEveryLine(bool on) { SetLineFlush(on); }
+  void Close();
+  // Closes without flushing, after the contents were given up.
+  void Abandon();
+
+ private:
+  void Deliver(std::string_view bytes) override;
+  void OpenForWriting(std::string_view path, int flags);
+  [[noreturn]] void Fail(FileOp op, int systemError);
+
+  uint16_t segment_;
+  int fd_ = -1;
+  bool failed_ = false;
+  char buffer_[1 << 16];
+};
+
+// True when two names denote one file: the same device and inode where both exist, otherwise
+// the same absolute path after "." and ".." are resolved by name.
+bool SameFile(std::string_view a, std::string_view b);
+// The absolute form of a path with ".", ".." and repeated "/" resolved by name.
+std::string NormalizePath(std::string_view path);
+
+}  // namespace common

@@ -1,0 +1,40 @@
+#include "stops.h"
+
+#include <cstdio>
+
+namespace common {
+
+void FatalStop(int errorNumber, CodeSite site) {
+  throw Stop{Stop::Kind::kFatal, errorNumber, {}, site};
+}
+
+void OrderlyStop(std::string_view message, int status) {
+  throw Stop{Stop::Kind::kOrderly, status, std::string(message), {}};
+}
+
+namespace {
+bool lateFailureKept = false;
+Stop lateFailure;
+}  // namespace
+
+void NoteLateFailure(int errorNumber, CodeSite site) {
+  if (lateFailureKept) return;
+  lateFailureKept = true;
+  lateFailure = Stop{Stop::Kind::kFatal, errorNumber, {}, site};
+}
+
+bool TakeLateFailure(Stop& failure) {
+  if (!lateFailureKept) return false;
+  lateFailureKept = false;
+  failure = lateFailure;
+  return true;
+}
+
+std::string FatalMessage(int errorNumber, CodeSite site) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", errorNumber, site.segment,
+                site.offset);
+  return text;
+}
+
+}  // namespace common

@@ -1,0 +1,46 @@
+// The ways a program ends before its work is done. Units throw a Stop; RunProgram alone turns
+// it into the console message, the closing of the outputs and the exit status, so every unit
+// can be run inside a test or a fuzzer without the process ending.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+inline constexpr int kSuccessStatus = 0;
+// Every stop a program makes on its own reports failure.
+inline constexpr int kFailureStatus = 1;
+inline constexpr int kInterruptStatus = 255;
+
+// The fixed code location printed by the fatal stop of one call site.
+struct CodeSite {
+  uint16_t segment;
+  uint16_t offset;
+};
+
+struct Stop {
+  enum class Kind { kOrderly, kFatal };
+  Kind kind;
+  int status;
+  std::string message;  // the orderly stop's console line, without its line end
+  CodeSite site;        // where a fatal stop happened
+
+  bool IsFatal() const { return kind == Kind::kFatal; }
+};
+
+// A failed file operation: "Runtime error NNN at SSSS:OOOO.", status NNN.
+[[noreturn]] void FatalStop(int errorNumber, CodeSite site);
+// A stop the program makes on its own, with its message line.
+[[noreturn]] void OrderlyStop(std::string_view message, int status = kFailureStatus);
+
+// A failure met while closing files during a stop, kept for RunProgram: only the first is kept.
+void NoteLateFailure(int errorNumber, CodeSite site);
+// Hands the kept failure over, if there is one, and forgets it.
+bool TakeLateFailure(Stop& failure);
+
+// The console line of a fatal stop, without its line end.
+std::string FatalMessage(int errorNumber, CodeSite site);
+
+}  // namespace common

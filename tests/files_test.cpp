@@ -1,0 +1,195 @@
+#include "files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "program.h"
+#include "run_program.h"
+#include "text_output.h"
+
+namespace {
+
+using common::DosErrorNumber;
+using common::FileOp;
+using common::Stop;
+using testing_support::TempDir;
+
+// The stop a piece of work ends with; fails the test when it ends without one.
+Stop StopOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const Stop& stop) {
+    return stop;
+  }
+  ADD_FAILURE() << "no stop";
+  return {};
+}
+
+TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
+  const TempDir dir;
+  const std::string inExisting = dir.PathOf("missing.txt");
+  const std::string inMissingDir = dir.PathOf("nodir/missing.txt");
+  struct Case {
+    FileOp op;
+    int error;
+    std::string path;
+    int expected;
+  };
+  const Case cases[] = {
+      {FileOp::kOpen, ENOENT, inExisting, 2},     {FileOp::kCreate, ENOENT, inMissingDir, 3},
+      {FileOp::kOpen, ENOENT, "plain.txt", 2},    {FileOp::kOpen, ENOTDIR, inExisting, 3},
+      {FileOp::kOpen, EMFILE, inExisting, 4},     {FileOp::kCreate, ENFILE, inExisting, 4},
+      {FileOp::kOpen, EACCES, inExisting, 5},     {FileOp::kCreate, EPERM, inExisting, 5},
+      {FileOp::kCreate, EISDIR, inExisting, 5},   {FileOp::kOpen, ELOOP, inExisting, 5},
+      {FileOp::kCreate, EROFS, inExisting, 150},  {FileOp::kOpen, ENXIO, inExisting, 152},
+      {FileOp::kRead, EIO, "", 161},              {FileOp::kRead, ENODEV, "", 152},
+      {FileOp::kWrite, ENOSPC, "", 101},          {FileOp::kWrite, EDQUOT, "", 101},
+      {FileOp::kClose, EFBIG, "", 101},           {FileOp::kWrite, EROFS, "", 150},
+      {FileOp::kWrite, EIO, "", 160},             {FileOp::kClose, EIO, "", 160},
+      {FileOp::kWrite, ENXIO, "", 152},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DosErrorNumber(c.op, c.error, c.path), c.expected)
+        << static_cast<int>(c.op) << " " << c.error << " " << c.path;
+  }
+}
+
+TEST(InFile, OpenFailuresAndReadingPastTheEnd) {
+  const TempDir dir;
+  dir.Write("two.bin", "ab");
+  common::InFile missing(0x42);
+  Stop stop = StopOf([&] { missing.Open(dir.PathOf("none")); });
+  EXPECT_TRUE(stop.IsFatal());
+  EXPECT_EQ(stop.status, 2);
+  EXPECT_EQ(common::FatalMessage(stop.status, stop.site), "Runtime error 002 at 0042:0010.");
+
+  common::InFile directory(0x42);
+  EXPECT_EQ(StopOf([&] { directory.Open(dir.Path()); }).status, 5);
+
+  common::InFile file(0x42);
+  file.Open(dir.PathOf("two.bin"));
+  EXPECT_EQ(file.ReadByte(), 'a');
+  EXPECT_EQ(file.ReadByte(), 'b');
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(StopOf([&] { file.ReadByte(); }).status, 100);
+}
+
+TEST(InFile, BlocksAfterBytes) {
+  const TempDir dir;
+  dir.Write("data.bin", "0123456789");
+  common::InFile file(1);
+  file.Open(dir.PathOf("data.bin"));
+  EXPECT_EQ(file.ReadByte(), '0');
+  char block[8];
+  ASSERT_EQ(file.ReadBlock(block, sizeof block), 8u);
+  EXPECT_EQ(std::string_view(block, 8), "12345678");
+  ASSERT_EQ(file.ReadBlock(block, sizeof block), 1u);
+  EXPECT_EQ(block[0], '9');
+  EXPECT_EQ(file.ReadBlock(block, sizeof block), 0u);
+}
+
+TEST(OutFile, CreateFailuresAndAFullDisk) {
+  const TempDir dir;
+  common::OutFile inMissingDir(7);
+  EXPECT_EQ(StopOf([&] { inMissingDir.Create(dir.PathOf("no/such/file")); }).status, 3);
+  common::OutFile onDirectory(7);
+  EXPECT_EQ(StopOf([&] { onDirectory.Create(dir.Path()); }).status, 5);
+
+  common::OutFile full(7);
+  full.Create("/dev/full");
+  full.Write("some bytes");  // buffered: the failure shows at the close
+  const Stop stop = StopOf([&] { full.Close(); });
+  EXPECT_EQ(stop.status, 101);
+  EXPECT_EQ(common::FatalMessage(stop.status, stop.site), "Runtime error 101 at 0007:0040.");
+}
+
+// Runs RunProgram with the console in a file; gives the status and what the console got.
+std::pair<int, std::string> RunWithConsole(const std::function<void()>& work) {
+  const TempDir dir;
+  common::OutFile console(9);
+  console.Create(dir.PathOf("console"));
+  const int status = common::RunProgram(console, work);
+  return {status, dir.Read("console")};
+}
+
+TEST(RunProgram, TurnsStopsIntoMessagesAndStatuses) {
+  EXPECT_EQ(RunWithConsole([] {}), std::make_pair(0, std::string()));
+  EXPECT_EQ(RunWithConsole([] { common::OrderlyStop("Net XLATE !!!"); }),
+            std::make_pair(1, std::string("Net XLATE !!!\r\n")));
+  EXPECT_EQ(RunWithConsole([] { common::OrderlyStop("usage", 0); }),
+            std::make_pair(0, std::string("usage\r\n")));
+  EXPECT_EQ(RunWithConsole([] { common::FatalStop(2, {0x1001, 0x0010}); }),
+            std::make_pair(2, std::string("Runtime error 002 at 1001:0010.\r\n")));
+}
+
+TEST(RunProgram, OutputsAreFlushedAtAStopAndTheirFailuresReported) {
+  const TempDir dir;
+  auto [status, console] = RunWithConsole([&] {
+    common::OutFile out(3);
+    out.Create(dir.PathOf("out.txt"));
+    common::PutLine(out, "written before the stop");
+    common::OrderlyStop("stopped");
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(console, "stopped\r\n");
+  EXPECT_EQ(dir.Read("out.txt"), "written before the stop\r\n");
+
+  // The stop's own message gives way to the failure that the closing revealed.
+  std::tie(status, console) = RunWithConsole([&] {
+    common::OutFile out(3);
+    out.Create("/dev/full");
+    common::PutLine(out, "lost");
+    common::OrderlyStop("stopped");
+  });
+  EXPECT_EQ(status, 101);
+  EXPECT_EQ(console, "Runtime error 101 at 0003:0040.\r\n");
+
+  // A fatal stop keeps its own number: the first failure decides.
+  std::tie(status, console) = RunWithConsole([&] {
+    common::OutFile out(3);
+    out.Create("/dev/full");
+    common::PutLine(out, "lost");
+    common::FatalStop(2, {1, 0x10});
+  });
+  EXPECT_EQ(status, 2);
+}
+
+TEST(RunProgram, AFailingConsoleDecidesTheStatus) {
+  common::OutFile console(9);
+  console.Create("/dev/full");
+  EXPECT_EQ(common::RunProgram(console, [&] { common::PutLine(console, "hello"); }), 101);
+  common::OutFile stopping(9);
+  stopping.Create("/dev/full");
+  EXPECT_EQ(common::RunProgram(stopping, [] { common::FatalStop(3, {1, 1}); }), 3);
+}
+
+TEST(Names, NormalizedByName) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const std::string here = cwd;
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {{"/a/b/../c", "/a/c"}, {"/a//b/./c/", "/a/b/c"}, {"/..", "/"},
+                        {"x.txt", here + "/x.txt"}, {"sub/../x.txt", here + "/x.txt"},
+                        {"/", "/"}};
+  for (const Case& c : cases) EXPECT_EQ(common::NormalizePath(c.path), c.expected) << c.path;
+}
+
+TEST(Names, SameFileByInodeOrByName) {
+  const TempDir dir;
+  dir.Write("a.txt", "x");
+  ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::link(dir.PathOf("a.txt").c_str(), dir.PathOf("hard.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("a.txt", dir.PathOf("soft.txt").c_str()), 0);
+  EXPECT_TRUE(common::SameFile(dir.PathOf("a.txt"), dir.PathOf("sub/../a.txt")));
+  EXPECT_TRUE(common::SameFile(dir.PathOf("a.txt"), dir.PathOf("hard.txt")));
+  EXPECT_TRUE(common::SameFile(dir.PathOf("a.txt"), dir.PathOf("soft.txt")));
+  EXPECT_TRUE(common::SameFile(dir.PathOf("new.txt"), dir.PathOf("sub/../new.txt")));
+  EXPECT_FALSE(common::SameFile(dir.PathOf("a.txt"), dir.PathOf("new.txt")));
+}
+
+}  // namespace

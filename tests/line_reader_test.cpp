@@ -1,0 +1,54 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ReadAllLines(const std::string& bytes) {
+  common::MemorySource source(bytes);
+  common::LineReader reader(source);
+  std::vector<std::string> lines;
+  common::TextLine line;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    lines.emplace_back(line.View());
+  }
+  return lines;
+}
+
+TEST(LineReader, CutsLinesAsTheTextFilesWant) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"abc", {"abc"}},
+      {"abc\r\n", {"abc"}},
+      {"abc\r\ndef", {"abc", "def"}},
+      {"abc\rdef\r", {"abc", "def"}},
+      {"a\nb\r\n", {"a\nb"}},
+      {"\r\n\r\n", {"", ""}},
+      {"\r\r\n", {"", ""}},
+      {"\n", {"\n"}},
+      {"abc\r\n\x1a" "def\r\n", {"abc"}},
+      {"ab\x1a" "cd", {"ab"}},
+      {"\x1a", {}},
+      {"abc\r\n\n", {"abc", "\n"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(LineReader, DropsCharactersAfterThe255th) {
+  const std::string longLine = std::string(255, 'a') + std::string(45, 'b');
+  const auto lines = ReadAllLines(longLine + "\r\nnext\r\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'a'));
+  EXPECT_EQ(lines[1], "next");
+}
+
+}  // namespace

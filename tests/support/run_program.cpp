@@ -1,0 +1,139 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+}  // namespace
+
+ProgramResult Execute(const std::string& program, const ProgramRun& run) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  Check(::pipe(inPipe) == 0 && ::pipe(outPipe) == 0 && ::pipe(errPipe) == 0, "pipe");
+  const pid_t child = ::fork();
+  Check(child >= 0, "fork");
+  if (child == 0) {
+    ::dup2(inPipe[0], 0);
+    if (run.outputPath.empty()) {
+      ::dup2(outPipe[1], 1);
+    } else {
+      const int fd = ::open(run.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) ::_exit(126);
+      ::dup2(fd, 1);
+    }
+    ::dup2(errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
+    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(inPipe[0]);
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+
+  // Standard input is small in every test; a reader that does not take it all must not block us.
+  ::signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  while (written < run.input.size()) {
+    const ssize_t put = ::write(inPipe[1], run.input.data() + written, run.input.size() - written);
+    if (put <= 0) break;
+    written += static_cast<size_t>(put);
+  }
+  ::close(inPipe[1]);
+
+  ProgramResult result;
+  const auto start = std::chrono::steady_clock::now();
+  bool interrupted = false;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    const int ready = ::poll(fds, 2, 10);
+    if (!interrupted && run.interruptAfterMs >= 0 &&
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(run.interruptAfterMs)) {
+      ::kill(child, SIGINT);
+      interrupted = true;
+    }
+    if (ready <= 0) continue;
+    for (pollfd& entry : fds) {
+      if (entry.fd < 0 || entry.revents == 0) continue;
+      char chunk[65536];
+      const ssize_t got = ::read(entry.fd, chunk, sizeof chunk);
+      if (got <= 0) {
+        ::close(entry.fd);
+        entry.fd = -1;
+        --open;
+      } else {
+        (&entry == &fds[0] ? result.output : result.errors).append(chunk, static_cast<size_t>(got));
+      }
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cptools-XXXXXX").string();
+  Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests take permissions away; give them back so that everything can be removed.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  WriteFile(PathOf(name), bytes);
+}
+
+std::string TempDir::Read(const std::string& name) const { return ReadFile(PathOf(name)); }
+
+bool TempDir::Exists(const std::string& name) const {
+  return std::filesystem::exists(PathOf(name));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Check(static_cast<bool>(in), ("cannot read " + path).c_str());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  Check(static_cast<bool>(out), ("cannot write " + path).c_str());
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testing_support

@@ -1,0 +1,49 @@
+// Runs a built program as a user would, in a folder of its own, and catches what it prints.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+  std::vector<std::string> arguments;
+  std::string directory;      // the working directory
+  std::string input;          // standard input
+  std::string outputPath;     // standard output goes here instead of being caught, if set
+  std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
+  int interruptAfterMs = -1;  // sends SIGINT after this many milliseconds, if not negative
+};
+
+struct ProgramResult {
+  int status = -1;          // exit status, or -1 when a signal ended the program
+  int signal = 0;
+  std::string output;       // standard output
+  std::string errors;       // standard error
+};
+
+ProgramResult Execute(const std::string& program, const ProgramRun& run);
+
+// A temporary folder that removes itself.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testing_support

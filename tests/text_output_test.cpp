@@ -1,0 +1,38 @@
+#include "text_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(TextOutput, FieldWidthsRightJustifyAndNeverCut) {
+  struct Case {
+    int64_t value;
+    int width;
+    std::string_view expected;
+  };
+  for (const Case& c : {Case{0, 0, "0"}, Case{7, 3, "  7"}, Case{-42, 5, "  -42"},
+                        Case{123456, 5, "123456"}, Case{INT64_MIN, 0, "-9223372036854775808"},
+                        Case{100, 3, "100"}}) {
+    common::MemorySink sink;
+    common::PutInt(sink, c.value, c.width);
+    EXPECT_EQ(sink.Bytes(), c.expected);
+  }
+  common::MemorySink sink;
+  common::PutText(sink, "ab", 4);
+  common::PutText(sink, "abcdef", 3);
+  common::PutChar(sink, 'x', 2);
+  common::PutLine(sink, "");
+  EXPECT_EQ(sink.Bytes(), "  ababcdef x\r\n");
+}
+
+TEST(TextOutput, LongWritesPassThroughTheBuffer) {
+  common::MemorySink sink;
+  const std::string big(10000, 'z');
+  sink.Write(big);
+  sink.Put('!');
+  EXPECT_EQ(sink.Bytes(), big + "!");
+}
+
+}  // namespace
