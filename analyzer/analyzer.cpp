@@ -1,8 +1,11 @@
 #include "analyzer.h"
 
+#include <memory>
 #include <string>
 
 #include "files.h"
+#include "lexicon.h"
+#include "rule_book.h"
 #include "scanner.h"
 #include "stops.h"
 
@@ -20,6 +23,23 @@ void RefuseClashingOutfile(std::string_view infile, std::string_view outfile) {
   }
 }
 
+void LoadLexicon(Lexicon& lexicon, common::ByteSink& console) {
+  common::InFile file(kDictionarySegment);
+  file.Open(kDictionaryFile);
+  ReadLexicon(file, lexicon);
+  file.Close();
+  FinishLexicon(lexicon, console);
+}
+
+void LoadRuleBook(RuleBook& book, bool debugMode, common::ByteSink& outfile,
+                  common::ByteSink& console) {
+  common::InFile file(kRulesSegment);
+  file.Open(kRulesFile);
+  ReadRuleBook(file, book, debugMode, outfile);
+  file.Close();
+  ReportRuleBook(book, console);
+}
+
 // The derivation search joins here.
 class NoSearch final : public WordSearch {
  public:
@@ -31,11 +51,15 @@ class NoSearch final : public WordSearch {
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
   if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, common::kSuccessStatus);
   if (arguments.Count() < 2 || arguments.Count() > 3) common::OrderlyStop(kUsage);
-  [[maybe_unused]] const bool debugMode = !arguments.Get(3).empty();
+  const bool debugMode = !arguments.Get(3).empty();
   RefuseClashingOutfile(arguments.Get(1), arguments.Get(2));
 
   common::OutFile outfile(kOutfileSegment);
   outfile.Create(arguments.Get(2));
+  const auto lexicon = std::make_unique<Lexicon>();
+  LoadLexicon(*lexicon, console);
+  const auto book = std::make_unique<RuleBook>();
+  LoadRuleBook(*book, debugMode, outfile, console);
   common::InFile infile(kInfileSegment);
   infile.Open(arguments.Get(1));
 

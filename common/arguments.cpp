@@ -8,7 +8,9 @@ namespace common {
 
 namespace {
 
-bool IsWordSeparator(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
+bool IsWordSeparator(char byte) {
+  return static_cast<unsigned char>(byte) <= 0x20;
+}
 
 void AppendWords(std::string_view text, std::vector<std::string>& words) {
   size_t at = 0;

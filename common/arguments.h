@@ -18,7 +18,7 @@ class Arguments {
   // Word 0 is the program's path; a word asked for beyond the count is the empty string.
   std::string_view Get(int index) const {
     return index >= 0 && index < static_cast<int>(words_.size()) ? std::string_view(words_[index])
-                                                                   : std::string_view();
+                                                                 : std::string_view();
   }
   // A single word "--help", "-h" or "/?".
   bool AsksForHelp() const;

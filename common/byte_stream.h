@@ -41,7 +41,9 @@ class ByteSource {
 // Bytes already in memory.
 class MemorySource final : public ByteSource {
  public:
-  explicit MemorySource(std::string_view bytes) { SetWindow(bytes.data(), bytes.data() + bytes.size()); }
+  explicit MemorySource(std::string_view bytes) {
+    SetWindow(bytes.data(), bytes.data() + bytes.size());
+  }
 
  private:
   bool Refill() override { return false; }

@@ -143,9 +143,13 @@ OutFile::~OutFile() {
   }
 }
 
-void OutFile::Create(std::string_view path) { OpenForWriting(path, O_CREAT | O_TRUNC); }
+void OutFile::Create(std::string_view path) {
+  OpenForWriting(path, O_CREAT | O_TRUNC);
+}
 
-void OutFile::OpenExisting(std::string_view path) { OpenForWriting(path, 0); }
+void OutFile::OpenExisting(std::string_view path) {
+  OpenForWriting(path, 0);
+}
 
 void OutFile::OpenForWriting(std::string_view path, int flags) {
   const std::string name(path);

@@ -39,7 +39,8 @@ int RunProgram(OutFile& console, const std::function<void()>& work) {
 
   int status = stopped ? stop.status : kSuccessStatus;
   try {
-    if (stopped) PutLine(console, stop.IsFatal() ? FatalMessage(stop.status, stop.site) : stop.message);
+    if (stopped)
+      PutLine(console, stop.IsFatal() ? FatalMessage(stop.status, stop.site) : stop.message);
     console.Close();
   } catch (const Stop& consoleFailure) {
     console.Abandon();

@@ -28,6 +28,8 @@ ssize_t Write(int fd, const void* from, size_t count) {
   return put;
 }
 
-int Close(int fd) { return ::close(fd); }
+int Close(int fd) {
+  return ::close(fd);
+}
 
 }  // namespace common::sys

@@ -14,9 +14,15 @@ using testing_support::ProgramRun;
 using testing_support::TempDir;
 
 const std::string kHeaderEnd = " ----------------\r\n";
+// What loading an empty dictionary and an empty rule book says on the console.
+const std::string kEmptyDataLines = "n_slov=0\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n";
 
 class AnalyzerCli : public ::testing::Test {
  protected:
+  AnalyzerCli() {
+    dir.Write("slovarh.txt", "");
+    dir.Write("pravila.txt", "");
+  }
   ProgramResult Analyze(const std::vector<std::string>& arguments) {
     ProgramRun run;
     run.arguments = arguments;
@@ -46,7 +52,8 @@ TEST_F(AnalyzerCli, CopiesNonLettersAndReplacesEveryWordByItsBlock) {
        Cp866("мама") + kHeaderEnd + " \xf0" + Cp866("ж") + kHeaderEnd + "\n"},
       {"hyphen, digits and Latin end words", Cp866("северо-запад7x"),
        Cp866("северо") + kHeaderEnd + "-" + Cp866("запад") + kHeaderEnd + "7x"},
-      {"box drawing, high bytes and 0x1A are non-letters", Cp866("а") + "\xb0\xdf\xf2\xff\x1a" + Cp866("б "),
+      {"box drawing, high bytes and 0x1A are non-letters",
+       Cp866("а") + "\xb0\xdf\xf2\xff\x1a" + Cp866("б "),
        Cp866("а") + kHeaderEnd + "\xb0\xdf\xf2\xff\x1a" + Cp866("б") + kHeaderEnd + " "},
       {"a word at the very end is dropped", Cp866("один два"), Cp866("один") + kHeaderEnd + " "},
       {"empty input", "", ""},
@@ -62,11 +69,44 @@ TEST_F(AnalyzerCli, LongWordsKeepTheirFirst255Letters) {
 TEST_F(AnalyzerCli, ProgressLinesCountEveryThousandthByte) {
   ProgramResult run;
   AnalyzeText(std::string(1000, ' '), &run);
-  EXPECT_EQ(run.output, "1\r\n");
+  EXPECT_EQ(run.output, kEmptyDataLines + "1\r\n");
   AnalyzeText(std::string(1001, ' '), &run);
-  EXPECT_EQ(run.output, "1\r\n1001\r\n");
+  EXPECT_EQ(run.output, kEmptyDataLines + "1\r\n1001\r\n");
   AnalyzeText("", &run);
-  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.output, kEmptyDataLines);
+}
+
+TEST_F(AnalyzerCli, LoadsDictionaryAndRulesBeforeTheText) {
+  dir.Write("slovarh.txt", "b s two\r\na s one\r\n");
+  dir.Write("pravila.txt", "; the only rule\r\nx......... * s......... * .\r\n");
+  dir.Write("in.txt", ".");
+  ProgramResult run = Analyze({"in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "n_slov=2\r\nOtsortir. slovarh.\r\nn_pravil=1\r\n1\r\n");
+  EXPECT_EQ(dir.Read("out.txt"), ".");
+
+  // Any third argument switches the debug mode on, and the rule listing leads the output.
+  for (const char* debug : {"/otlad", "x"}) {
+    run = Analyze({"in.txt", "out.txt", debug});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.Read("out.txt"), "    1/x........./s........./*/*/./\r\n.");
+  }
+}
+
+TEST_F(AnalyzerCli, DataFilesOutsideTheFormatStopTheRun) {
+  dir.Write("in.txt", "text");
+  dir.Write("slovarh.txt", "a s one\r\nb s\r\n");
+  ProgramResult run = Analyze({"in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "slovarh.txt: stroka 2 - net 3 polej !!!\r\n");
+
+  dir.Write("slovarh.txt", "");
+  dir.Write("pravila.txt", "A B C D E\r\n\r\nA B\r\n");
+  run = Analyze({"in.txt", "out.txt", "/otlad"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "n_slov=0\r\nOtsortir. slovarh.\r\npravila.txt: stroka 3 - net 5 polej !!!\r\n");
+  EXPECT_EQ(dir.Read("out.txt"), "    1/A/C/B/D/E/\r\n") << "what was listed stays";
 }
 
 TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
@@ -90,8 +130,7 @@ TEST_F(AnalyzerCli, FileFailuresAreTheFatalStop) {
   dir.Write("out.txt", "old contents");
   ProgramResult run = Analyze({"missing.txt", "out.txt"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output.substr(0, 21), "Runtime error 002 at ");
-  EXPECT_EQ(run.output.size(), 33u);
+  EXPECT_EQ(run.output, kEmptyDataLines + "Runtime error 002 at 1001:0010.\r\n");
   EXPECT_EQ(dir.Read("out.txt"), "") << "outfile is created before infile is opened";
 
   dir.Write("in.txt", "text");
@@ -101,11 +140,25 @@ TEST_F(AnalyzerCli, FileFailuresAreTheFatalStop) {
 
   run = Analyze({".", "out.txt"});
   EXPECT_EQ(run.status, 5) << "a directory is no input file";
+
+  for (const char* data : {"slovarh.txt", "pravila.txt"}) {
+    TempDir bare;
+    bare.Write("in.txt", "text");
+    bare.Write("out.txt", "old contents");
+    bare.Write(std::string(data) == "slovarh.txt" ? "pravila.txt" : "slovarh.txt", "");
+    ProgramRun missing;
+    missing.arguments = {"in.txt", "out.txt"};
+    missing.directory = bare.Path();
+    run = Execute(ANALYZER_PATH, missing);
+    EXPECT_EQ(run.status, 2) << data;
+    EXPECT_EQ(bare.Read("out.txt"), "") << data;
+  }
 }
 
 TEST_F(AnalyzerCli, AnOutfileThatIsAnInputStopsBeforeAnythingIsCreated) {
   const std::string text = Cp866("текст\r\n");
   dir.Write("in.txt", text);
+  dir.Write("slovarh.txt", "dom s house\r\n");
   ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
   struct Case {
     std::vector<std::string> arguments;
@@ -124,7 +177,7 @@ TEST_F(AnalyzerCli, AnOutfileThatIsAnInputStopsBeforeAnythingIsCreated) {
     EXPECT_EQ(run.output, c.message);
   }
   EXPECT_EQ(dir.Read("in.txt"), text);
-  EXPECT_FALSE(dir.Exists("slovarh.txt"));
+  EXPECT_EQ(dir.Read("slovarh.txt"), "dom s house\r\n");
   EXPECT_FALSE(dir.Exists("protokol.txt"));
 }
 

@@ -7,7 +7,10 @@ namespace {
 using common::Arguments;
 
 TEST(Arguments, SplitsEveryArgumentAtRunsOfControlBytesAndBlanks) {
-  const Arguments words("/bin/prog", {"a b", "\tc\x01\x02" "d  ", "", "e"});
+  const Arguments words("/bin/prog", {"a b",
+                                      "\tc\x01\x02"
+                                      "d  ",
+                                      "", "e"});
   ASSERT_EQ(words.Count(), 5);
   EXPECT_EQ(words.Get(0), "/bin/prog");
   EXPECT_EQ(words.Get(1), "a");

@@ -38,9 +38,9 @@ TEST(BoundedString, Substrings) {
     int start, count;
     std::string_view expected;
   };
-  for (const Case& c : {Case{1, 3, "abc"}, Case{3, 2, "cd"}, Case{0, 2, "ab"}, Case{-5, 3, "abc"},
-                        Case{6, 1, "f"}, Case{7, 1, ""}, Case{4, 100, "def"}, Case{2, 0, ""},
-                        Case{2, -1, ""}}) {
+  for (const Case& c :
+       {Case{1, 3, "abc"}, Case{3, 2, "cd"}, Case{0, 2, "ab"}, Case{-5, 3, "abc"}, Case{6, 1, "f"},
+        Case{7, 1, ""}, Case{4, 100, "def"}, Case{2, 0, ""}, Case{2, -1, ""}}) {
     EXPECT_EQ(text.Sub(c.start, c.count), c.expected) << c.start << "," << c.count;
   }
 }
@@ -61,10 +61,10 @@ TEST(BoundedString, ComparesUnsignedBytesThenLength) {
     std::string_view a, b;
     int sign;
   };
-  for (const Case& c : {Case{"abc", "abc", 0}, Case{"abc", "abd", -1}, Case{"abd", "abc", 1},
-                        Case{"ab", "abc", -1}, Case{"abc", "ab", 1}, Case{"", "", 0},
-                        Case{"", "a", -1}, Case{"\x7f", "\x80", -1}, Case{"\xf1", "\xef", 1},
-                        Case{"b", "abc", 1}}) {
+  for (const Case& c :
+       {Case{"abc", "abc", 0}, Case{"abc", "abd", -1}, Case{"abd", "abc", 1}, Case{"ab", "abc", -1},
+        Case{"abc", "ab", 1}, Case{"", "", 0}, Case{"", "a", -1}, Case{"\x7f", "\x80", -1},
+        Case{"\xf1", "\xef", 1}, Case{"b", "abc", 1}}) {
     const int order = CompareBytes(c.a, c.b);
     EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " vs " << c.b;
     const int bounded = Compare(BoundedString<5>(c.a), BoundedString<5>(c.b));

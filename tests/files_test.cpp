@@ -39,16 +39,26 @@ TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
     int expected;
   };
   const Case cases[] = {
-      {FileOp::kOpen, ENOENT, inExisting, 2},     {FileOp::kCreate, ENOENT, inMissingDir, 3},
-      {FileOp::kOpen, ENOENT, "plain.txt", 2},    {FileOp::kOpen, ENOTDIR, inExisting, 3},
-      {FileOp::kOpen, EMFILE, inExisting, 4},     {FileOp::kCreate, ENFILE, inExisting, 4},
-      {FileOp::kOpen, EACCES, inExisting, 5},     {FileOp::kCreate, EPERM, inExisting, 5},
-      {FileOp::kCreate, EISDIR, inExisting, 5},   {FileOp::kOpen, ELOOP, inExisting, 5},
-      {FileOp::kCreate, EROFS, inExisting, 150},  {FileOp::kOpen, ENXIO, inExisting, 152},
-      {FileOp::kRead, EIO, "", 161},              {FileOp::kRead, ENODEV, "", 152},
-      {FileOp::kWrite, ENOSPC, "", 101},          {FileOp::kWrite, EDQUOT, "", 101},
-      {FileOp::kClose, EFBIG, "", 101},           {FileOp::kWrite, EROFS, "", 150},
-      {FileOp::kWrite, EIO, "", 160},             {FileOp::kClose, EIO, "", 160},
+      {FileOp::kOpen, ENOENT, inExisting, 2},
+      {FileOp::kCreate, ENOENT, inMissingDir, 3},
+      {FileOp::kOpen, ENOENT, "plain.txt", 2},
+      {FileOp::kOpen, ENOTDIR, inExisting, 3},
+      {FileOp::kOpen, EMFILE, inExisting, 4},
+      {FileOp::kCreate, ENFILE, inExisting, 4},
+      {FileOp::kOpen, EACCES, inExisting, 5},
+      {FileOp::kCreate, EPERM, inExisting, 5},
+      {FileOp::kCreate, EISDIR, inExisting, 5},
+      {FileOp::kOpen, ELOOP, inExisting, 5},
+      {FileOp::kCreate, EROFS, inExisting, 150},
+      {FileOp::kOpen, ENXIO, inExisting, 152},
+      {FileOp::kRead, EIO, "", 161},
+      {FileOp::kRead, ENODEV, "", 152},
+      {FileOp::kWrite, ENOSPC, "", 101},
+      {FileOp::kWrite, EDQUOT, "", 101},
+      {FileOp::kClose, EFBIG, "", 101},
+      {FileOp::kWrite, EROFS, "", 150},
+      {FileOp::kWrite, EIO, "", 160},
+      {FileOp::kClose, EIO, "", 160},
       {FileOp::kWrite, ENXIO, "", 152},
   };
   for (const Case& c : cases) {
@@ -121,7 +131,9 @@ TEST(RunProgram, TurnsStopsIntoMessagesAndStatuses) {
             std::make_pair(1, std::string("Net XLATE !!!\r\n")));
   EXPECT_EQ(RunWithConsole([] { common::OrderlyStop("usage", 0); }),
             std::make_pair(0, std::string("usage\r\n")));
-  EXPECT_EQ(RunWithConsole([] { common::FatalStop(2, {0x1001, 0x0010}); }),
+  EXPECT_EQ(RunWithConsole([] {
+              common::FatalStop(2, {0x1001, 0x0010});
+            }),
             std::make_pair(2, std::string("Runtime error 002 at 1001:0010.\r\n")));
 }
 
@@ -173,9 +185,8 @@ TEST(Names, NormalizedByName) {
   struct Case {
     std::string path, expected;
   };
-  const Case cases[] = {{"/a/b/../c", "/a/c"}, {"/a//b/./c/", "/a/b/c"}, {"/..", "/"},
-                        {"x.txt", here + "/x.txt"}, {"sub/../x.txt", here + "/x.txt"},
-                        {"/", "/"}};
+  const Case cases[] = {{"/a/b/../c", "/a/c"},      {"/a//b/./c/", "/a/b/c"},          {"/..", "/"},
+                        {"x.txt", here + "/x.txt"}, {"sub/../x.txt", here + "/x.txt"}, {"/", "/"}};
   for (const Case& c : cases) EXPECT_EQ(common::NormalizePath(c.path), c.expected) << c.path;
 }
 

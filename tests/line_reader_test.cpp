@@ -35,8 +35,12 @@ TEST(LineReader, CutsLinesAsTheTextFilesWant) {
       {"\r\n\r\n", {"", ""}},
       {"\r\r\n", {"", ""}},
       {"\n", {"\n"}},
-      {"abc\r\n\x1a" "def\r\n", {"abc"}},
-      {"ab\x1a" "cd", {"ab"}},
+      {"abc\r\n\x1a"
+       "def\r\n",
+       {"abc"}},
+      {"ab\x1a"
+       "cd",
+       {"ab"}},
       {"\x1a", {}},
       {"abc\r\n\n", {"abc", "\n"}},
   };

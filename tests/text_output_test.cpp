@@ -12,9 +12,9 @@ TEST(TextOutput, FieldWidthsRightJustifyAndNeverCut) {
     int width;
     std::string_view expected;
   };
-  for (const Case& c : {Case{0, 0, "0"}, Case{7, 3, "  7"}, Case{-42, 5, "  -42"},
-                        Case{123456, 5, "123456"}, Case{INT64_MIN, 0, "-9223372036854775808"},
-                        Case{100, 3, "100"}}) {
+  for (const Case& c :
+       {Case{0, 0, "0"}, Case{7, 3, "  7"}, Case{-42, 5, "  -42"}, Case{123456, 5, "123456"},
+        Case{INT64_MIN, 0, "-9223372036854775808"}, Case{100, 3, "100"}}) {
     common::MemorySink sink;
     common::PutInt(sink, c.value, c.width);
     EXPECT_EQ(sink.Bytes(), c.expected);

@@ -1,7 +1,7 @@
 #include "cp866.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -32,7 +32,8 @@ std::string Cp866(std::string_view utf8) {
       std::fprintf(stderr, "Cp866: only ASCII and two-byte Cyrillic letters are known\n");
       std::abort();
     }
-    const char32_t letter = ((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[at + 1]) & 0x3F);
+    const char32_t letter =
+        ((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[at + 1]) & 0x3F);
     const int byte = Cp866Byte(letter);
     if (byte < 0) {
       std::fprintf(stderr, "Cp866: U+%04X has no CP866 letter\n", static_cast<unsigned>(letter));

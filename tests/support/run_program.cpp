@@ -38,12 +38,14 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
       ::dup2(fd, 1);
     }
     ::dup2(errPipe[1], 2);
-    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+      ::close(fd);
     if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : run.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     ::execv(program.c_str(), argv.data());
@@ -71,7 +73,8 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
   while (open > 0) {
     const int ready = ::poll(fds, 2, 10);
     if (!interrupted && run.interruptAfterMs >= 0 &&
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(run.interruptAfterMs)) {
+        std::chrono::steady_clock::now() - start >=
+            std::chrono::milliseconds(run.interruptAfterMs)) {
       ::kill(child, SIGINT);
       interrupted = true;
     }
@@ -116,7 +119,9 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
   WriteFile(PathOf(name), bytes);
 }
 
-std::string TempDir::Read(const std::string& name) const { return ReadFile(PathOf(name)); }
+std::string TempDir::Read(const std::string& name) const {
+  return ReadFile(PathOf(name));
+}
 
 bool TempDir::Exists(const std::string& name) const {
   return std::filesystem::exists(PathOf(name));

@@ -9,18 +9,18 @@ namespace testing_support {
 
 struct ProgramRun {
   std::vector<std::string> arguments;
-  std::string directory;      // the working directory
-  std::string input;          // standard input
-  std::string outputPath;     // standard output goes here instead of being caught, if set
+  std::string directory;   // the working directory
+  std::string input;       // standard input
+  std::string outputPath;  // standard output goes here instead of being caught, if set
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
   int interruptAfterMs = -1;  // sends SIGINT after this many milliseconds, if not negative
 };
 
 struct ProgramResult {
-  int status = -1;          // exit status, or -1 when a signal ended the program
+  int status = -1;  // exit status, or -1 when a signal ended the program
   int signal = 0;
-  std::string output;       // standard output
-  std::string errors;       // standard error
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 ProgramResult Execute(const std::string& program, const ProgramRun& run);

@@ -1,0 +1,86 @@
+#include "lexicon.h"
+
+#include <string>
+#include <utility>
+
+#include "fields.h"
+#include "stops.h"
+#include "text_output.h"
+
+namespace analyzer {
+
+namespace {
+
+constexpr std::string_view kBlankSignature = "..........";
+
+std::string LineMessage(int lineNumber) {
+  return "slovarh.txt: stroka " + std::to_string(lineNumber) + " - net 3 polej !!!";
+}
+
+}  // namespace
+
+void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
+  common::LineReader reader(file);
+  common::TextLine line;
+  lexicon.count = 0;
+  int physicalLine = 0;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    ++physicalLine;
+    Field fields[3];
+    const int found = CutFields(line, 3, fields);
+    if (found == 0) continue;
+    if (lexicon.count == kLexiconCapacity) common::OrderlyStop("slovarh.txt: bol`she 600 slov !!!");
+    if (found < 3) common::OrderlyStop(LineMessage(physicalLine));
+
+    const int slot = ++lexicon.count;
+    LexEntry& entry = lexicon.entries[slot];
+    entry.word.Assign(FieldText(line, fields[0]));
+    entry.signature.Assign(kBlankSignature);
+    entry.signature.Set(1, line.At(fields[1].first));
+    entry.note.Assign(line.Sub(fields[2].first, line.Length()));
+    lexicon.lineNumber[slot] = physicalLine;
+    lexicon.hits[slot] = 0;
+  }
+}
+
+void FinishLexicon(Lexicon& lexicon, common::ByteSink& console) {
+  console.Write("n_slov=");
+  common::PutInt(console, lexicon.count);
+  common::PutLineEnd(console);
+  SortLexicon(lexicon);
+  common::PutLine(console, "Otsortir. slovarh.");
+}
+
+void SortLexicon(Lexicon& lexicon) {
+  for (int i = 1; i < lexicon.count; ++i) {
+    for (int j = i + 1; j <= lexicon.count; ++j) {
+      if (Compare(lexicon.entries[i].word, lexicon.entries[j].word) > 0) {
+        std::swap(lexicon.entries[i], lexicon.entries[j]);
+        std::swap(lexicon.lineNumber[i], lexicon.lineNumber[j]);
+      }
+    }
+  }
+}
+
+int FindEntry(const Lexicon& lexicon, const WordForm& form) {
+  if (lexicon.count == 0) return 0;
+  // Halving to the first slot whose word is not smaller than the form's word.
+  int lo = 0;
+  int hi = lexicon.count;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (Compare(lexicon.entries[mid].word, form.word) >= 0) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  const char classLetter = form.signature.At(1);
+  for (int slot = hi; slot <= lexicon.count && lexicon.entries[slot].word == form.word; ++slot) {
+    if (lexicon.entries[slot].ClassLetter() == classLetter) return slot;
+  }
+  return 0;
+}
+
+}  // namespace analyzer

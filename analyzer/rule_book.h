@@ -1,0 +1,36 @@
+// The rewriting rules, numbered from 1 in the order of the rules file.
+#pragma once
+
+#include "byte_stream.h"
+#include "word_form.h"
+
+namespace analyzer {
+
+inline constexpr int kRuleBookCapacity = 200;
+
+using Procedure = BoundedString<10>;
+
+struct Rule {
+  Signature inSignature;   // the signature a form must fit; "." accepts anything
+  Signature outSignature;  // the whole signature of the derived form
+  Word inPattern;          // literals, the slots "1" to "4" and the star "*"
+  Word outPattern;         // builds the derived word from the slots and the star
+  Procedure procedure;     // "." is the only one known
+};
+
+// Slots count from 1.
+struct RuleBook {
+  int count = 0;
+  Rule rules[kRuleBookCapacity + 1];
+};
+
+// Reads the rules file: lines beginning with ";" and lines of blanks and tabs only are no rules.
+// In debug mode every rule is listed into outfile as it is read. A line with fewer than five
+// fields and a 201st rule stop the program with a message.
+void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
+                  common::ByteSink& outfile);
+
+// "n_pravil=" and the count, on the console.
+void ReportRuleBook(const RuleBook& book, common::ByteSink& console);
+
+}  // namespace analyzer

@@ -1,0 +1,136 @@
+#include "lexicon.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "stops.h"
+
+namespace {
+
+using analyzer::Lexicon;
+using testing_support::Cp866;
+
+std::unique_ptr<Lexicon> Read(const std::string& bytes) {
+  auto lexicon = std::make_unique<Lexicon>();
+  common::MemorySource file(bytes);
+  analyzer::ReadLexicon(file, *lexicon);
+  return lexicon;
+}
+
+// One line per slot: word|class letter|note|line number.
+std::vector<std::string> Dump(const Lexicon& lexicon) {
+  std::vector<std::string> rows;
+  for (int slot = 1; slot <= lexicon.count; ++slot) {
+    const auto& entry = lexicon.entries[slot];
+    rows.push_back(std::string(entry.word.View()) + "|" + entry.ClassLetter() + "|" +
+                   std::string(entry.note.View()) + "|" + std::to_string(lexicon.lineNumber[slot]));
+    EXPECT_EQ(entry.signature.View().substr(1), ".........");
+    EXPECT_EQ(lexicon.hits[slot], 0);
+  }
+  return rows;
+}
+
+std::string StopMessage(const std::string& bytes) {
+  try {
+    Read(bytes);
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    return stop.message;
+  }
+  return "no stop";
+}
+
+TEST(ReadLexicon, CutsEntriesFromTheLines) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Rows rows;
+  };
+  const std::string word30 = "abcdefghijklmnopqrstuvwxyz1234";
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"blanks and tabs between fields, also in front",
+       " \tdom\t\ts  house\r\n",
+       {"dom|s|house|1"}},
+      {"field 2 gives its first character", "dom sv n\r\n", {"dom|s|n|1"}},
+      {"the note runs to the end of the line", "dom s a b\tc  \r\n", {"dom|s|a b\tc  |1"}},
+      {"word and note cut to 25",
+       word30 + " s " + word30 + "\r\n",
+       {word30.substr(0, 25) + "|s|" + word30.substr(0, 25) + "|1"}},
+      {"no final line end", "a s n\r\nb s m", {"a|s|n|1", "b|s|m|2"}},
+      {"a final line end adds no entry", "a s n\r\n", {"a|s|n|1"}},
+      {"0x1A ends the file",
+       "a s n\r\n\x1a"
+       "b s m\r\n",
+       {"a|s|n|1"}},
+      {"CR alone ends a line, LF alone does not", "a s n\rb s m\nc\r", {"a|s|n|1", "b|s|m\nc|2"}},
+      {"blank lines make no entry but keep the numbering",
+       "\r\na s n\r\n \t\r\nb s m\r\n",
+       {"a|s|n|2", "b|s|m|4"}},
+      {"no case folding", Cp866("МАМА s n\r\n"), {Cp866("МАМА") + "|s|n|1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Dump(*Read(c.bytes)), c.rows) << c.name;
+}
+
+TEST(ReadLexicon, LinesOutsideTheFormatStopWithTheirNumber) {
+  EXPECT_EQ(StopMessage("a s n\r\n\r\nb s\r\n"), "slovarh.txt: stroka 3 - net 3 polej !!!");
+  EXPECT_EQ(StopMessage("lonely\r\n"), "slovarh.txt: stroka 1 - net 3 polej !!!");
+  std::string full;
+  for (int i = 0; i < 600; ++i) full += "w s n\r\n";
+  EXPECT_EQ(Read(full + "\r\n")->count, 600);
+  EXPECT_EQ(StopMessage(full + "x\r\n"), "slovarh.txt: bol`she 600 slov !!!");
+}
+
+TEST(SortLexicon, LeavesTheExchangeOrder) {
+  // Equal words do not keep the order of the file: B s is carried past B v.
+  auto lexicon = Read("B s one\r\nB v two\r\nA x three\r\n");
+  common::MemorySink console;
+  analyzer::FinishLexicon(*lexicon, console);
+  EXPECT_EQ(Dump(*lexicon), (std::vector<std::string>{"A|x|three|3", "B|v|two|2", "B|s|one|1"}));
+  EXPECT_EQ(console.Bytes(), "n_slov=3\r\nOtsortir. slovarh.\r\n");
+
+  auto empty = Read("");
+  common::MemorySink quiet;
+  analyzer::FinishLexicon(*empty, quiet);
+  EXPECT_EQ(quiet.Bytes(), "n_slov=0\r\nOtsortir. slovarh.\r\n");
+}
+
+analyzer::WordForm Form(std::string_view word, char classLetter) {
+  analyzer::WordForm form = analyzer::TextForm(word);
+  form.signature.Set(1, classLetter);
+  return form;
+}
+
+TEST(FindEntry, FindsWordAndClassLetter) {
+  // Already in order, so the slots are the lines: slots 4-6 hold dom with a, b and a.
+  auto lexicon =
+      Read("aa s 1\r\nab . 2\r\nb s 3\r\ndom a 4\r\ndom b 5\r\ndom a 6\r\ndoma s 7\r\nzz s 8\r\n");
+  analyzer::SortLexicon(*lexicon);
+  ASSERT_EQ(lexicon->lineNumber[6], 6);
+  struct Case {
+    std::string_view word;
+    char classLetter;
+    int slot;
+  };
+  const Case cases[] = {
+      {"aa", 's', 1},  {"ab", '.', 2},    {"ab", 's', 0},   {"a", 's', 0},   {"0", 's', 0},
+      {"zzz", 's', 0}, {"zz", 's', 8},    {"dom", 'a', 4},  {"dom", 'b', 5}, {"dom", 'c', 0},
+      {"do", 'a', 0},  {"domaa", 's', 0}, {"doma", 's', 7}, {"b", 'x', 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(analyzer::FindEntry(*lexicon, Form(c.word, c.classLetter)), c.slot)
+        << c.word << " " << c.classLetter;
+  }
+
+  EXPECT_EQ(analyzer::FindEntry(*Read(""), Form("aa", 's')), 0);
+  auto single = Read("dom s house\r\n");
+  EXPECT_EQ(analyzer::FindEntry(*single, Form("dom", 's')), 1);
+  EXPECT_EQ(analyzer::FindEntry(*single, Form("dom", 'x')), 0);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "rule_book.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "stops.h"
+
+namespace {
+
+using analyzer::RuleBook;
+
+struct Loaded {
+  std::unique_ptr<RuleBook> book = std::make_unique<RuleBook>();
+  std::string listing;
+};
+
+Loaded Read(const std::string& bytes, bool debugMode = true) {
+  Loaded loaded;
+  common::MemorySource file(bytes);
+  common::MemorySink outfile;
+  analyzer::ReadRuleBook(file, *loaded.book, debugMode, outfile);
+  loaded.listing = outfile.Bytes();
+  return loaded;
+}
+
+std::string StopMessage(const std::string& bytes) {
+  try {
+    Read(bytes);
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    return stop.message;
+  }
+  return "no stop";
+}
+
+TEST(ReadRuleBook, ListsEveryRuleInRecordOrder) {
+  struct Case {
+    const char* name;
+    std::string bytes, listing;
+  };
+  const Case cases[] = {
+      {"fields in record order", "A B C D E\r\n", "    1/A/C/B/D/E/\r\n"},
+      {"comments and empty lines take no number", ";one\r\n;two\r\n\r\n;three\r\nA B C D E\r\n",
+       "    1/A/C/B/D/E/\r\n"},
+      {"blank lines take no number", " \t \r\nA B C D E\r\n", "    1/A/C/B/D/E/\r\n"},
+      {"a ';' after a blank is a rule", " ;x B C D E\r\n", "    1/;x/C/B/D/E/\r\n"},
+      {"tabs, and a sixth field ignored", "A\tB\t\tC D E F G\r\n", "    1/A/C/B/D/E/\r\n"},
+      {"fields cut to 12, 25, 12, 25, 10",
+       "s234567890123 p23456789012345678901234567890 t234567890123 "
+       "q23456789012345678901234567890 proc56789012\r\n",
+       "    1/s23456789012/t23456789012/p234567890123456789012345/q234567890123456789012345/"
+       "proc567890/\r\n"},
+      {"short signatures stay as written", "x. a s. b .\r\n", "    1/x./s./a/b/./\r\n"},
+      {"empty file", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.bytes).listing, c.listing) << c.name;
+
+  std::string many;
+  for (int i = 0; i < 12; ++i) many += "A B C D E\r\n";
+  const Loaded loaded = Read(many);
+  EXPECT_EQ(loaded.book->count, 12);
+  EXPECT_EQ(loaded.listing.substr(11 * 18), "   12/A/C/B/D/E/\r\n");
+  EXPECT_EQ(Read(many, false).listing, "");
+}
+
+TEST(ReadRuleBook, StoresTheFieldsOfEachRule) {
+  const Loaded loaded = Read("x......... *am s......... *a .\r\n");
+  const analyzer::Rule& rule = loaded.book->rules[1];
+  EXPECT_EQ(rule.inSignature.View(), "x.........");
+  EXPECT_EQ(rule.inPattern.View(), "*am");
+  EXPECT_EQ(rule.outSignature.View(), "s.........");
+  EXPECT_EQ(rule.outPattern.View(), "*a");
+  EXPECT_EQ(rule.procedure.View(), ".");
+
+  common::MemorySink console;
+  analyzer::ReportRuleBook(*loaded.book, console);
+  EXPECT_EQ(console.Bytes(), "n_pravil=1\r\n");
+}
+
+TEST(ReadRuleBook, LinesOutsideTheFormatStopWithTheirNumber) {
+  EXPECT_EQ(StopMessage(";c\r\nA B C D E\r\nA B C D\r\n"),
+            "pravila.txt: stroka 3 - net 5 polej !!!");
+  EXPECT_EQ(StopMessage("A\r\n"), "pravila.txt: stroka 1 - net 5 polej !!!");
+  std::string full;
+  for (int i = 0; i < 200; ++i) full += "A B C D E\r\n";
+  EXPECT_EQ(Read(full + ";end\r\n").book->count, 200);
+  EXPECT_EQ(StopMessage(full + "A\r\n"), "pravila.txt: bol`she 200 pravil !!!");
+}
+
+}  // namespace
