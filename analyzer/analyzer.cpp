@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "derivation.h"
 #include "files.h"
 #include "lexicon.h"
 #include "rule_book.h"
 #include "scanner.h"
 #include "stops.h"
+#include "usage_report.h"
 
 namespace analyzer {
 
@@ -40,11 +42,12 @@ void LoadRuleBook(RuleBook& book, bool debugMode, common::ByteSink& outfile,
   ReportRuleBook(book, console);
 }
 
-// The derivation search joins here.
-class NoSearch final : public WordSearch {
- public:
-  void Run(const WordForm&) override {}
-};
+void WriteReportFile(const Lexicon& lexicon) {
+  common::OutFile report(kReportSegment);
+  report.Create(kReportFile);
+  WriteUsageReport(lexicon, report);
+  report.Close();
+}
 
 }  // namespace
 
@@ -63,10 +66,11 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   common::InFile infile(kInfileSegment);
   infile.Open(arguments.Get(1));
 
-  NoSearch search;
+  Derivation search(*lexicon, *book, debugMode, outfile, console);
   ScanText(infile, outfile, console, search);
   outfile.Close();
   infile.Close();
+  WriteReportFile(*lexicon);
 }
 
 }  // namespace analyzer

@@ -1,0 +1,94 @@
+#include "derivation.h"
+
+#include "rule_application.h"
+#include "text_output.h"
+
+namespace analyzer {
+
+namespace {
+
+constexpr std::string_view kNewHitMark = "-+++- ";
+constexpr std::string_view kRepeatHitMark = "-***- ";
+constexpr std::string_view kMissMark = "----- ";
+
+bool SameForm(const WordForm& a, const WordForm& b) {
+  return a.word == b.word && a.signature == b.signature;
+}
+
+}  // namespace
+
+Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
+                       common::ByteSink& outfile, common::ByteSink& console)
+    : lexicon_(lexicon), book_(book), debugMode_(debugMode), outfile_(outfile), console_(console) {}
+
+void Derivation::Run(const WordForm& form) {
+  searchDepth_ = 0;
+  ++run_;
+  Derive(form, 0);
+}
+
+void Derivation::Derive(const WordForm& form, int ruleNumber) {
+  ++searchDepth_;
+  if (const int entry = FindEntry(lexicon_, form); entry != 0) {
+    if (!SeenInRun(entry)) {
+      TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
+      seenInRun_[entry] = run_;
+      ++lexicon_.hits[entry];
+    } else if (debugMode_) {
+      TraceLine(kRepeatHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
+    }
+  } else if (debugMode_) {
+    TraceLine(kMissMark, form, ruleNumber, nullptr);
+  }
+
+  if (MayDescend(form, ruleNumber)) {
+    path_[searchDepth_ - 1] = form;
+    WordForm derived;
+    for (int k = 1; k <= book_.count; ++k) {
+      if (Apply(book_, k, form, derived, bindings_, console_)) Derive(derived, k);
+    }
+  }
+  --searchDepth_;
+}
+
+bool Derivation::MayDescend(const WordForm& form, int ruleNumber) {
+  for (int level = 0; level < searchDepth_ - 1; ++level) {
+    if (SameForm(path_[level], form)) {
+      Warn("derive: tsikl, prawilo i=", form, ruleNumber);
+      return false;
+    }
+  }
+  if (searchDepth_ == kMaxSearchDepth) {
+    Warn("derive: glubina 100, prawilo i=", form, ruleNumber);
+    return false;
+  }
+  return true;
+}
+
+void Derivation::Warn(std::string_view reason, const WordForm& form, int ruleNumber) {
+  console_.Write(reason);
+  common::PutInt(console_, ruleNumber);
+  console_.Write(" /");
+  console_.Write(form.word.View());
+  console_.Put('/');
+  console_.Write(form.signature.View());
+  common::PutLine(console_, "/ !!!");
+}
+
+void Derivation::TraceLine(std::string_view mark, const WordForm& form, int ruleNumber,
+                           const Note* note) {
+  common::PutBlanks(outfile_, searchDepth_);
+  outfile_.Write(mark);
+  common::PutInt(outfile_, ruleNumber, 3);
+  outfile_.Put(' ');
+  outfile_.Write(form.word.View());
+  outfile_.Put(' ');
+  outfile_.Write(form.signature.View());
+  if (note != nullptr) {
+    outfile_.Put(' ');
+    outfile_.Write(note->View());
+  }
+  common::PutLineEnd(outfile_);
+}
+
+}  // namespace analyzer

@@ -1,0 +1,49 @@
+// The derivation search: a form is looked up, traced, and every rule is tried on it, descending
+// depth first into every form a rule derives.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_stream.h"
+#include "lexicon.h"
+#include "matcher.h"
+#include "rule_book.h"
+#include "word_analysis.h"
+
+namespace analyzer {
+
+// A form at this depth is traced, but its rules are not tried.
+inline constexpr int kMaxSearchDepth = 100;
+
+class Derivation final : public WordSearch {
+ public:
+  Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode, common::ByteSink& outfile,
+             common::ByteSink& console);
+
+  // One run: the depth starts again at 0 and no entry counts as seen.
+  void Run(const WordForm& form) override;
+
+ private:
+  void Derive(const WordForm& form, int ruleNumber);
+  void TraceLine(std::string_view mark, const WordForm& form, int ruleNumber, const Note* note);
+  // Whether the rules of a form are tried; warns on the console when they are not.
+  bool MayDescend(const WordForm& form, int ruleNumber);
+  void Warn(std::string_view reason, const WordForm& form, int ruleNumber);
+  bool SeenInRun(int entry) const { return seenInRun_[entry] == run_; }
+
+  Lexicon& lexicon_;
+  const RuleBook& book_;
+  const bool debugMode_;
+  common::ByteSink& outfile_;
+  common::ByteSink& console_;
+
+  int searchDepth_ = 0;
+  // The entries this run has hit, as the number of the run that last hit each one.
+  uint64_t run_ = 0;
+  uint64_t seenInRun_[kLexiconCapacity + 1] = {};
+  // The forms from the one that began the run down to the current one.
+  WordForm path_[kMaxSearchDepth];
+  Bindings bindings_;
+};
+
+}  // namespace analyzer

@@ -1,0 +1,192 @@
+// The whole analyzer on small dictionaries, rule books and texts: outfile, console and report
+// compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp866.h"
+#include "run_program.h"
+
+namespace {
+
+using testing_support::Cp866;
+using testing_support::Execute;
+using testing_support::ProgramResult;
+using testing_support::ProgramRun;
+using testing_support::TempDir;
+
+struct Outcome {
+  int status;
+  std::string outfile, console, report;
+};
+
+// Dictionary, rules and text are written in UTF-8 and stored in CP866; lines end in CR LF.
+Outcome Analyze(const std::string& dictionary, const std::string& rules, const std::string& text,
+                bool debugMode = false) {
+  TempDir dir;
+  dir.Write("slovarh.txt", Cp866(dictionary));
+  dir.Write("pravila.txt", Cp866(rules));
+  dir.Write("in.txt", Cp866(text));
+  ProgramRun run;
+  run.arguments = {"in.txt", "out.txt"};
+  if (debugMode) run.arguments.push_back("/otlad");
+  run.directory = dir.Path();
+  const ProgramResult result = Execute(ANALYZER_PATH, run);
+  return {result.status, dir.Read("out.txt"), result.output,
+          dir.Exists("protokol.txt") ? dir.Read("protokol.txt") : "(none)"};
+}
+
+std::string Header(const std::string& word) {
+  return Cp866(word) + " ----------------\r\n";
+}
+std::string Line(const std::string& utf8) {
+  return Cp866(utf8) + "\r\n";
+}
+
+std::string ReportLine(const std::string& entryText, int line, int hits) {
+  char numbers[16];
+  std::snprintf(numbers, sizeof numbers, " %4d %5d", line, hits);
+  const std::string text = Cp866(entryText);
+  return text + std::string(text.size() < 45 ? 45 - text.size() : 0, ' ') + numbers + "\r\n";
+}
+
+std::string Console(int dictionaryEntries, int rules, const std::string& after = "1\r\n") {
+  return "n_slov=" + std::to_string(dictionaryEntries) +
+         "\r\nOtsortir. slovarh.\r\nn_pravil=" + std::to_string(rules) + "\r\n" + after;
+}
+
+const std::string kCat = "кот s cat\r\n";
+// котами -> кота (rule 1) -> кот (rule 2)
+const std::string kChainRules =
+    "; plural instrumental to genitive, then genitive to the noun\r\n"
+    "x......... *ами i......... *а .\r\n"
+    "i......... *а s......... * .\r\n";
+
+TEST(AnalyzerSearch, AWordFoundDirectly) {
+  const Outcome outcome = Analyze("мама x mother\r\n", "", "мама.");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.outfile, Header("мама") + Line(" -+++-   0 мама x......... mother") + ".");
+  EXPECT_EQ(outcome.console, Console(1, 0));
+  EXPECT_EQ(outcome.report, ReportLine("мама x mother", 1, 1));
+}
+
+TEST(AnalyzerSearch, AChainOfRulesIndentsDeeper) {
+  Outcome outcome = Analyze(kCat, kChainRules, "котами ");
+  EXPECT_EQ(outcome.outfile, Header("котами") + Line("   -+++-   2 кот s......... cat") + " ");
+  EXPECT_EQ(outcome.report, ReportLine("кот s cat", 1, 1));
+
+  // Debug mode lists the rules and adds the misses.
+  outcome = Analyze(kCat, kChainRules, "котами ", true);
+  EXPECT_EQ(outcome.outfile, Line("    1/x........./i........./*ами/*а/./") +
+                                 Line("    2/i........./s........./*а/*/./") + Header("котами") +
+                                 Line(" -----   0 котами x.........") +
+                                 Line("  -----   1 кота i.........") +
+                                 Line("   -+++-   2 кот s......... cat") + " ");
+}
+
+TEST(AnalyzerSearch, AnEntryCountsOncePerRunAndEveryRunCounts) {
+  const std::string twice = "x......... *ы s......... * .\r\nx......... *ы s......... * .\r\n";
+  Outcome outcome = Analyze(kCat, twice, "коты коты ");
+  const std::string block = Line("  -+++-   1 кот s......... cat");
+  EXPECT_EQ(outcome.outfile, Header("коты") + block + " " + Header("коты") + block + " ");
+  EXPECT_EQ(outcome.report, ReportLine("кот s cat", 1, 2));
+
+  outcome = Analyze(kCat, twice, "коты ", true);
+  EXPECT_EQ(outcome.outfile.substr(outcome.outfile.find(Header("коты"))),
+            Header("коты") + Line(" -----   0 коты x.........") + block +
+                Line("  -***-   2 кот s......... cat") + " ");
+  EXPECT_EQ(outcome.report, ReportLine("кот s cat", 1, 1));
+}
+
+TEST(AnalyzerSearch, AYoVariantFindsItsEntry) {
+  const Outcome outcome = Analyze("ёлка x fir\r\nлес x forest\r\n", "", "елка, лес!");
+  EXPECT_EQ(outcome.outfile, Header("елка") + Line(" -+++-   0 ёлка x......... fir") + "," +
+                                 Header(" лес") + Line(" -+++-   0 лес x......... forest") + "!");
+  EXPECT_EQ(outcome.report, ReportLine("ёлка x fir", 1, 1) + ReportLine("лес x forest", 2, 1));
+}
+
+TEST(AnalyzerSearch, RuleNumbersFillThreeColumns) {
+  std::string rules;
+  for (int i = 0; i < 99; ++i) rules += "y......... нет s......... * .\r\n";
+  rules += "x......... * s......... * .\r\n";
+  const Outcome outcome = Analyze(kCat, rules, "кот ");
+  EXPECT_EQ(outcome.outfile, Header("кот") + Line("  -+++- 100 кот s......... cat") + " ");
+}
+
+TEST(AnalyzerSearch, AnUnknownProcedureStopsTheRunAndKeepsTheOutput) {
+  const Outcome outcome = Analyze(kCat, "x......... папа s......... * BAD\r\n", "кот папа мама ");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.outfile, Header("кот") + " " + Header("папа"));
+  EXPECT_EQ(outcome.console, Console(1, 1, "1\r\napply: neizw. procedura i=1 /BAD/ !!!\r\n"));
+  EXPECT_EQ(outcome.report, "(none)");
+}
+
+TEST(AnalyzerSearch, ASuspiciousRuleIsReportedEachTimeItApplies) {
+  const Outcome outcome = Analyze(kCat, "x......... *ик s......... кот .\r\n", "котик котик ");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.console, Console(1, 1,
+                                     "1\r\n" + Line("/кот/ - podozr. prawilo !!!") +
+                                         Line("/кот/ - podozr. prawilo !!!")));
+  EXPECT_EQ(outcome.report, ReportLine("кот s cat", 1, 2));
+}
+
+TEST(AnalyzerSearch, CyclesAreCutWithAWarning) {
+  // A rule that gives the form back, and one that grows the word until the 25-letter cut.
+  const Outcome outcome = Analyze(kCat,
+                                  "x......... * x......... * .\r\ns......... * s......... *а .\r\n"
+                                  "x......... кот s......... кот .\r\n",
+                                  "кот ");
+  EXPECT_EQ(outcome.status, 0);
+  std::string expectedConsole = "1\r\n" + Line("derive: tsikl, prawilo i=1 /кот/x........./ !!!") +
+                                Line("/кот/ - podozr. prawilo !!!");
+  std::string longest = "кот";
+  while (longest.size() < 2 * 25) longest += "а";
+  expectedConsole += Line("derive: tsikl, prawilo i=2 /" + longest + "/s........./ !!!");
+  EXPECT_EQ(outcome.console, Console(1, 3, expectedConsole));
+  EXPECT_EQ(outcome.report, ReportLine("кот s cat", 1, 1));
+}
+
+TEST(AnalyzerSearch, DepthIsBoundedAt100) {
+  // Rule k takes signature k-1 to signature k, so a form changes with every level.
+  const auto signature = [](int k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "n%03d......", k);
+    return k == 0 ? std::string("x.........") : std::string(text);
+  };
+  std::string rules;
+  for (int k = 1; k <= 150; ++k) rules += signature(k - 1) + " * " + signature(k) + " * .\r\n";
+  const Outcome outcome = Analyze(kCat, rules, "кот ");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(
+      outcome.console,
+      Console(1, 150, "1\r\n" + Line("derive: glubina 100, prawilo i=99 /кот/n099....../ !!!")));
+}
+
+TEST(AnalyzerSearch, AMegabyteOfTextThroughAHundredRulesFinishes) {
+  const char* stems[] = {"кот", "дом", "мам", "книг", "рук", "стол", "окн", "лес"};
+  const char* endings[] = {"а", "ы", "ами", "ах", "ом", "у", "е", "ой", "ям", "ей"};
+  std::string dictionary, rules, text;
+  for (const char* stem : stems) dictionary += std::string(stem) + " s noun\r\n";
+  for (int k = 0; k < 100; ++k) {
+    const std::string ending = endings[k % 10];
+    const std::string from = k < 10 ? "x........." : "i" + std::to_string(k % 10) + "........";
+    rules += from + " *" + ending + " " +
+             (k < 90 ? "i" + std::to_string(k / 10) + "........" : "s.........") + " *" +
+             (k % 3 == 0 ? "" : ending) + " .\r\n";
+  }
+  for (unsigned i = 0; text.size() < 1'000'000; ++i) {
+    text += std::string(stems[i % 8]) + endings[(i / 8) % 10] + (i % 13 == 0 ? ".\r\n" : " ");
+  }
+  const Outcome outcome = Analyze(dictionary, rules, text);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_GT(outcome.outfile.size(), text.size());
+}
+
+TEST(AnalyzerSearch, AnEmptyDictionaryGivesAnEmptyReport) {
+  const Outcome outcome = Analyze("", kChainRules, "котами ");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.outfile, Header("котами") + " ");
+  EXPECT_EQ(outcome.report, "");
+}
+
+}  // namespace

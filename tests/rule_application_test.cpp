@@ -1,0 +1,98 @@
+#include "rule_application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "stops.h"
+
+namespace {
+
+using analyzer::RuleBook;
+using analyzer::WordForm;
+
+struct Applied {
+  std::string derived;  // "word/signature", or "none"
+  std::string console;
+};
+
+Applied ApplyRule(const std::string& ruleLine, const char* word,
+                  const char* signature = "x.........") {
+  auto book = std::make_unique<RuleBook>();
+  common::MemorySource file(ruleLine);
+  common::MemorySink ignored;
+  analyzer::ReadRuleBook(file, *book, false, ignored);
+  const WordForm form{analyzer::Word(word), analyzer::Signature(signature)};
+  WordForm derived{analyzer::Word("untouched"), analyzer::Signature("u")};
+  analyzer::Bindings bindings;
+  common::MemorySink console;
+  const bool applied = analyzer::Apply(*book, 1, form, derived, bindings, console);
+  if (!applied) {
+    EXPECT_EQ(derived.word.View(), "untouched");
+  }
+  return {applied ? std::string(derived.word.View()) + "/" + std::string(derived.signature.View())
+                  : "none",
+          console.Bytes()};
+}
+
+TEST(Apply, BuildsTheDerivedForm) {
+  struct Case {
+    const char* name;
+    const char* rule;
+    const char* word;
+    const char* derived;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"star in the output", "x......... *ami s.....m... *a .", "knigami", "kniga/s.....m...", ""},
+      {"signature copied whole", "x......... * s. * .", "dom", "dom/s.", ""},
+      {"no match leaves the form alone", "x......... *ami s......... *a .", "dom", "none", ""},
+      {"signature test comes first", "y......... * s......... * .", "dom", "none", ""},
+      {"star read before slots: '1' literal", "x......... 1* s......... *1 .", "dom",
+       "om1/s.........", ""},
+      {"only the first star takes the capture", "x......... *a s......... **x .", "noga",
+       "nog*x/s.........", ""},
+      {"star without a capture disappears", "x......... dom s......... *a .", "dom", "a/s.........",
+       ""},
+      {"slots when a '1' is there", "x......... 12* s......... 21 .", "abc", "ba/s.........", ""},
+      {"an unbound slot gives '.'", "x......... 1* s......... 1-3 .", "abc", "a-./s.........", ""},
+      {"no star and no '1' is suspicious", "x......... 2* s......... 2b .", "abc", "2b/s.........",
+       "/2b/ - podozr. prawilo !!!\r\n"},
+      {"cut to 25", "x......... * s......... *abcdefghij .", "0123456789012345",
+       "0123456789012345abcdefghi/s.........", ""},
+  };
+  for (const Case& c : cases) {
+    const Applied applied = ApplyRule(c.rule, c.word);
+    EXPECT_EQ(applied.derived, c.derived) << c.name;
+    EXPECT_EQ(applied.console, c.console) << c.name;
+  }
+}
+
+TEST(Apply, AnEmptyOutputPatternIsSuspicious) {
+  // A field cannot be empty in the rules file, so the pattern is given directly.
+  analyzer::Word word("left");
+  analyzer::Bindings bindings;
+  EXPECT_FALSE(analyzer::BuildDerivedWord(analyzer::Word(""), bindings, word));
+  EXPECT_EQ(word.View(), "");
+}
+
+std::string StopMessage(const std::string& ruleLine, const char* word) {
+  try {
+    ApplyRule(ruleLine, word);
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    return stop.message;
+  }
+  return "no stop";
+}
+
+TEST(Apply, AnUnknownProcedureStopsWhenTheRuleFirstMatches) {
+  EXPECT_EQ(StopMessage("x......... * s......... * .x", "dom"),
+            "apply: neizw. procedura i=1 /.x/ !!!");
+  EXPECT_EQ(StopMessage("x......... * s......... * PROC", "dom"),
+            "apply: neizw. procedura i=1 /PROC/ !!!");
+  EXPECT_EQ(StopMessage("x......... *ami s......... * PROC", "dom"), "no stop");
+}
+
+}  // namespace
