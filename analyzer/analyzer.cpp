@@ -63,10 +63,12 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   LoadLexicon(*lexicon, console);
   const auto book = std::make_unique<RuleBook>();
   LoadRuleBook(*book, debugMode, outfile, console);
+  const auto index = std::make_unique<RuleIndex>();
+  index->Build(*book);
   common::InFile infile(kInfileSegment);
   infile.Open(arguments.Get(1));
 
-  Derivation search(*lexicon, *book, debugMode, outfile, console);
+  Derivation search(*lexicon, *book, *index, debugMode, outfile, console);
   ScanText(infile, outfile, console, search);
   outfile.Close();
   infile.Close();

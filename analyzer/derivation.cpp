@@ -1,6 +1,7 @@
 #include "derivation.h"
 
 #include "rule_application.h"
+#include "stops.h"
 #include "text_output.h"
 
 namespace analyzer {
@@ -17,9 +18,14 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 }  // namespace
 
-Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
-                       common::ByteSink& outfile, common::ByteSink& console)
-    : lexicon_(lexicon), book_(book), debugMode_(debugMode), outfile_(outfile), console_(console) {}
+Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, const RuleIndex& index,
+                       bool debugMode, common::ByteSink& outfile, common::ByteSink& console)
+    : lexicon_(lexicon),
+      book_(book),
+      index_(index),
+      debugMode_(debugMode),
+      outfile_(outfile),
+      console_(console) {}
 
 void Derivation::Run(const WordForm& form) {
   searchDepth_ = 0;
@@ -28,6 +34,8 @@ void Derivation::Run(const WordForm& form) {
 }
 
 void Derivation::Derive(const WordForm& form, int ruleNumber) {
+  if (stepsLeft_ == 0) common::OrderlyStop(kStepLimitMessage);
+  if (stepsLeft_ > 0) --stepsLeft_;
   ++searchDepth_;
   if (const int entry = FindEntry(lexicon_, form); entry != 0) {
     if (!SeenInRun(entry)) {
@@ -43,9 +51,15 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
 
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
+    const PackedSignature signature = PackSignature(form.signature);
+    const RuleIndex::Candidates candidates = index_.CandidatesFor(form.word);
     WordForm derived;
-    for (int k = 1; k <= book_.count; ++k) {
-      if (Apply(book_, k, form, derived, bindings_, console_)) Derive(derived, k);
+    for (int c = 0; c < candidates.count; ++c) {
+      const int k = candidates.numbers[c];
+      if (index_.MayMatch(k, form.word, signature) &&
+          Apply(book_, k, form, derived, bindings_, console_)) {
+        Derive(derived, k);
+      }
     }
   }
   --searchDepth_;

@@ -8,6 +8,7 @@
 #include "lexicon.h"
 #include "matcher.h"
 #include "rule_book.h"
+#include "rule_index.h"
 #include "word_analysis.h"
 
 namespace analyzer {
@@ -15,13 +16,19 @@ namespace analyzer {
 // A form at this depth is traced, but its rules are not tried.
 inline constexpr int kMaxSearchDepth = 100;
 
+// The stop of a search whose step limit is spent.
+inline constexpr std::string_view kStepLimitMessage = "derive: step limit";
+
 class Derivation final : public WordSearch {
  public:
-  Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode, common::ByteSink& outfile,
-             common::ByteSink& console);
+  Derivation(Lexicon& lexicon, const RuleBook& book, const RuleIndex& index, bool debugMode,
+             common::ByteSink& outfile, common::ByteSink& console);
 
   // One run: the depth starts again at 0 and no entry counts as seen.
   void Run(const WordForm& form) override;
+
+  // For fuzzing and tests only: the whole analysis stops once this many forms were searched.
+  void LimitSteps(int64_t steps) { stepsLeft_ = steps; }
 
  private:
   void Derive(const WordForm& form, int ruleNumber);
@@ -33,11 +40,13 @@ class Derivation final : public WordSearch {
 
   Lexicon& lexicon_;
   const RuleBook& book_;
+  const RuleIndex& index_;
   const bool debugMode_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
 
   int searchDepth_ = 0;
+  int64_t stepsLeft_ = -1;  // negative: no limit
   // The entries this run has hit, as the number of the run that last hit each one.
   uint64_t run_ = 0;
   uint64_t seenInRun_[kLexiconCapacity + 1] = {};

@@ -1,0 +1,125 @@
+// The rule index may only pass over rules that cannot match: on random rules and forms, and on
+// whole random analyses, the filtered search gives exactly the plain search's bytes.
+#include "rule_index.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "analyzer_harness.h"
+
+namespace {
+
+using analyzer::Bindings;
+using analyzer::RuleBook;
+using analyzer::RuleIndex;
+using analyzer::Signature;
+using analyzer::Word;
+using analyzer::WordForm;
+
+class Random {
+ public:
+  explicit Random(unsigned seed) : engine_(seed) {}
+  int Below(int bound) { return static_cast<int>(engine_() % static_cast<unsigned>(bound)); }
+  bool OneIn(int n) { return Below(n) == 0; }
+  // A string of `length` characters drawn from `alphabet`.
+  std::string From(std::string_view alphabet, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += alphabet[Below(static_cast<int>(alphabet.size()))];
+    return text;
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// Few letters, so that patterns and words meet often; digits, "*" and "." among them.
+constexpr std::string_view kWordBytes =
+    "\xa0\xa1\xa5\xf1"
+    "1*.";
+constexpr std::string_view kPatternBytes =
+    "\xa0\xa1\xa5\xf1"
+    "1234*.";
+constexpr std::string_view kSignatureBytes = "xs.a";
+
+std::string RandomSignature(Random& random) {
+  return random.OneIn(3) ? random.From(kSignatureBytes, 1 + random.Below(12))
+                         : random.From(kSignatureBytes, 10);
+}
+
+std::string RandomRuleLine(Random& random) {
+  std::string pattern = random.From(kPatternBytes, random.Below(6));
+  if (random.OneIn(2))
+    pattern.insert(static_cast<size_t>(random.Below(int(pattern.size()) + 1)), "*");
+  const std::string out = random.From(kPatternBytes, 1 + random.Below(5));
+  return RandomSignature(random) + " " + (pattern.empty() ? "*" : pattern) + " " +
+         RandomSignature(random) + " " + out + " .\r\n";
+}
+
+TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
+  Random random(20261222);
+  int filtered = 0, tried = 0, matched = 0;
+  for (int book = 0; book < 200; ++book) {
+    auto rules = std::make_unique<RuleBook>();
+    std::string lines;
+    for (int k = 0; k < 20; ++k) lines += RandomRuleLine(random);
+    common::MemorySource file(lines);
+    common::MemorySink ignored;
+    analyzer::ReadRuleBook(file, *rules, false, ignored);
+    auto index = std::make_unique<RuleIndex>();
+    index->Build(*rules);
+
+    for (int f = 0; f < 200; ++f) {
+      const WordForm form{Word(random.From(kWordBytes, random.Below(8))),
+                          Signature(RandomSignature(random))};
+      const auto candidates = index->CandidatesFor(form.word);
+      const auto signature = analyzer::PackSignature(form.signature);
+      for (int k = 1; k <= rules->count; ++k) {
+        const analyzer::Rule& rule = rules->rules[k];
+        Bindings bindings;
+        const bool matches =
+            analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
+        const bool listed = std::find(candidates.numbers, candidates.numbers + candidates.count,
+                                      k) != candidates.numbers + candidates.count;
+        const bool passes = listed && index->MayMatch(k, form.word, signature);
+        ++tried;
+        filtered += !passes;
+        matched += matches;
+        if (matches) {
+          ASSERT_TRUE(passes) << "rule " << rule.inSignature.View() << " " << rule.inPattern.View()
+                              << " on " << form.word.View() << "/" << form.signature.View();
+        }
+      }
+    }
+  }
+  // The cases must hold real matches, and the index must earn its keep on them.
+  EXPECT_GT(matched, 1000);
+  EXPECT_GT(filtered, tried / 2);
+}
+
+TEST(RuleIndex, FilteredAndPlainAnalysesWriteTheSameBytes) {
+  Random random(7);
+  constexpr std::string_view kTextBytes = "\xa0\xa1\xa5\xf1\x80\x85 .1*-\r\n";
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string dictionary, rules, text;
+    for (int e = random.Below(12); e > 0; --e) {
+      dictionary += random.From(kWordBytes, 1 + random.Below(5)) + " " +
+                    random.From(kSignatureBytes, 1) + " n" + std::to_string(e) + "\r\n";
+    }
+    for (int k = random.Below(12); k > 0; --k) rules += RandomRuleLine(random);
+    text = random.From(kTextBytes, random.Below(200));
+    testing_support::AnalyzerInputs inputs{dictionary, rules, text, random.OneIn(2)};
+    inputs.stepLimit = 20000;
+    const auto filtered = testing_support::AnalyzeInMemory(inputs);
+    inputs.filtering = false;
+    const auto plain = testing_support::AnalyzeInMemory(inputs);
+    ASSERT_EQ(filtered.status, plain.status) << trial;
+    ASSERT_EQ(filtered.outfile, plain.outfile) << trial;
+    ASSERT_EQ(filtered.console, plain.console) << trial;
+    ASSERT_EQ(filtered.report, plain.report) << trial;
+  }
+}
+
+}  // namespace
