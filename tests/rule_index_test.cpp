@@ -51,11 +51,15 @@ std::string RandomSignature(Random& random) {
 
 std::string RandomRuleLine(Random& random) {
   std::string pattern = random.From(kPatternBytes, random.Below(6));
-  if (random.OneIn(2))
-    pattern.insert(static_cast<size_t>(random.Below(int(pattern.size()) + 1)), "*");
-  const std::string out = random.From(kPatternBytes, 1 + random.Below(5));
-  return RandomSignature(random) + " " + (pattern.empty() ? "*" : pattern) + " " +
-         RandomSignature(random) + " " + out + " .\r\n";
+  if (pattern.empty() || random.OneIn(2)) {
+    pattern.insert(static_cast<size_t>(random.Below(static_cast<int>(pattern.size()) + 1)), 1, '*');
+  }
+  std::string line = RandomSignature(random);
+  for (const std::string& field : {pattern, RandomSignature(random),
+                                   random.From(kPatternBytes, 1 + random.Below(5))}) {
+    line.append(" ").append(field);
+  }
+  return line.append(" .\r\n");
 }
 
 TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
