@@ -36,7 +36,8 @@ std::string DirectoryOf(const std::string& path) {
 std::string ResolvedFile(std::string_view path) {
   const std::string name(path);
   char resolved[PATH_MAX];
-  if (::realpath(name.c_str(), resolved) == nullptr) FailOutput(common::FileOp::kCreate, errno, name);
+  if (::realpath(name.c_str(), resolved) == nullptr)
+    FailOutput(common::FileOp::kCreate, errno, name);
   return resolved;
 }
 
@@ -132,7 +133,8 @@ void ConvertStream(common::InFile& input, common::OutFile& output, const Forward
   }
 }
 
-void ConvertFile(std::string_view inputPath, std::string_view outputPath, const ForwardTable& table) {
+void ConvertFile(std::string_view inputPath, std::string_view outputPath,
+                 const ForwardTable& table) {
   common::InFile input(kInputSegment);
   input.Open(inputPath);
   if (common::SameFile(inputPath, outputPath)) {

@@ -60,8 +60,8 @@ void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Argum
   common::PutLineEnd(log);
 }
 
-void WriteRunRecord(const common::Arguments& arguments,
-                    const common::BoundedString<255>& extraText, Clock clock) {
+void WriteRunRecord(const common::Arguments& arguments, const common::BoundedString<255>& extraText,
+                    Clock clock) {
   const std::string path = RunLogPath();
   // Permission bits that grant nobody write access stand for DOS's read-only attribute, which
   // stops the open for every user.

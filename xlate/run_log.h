@@ -33,7 +33,7 @@ void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Argum
 // Appends the record of this run to the log. A log that is missing, cannot be opened or is
 // read-only for everybody is passed over without a word; a failure after the open is the fatal
 // stop.
-void WriteRunRecord(const common::Arguments& arguments,
-                    const common::BoundedString<255>& extraText, Clock clock = SystemTime);
+void WriteRunRecord(const common::Arguments& arguments, const common::BoundedString<255>& extraText,
+                    Clock clock = SystemTime);
 
 }  // namespace xlate
