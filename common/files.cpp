@@ -91,6 +91,12 @@ void InFile::Open(std::string_view path) {
   SetWindow(buffer_, buffer_);
 }
 
+void InFile::Adopt(int fd) {
+  path_.clear();
+  fd_ = fd;
+  SetWindow(buffer_, buffer_);
+}
+
 char InFile::ReadByte() {
   if (AtEnd()) FatalStop(kReadPastEnd, SiteOf(segment_, FileOp::kRead));
   return Take();
@@ -159,6 +165,34 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
     FatalStop(DosErrorNumber(FileOp::kCreate, errno, name), SiteOf(segment_, FileOp::kCreate));
   }
   failed_ = false;
+}
+
+bool OutFile::OpenForAppending(std::string_view path) {
+  const std::string name(path);
+  const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND);
+  if (fd < 0) return false;
+  fd_ = fd;
+  failed_ = false;
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) Fail(FileOp::kRead, errno);
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return true;
+  // An old end-of-text mark among the last 128 bytes: the text ends before the first one.
+  char tail[128];
+  const off_t tailStart = info.st_size > 128 ? info.st_size - 128 : 0;
+  const size_t wanted = static_cast<size_t>(info.st_size - tailStart);
+  size_t got = 0;
+  while (got < wanted) {
+    const ssize_t part = sys::ReadAt(fd_, tail + got, wanted - got, tailStart + static_cast<off_t>(got));
+    if (part < 0) Fail(FileOp::kRead, errno);
+    if (part == 0) break;
+    got += static_cast<size_t>(part);
+  }
+  const void* mark = std::memchr(tail, 0x1A, got);
+  if (mark != nullptr) {
+    const off_t cut = tailStart + (static_cast<const char*>(mark) - tail);
+    if (sys::Truncate(fd_, cut) != 0) Fail(FileOp::kWrite, errno);
+  }
+  return true;
 }
 
 void OutFile::WriteBlock(std::string_view bytes) {

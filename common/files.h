@@ -38,6 +38,8 @@ class InFile final : public ByteSource {
 
   // Opens for reading only; a directory is refused like a file without access.
   void Open(std::string_view path);
+  // Reads from a descriptor that is already open (the console's standard input).
+  void Adopt(int fd);
   bool IsOpen() const { return fd_ >= 0; }
   // The next byte; reading past the end is the fatal stop 100.
   char ReadByte();
@@ -69,6 +71,11 @@ class OutFile final : public ByteSink {
   void Create(std::string_view path);
   // Opens an existing file for writing, at its start, without emptying it.
   void OpenExisting(std::string_view path);
+  // Opens an existing text file for appending: the writing starts at its end or, when a 0x1A
+  // byte stands among its last 128 bytes, at the first such byte, where the file is cut. Returns
+  // false, with nothing open and nothing reported, when the open itself fails (the file is
+  // never created); a failure after the open is the fatal stop.
+  bool OpenForAppending(std::string_view path);
   // Writes to a descriptor that is already open (the console).
   void Adopt(int fd) { fd_ = fd; }
   bool IsOpen() const { return fd_ >= 0; }

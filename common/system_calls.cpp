@@ -32,4 +32,18 @@ int Close(int fd) {
   return ::close(fd);
 }
 
+ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
+  ssize_t got;
+  do got = ::pread(fd, into, count, offset);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+int Truncate(int fd, off_t length) {
+  int result;
+  do result = ::ftruncate(fd, length);
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
 }  // namespace common::sys

@@ -1,0 +1,288 @@
+// xlate as a user runs it, in a folder of its own; every byte it writes is compared.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "run_program.h"
+#include "xlate_support.h"
+
+namespace {
+
+using testing_support::Execute;
+using testing_support::ProgramResult;
+using testing_support::ProgramRun;
+using testing_support::TempDir;
+using xlate_testing::ByteRange;
+using xlate_testing::Sample;
+
+const std::string kUsage =
+    "Obr.: progr kl`uchi examp1 examp2 infile outfile .\r\n"
+    "  Examp* - po tipu:\r\n"
+    "  XLATE CR kommentarii ^$^ <proizwol`n. simwoly>;\r\n"
+    "  Kl`uchi - po tipu '-c', '-cd' i t.p.;\r\n"
+    "  d - debug -> vse neizv. simv. zamen. na '-'\r\n"
+    "      i risujutsa tablitsy perekodirovki.\r\n"
+    "  c - current dir-ry (inache tabl. ishchet v katal., gde ekzeshnik).\r\n"
+    "  n - ne zanos. zapis` w protokol.\r\n";
+const std::string kNoDash = "1-j param. ne nach. s '-'.\r\n";
+const std::string kPrompt = "ENTER dl`a prodolzh.\r\n";
+
+class XlateCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("log.txt", "");
+    // Sample 1 holds "abc", sample 2 "xyz".
+    dir.Write("s1.xlt", Sample("abc"));
+    dir.Write("s2.xlt", Sample("xyz", "the other comment"));
+    dir.Write("in.txt", "a-b-c-d\r\n");
+  }
+  ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                    const std::string& program = XLATE_PATH) {
+    ProgramRun run;
+    run.arguments = arguments;
+    run.directory = dir.Path();
+    run.input = input;
+    run.environment = {{"XLATE_RUN_LOG", dir.PathOf("log.txt")}};
+    return Execute(program, run);
+  }
+  // The log's records, with the date and time (the first 20 characters, " / " included) cut off.
+  std::string Log() {
+    std::string records;
+    const std::string log = dir.Read("log.txt");
+    for (size_t start = 0; start < log.size();) {
+      const size_t end = log.find("\r\n", start);
+      EXPECT_NE(end, std::string::npos);
+      records += log.substr(start + 20, end + 2 - start - 20);
+      start = end + 2;
+    }
+    return records;
+  }
+  TempDir dir;
+};
+
+TEST_F(XlateCli, ConvertsThroughTheSamples) {
+  const ProgramResult run = Run({"-cn", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+  EXPECT_EQ(dir.Read("log.txt"), "");
+}
+
+TEST_F(XlateCli, WrongArgumentCountsGiveTheUsageAndNoRecord) {
+  for (const auto& arguments : {std::vector<std::string>{},
+                                {"-c", "s1.xlt", "s2.xlt", "in.txt"},
+                                {"-c", "s1.xlt", "s2.xlt", "in.txt", "out.txt", "more"},
+                                {"-c s1.xlt s2.xlt in.txt"}}) {
+    const ProgramResult run = Run(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, kUsage);
+  }
+  EXPECT_EQ(dir.Read("log.txt"), "");
+  EXPECT_FALSE(dir.Exists("out.txt"));
+  for (const char* help : {"--help", "-h", "/?"}) {
+    const ProgramResult run = Run({help});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, kUsage);
+  }
+  // Words are split at blanks, as at a DOS prompt: one argument of five words is enough.
+  EXPECT_EQ(Run({"-cn s1.xlt s2.xlt in.txt out.txt"}).status, 0);
+  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+}
+
+TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
+  ProgramResult run = Run({"c", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, kNoDash);
+  EXPECT_EQ(Log(), "xlate c s1.xlt s2.xlt in.txt out.txt \r\n") << "the record comes first";
+
+  run = Run({"cn-", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, kNoDash);
+  EXPECT_EQ(Log(), "xlate c s1.xlt s2.xlt in.txt out.txt \r\n") << "no second record";
+  EXPECT_FALSE(dir.Exists("out.txt"));
+}
+
+TEST_F(XlateCli, TheRecordHoldsTheDateTimeAndTheWholeCommandLine) {
+  const std::time_t before = std::time(nullptr);
+  const ProgramResult run = Run({"-cxyzxyzxyzxyz", "s1.xlt", "s2.xlt", "in.txt\tout.txt"});
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(run.status, 0);
+  const auto recordAt = [](std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d,%2d,%2d, %2d:%2d / ", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return std::string(text) + "xlate -cxyzxyzxyzxyz s1.xlt s2.xlt in.txt out.txt \r\n";
+  };
+  const std::string log = dir.Read("log.txt");
+  EXPECT_TRUE(log == recordAt(before) || log == recordAt(after)) << log;
+}
+
+TEST_F(XlateCli, RunLogFileRules) {
+  const std::vector<std::string> arguments = {"-c", "s1.xlt", "s2.xlt", "in.txt", "out.txt"};
+  const std::string record = "xlate -c s1.xlt s2.xlt in.txt out.txt \r\n";
+  dir.Write("log.txt", std::string("old\r\n") + "\x1a");
+  EXPECT_EQ(Run(arguments).status, 0);
+  EXPECT_EQ(dir.Read("log.txt").substr(0, 5), "old\r\n");
+  EXPECT_EQ(dir.Read("log.txt").substr(5 + 20), record) << "the record replaces the 0x1A";
+
+  ASSERT_EQ(::chmod(dir.PathOf("log.txt").c_str(), 0444), 0);
+  const std::string kept = dir.Read("log.txt");
+  EXPECT_EQ(Run(arguments).status, 0);
+  EXPECT_EQ(dir.Read("log.txt"), kept) << "a read-only log is passed over";
+
+  std::filesystem::remove(dir.PathOf("log.txt"));
+  const ProgramResult run = Run(arguments);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_FALSE(dir.Exists("log.txt")) << "the log is never created";
+}
+
+TEST_F(XlateCli, TheDashAloneTakesTheSamplesFromTheProgramsDirectory) {
+  // The build puts the shipped samples beside the binary; none of them is in the current folder.
+  dir.Write("in.txt", "\x80\xa0\xe0\xf0\xf1 abc\r\n");
+  const ProgramResult run = Run({"-", "cp866.xlt", "cp1251.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(dir.Read("out.txt"), "\xc0\xe0\xf0\xa8\xb8 abc\r\n");
+  EXPECT_EQ(Log(), "xlate - cp866.xlt cp1251.xlt in.txt out.txt \r\n");
+}
+
+TEST_F(XlateCli, TheProgramsDirectoryComesBeforeAFullPathToo) {
+  // A copy of the program in bin/; "bin/" + "/<dir>/s1.xlt" names bin/<dir>/s1.xlt.
+  ASSERT_TRUE(std::filesystem::create_directories(dir.PathOf("bin") + dir.Path()));
+  std::filesystem::copy_file(XLATE_PATH, dir.PathOf("bin/xlate"));
+  ASSERT_EQ(::chmod(dir.PathOf("bin/xlate").c_str(), 0755), 0);
+  dir.Write("bin" + dir.Path() + "/s1.xlt", Sample("abc"));
+  dir.Write("bin" + dir.Path() + "/s2.xlt", Sample("ABC"));
+  const ProgramResult run =
+      Run({"-n", dir.PathOf("s1.xlt"), dir.PathOf("s2.xlt"), "in.txt", "out.txt"}, "",
+          dir.PathOf("bin/xlate"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(dir.Read("out.txt"), "A-B-C-d\r\n");
+}
+
+TEST_F(XlateCli, KeysAreReadFromTheFirstTenCharactersOnlyAndAreCaseSensitive) {
+  // "d" at position 11: no debug mode, so no display and "d" stays "d".
+  ProgramResult run = Run({"-cxxxxxxxxd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+  EXPECT_EQ(Log(), "xlate -cxxxxxxxxd s1.xlt s2.xlt in.txt out.txt \r\n");
+
+  // "n" at position 11 still counts: the whole argument is searched for it.
+  dir.Write("log.txt", "");
+  run = Run({"-cxxxxxxxxn", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.Read("log.txt"), "");
+
+  // Upper-case letters do nothing: the samples are looked for beside the program, there is no
+  // display, and the run has its record.
+  run = Run({"-CDN", "s1.xlt", "s2.xlt", "in.txt", "out2.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "Runtime error 002 at 2002:0010.\r\n");
+  EXPECT_EQ(Log(), "xlate -CDN s1.xlt s2.xlt in.txt out2.txt \r\n");
+  EXPECT_FALSE(dir.Exists("out2.txt"));
+}
+
+TEST_F(XlateCli, DebugModeShowsTheTablesAndWaitsForALine) {
+  const ProgramResult run = Run({"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"}, "\n");
+  EXPECT_EQ(run.status, 0);
+  std::string display = "\r\n";
+  for (int row = 2; row <= 15; ++row) {
+    if (row == 8) display += "\r\n";
+    std::string forward = ByteRange(16 * row, 16 * row + 15), back = forward;
+    for (int j = 0; j < 16; ++j) {
+      const int value = 16 * row + j;
+      if (value > 32) forward[j] = back[j] = '-';
+      if (value >= 'a' && value <= 'c') forward[j] = static_cast<char>(value - 'a' + 'x');
+      if (value >= 'x' && value <= 'z') back[j] = static_cast<char>(value - 'x' + 'a');
+    }
+    display += ByteRange(16 * row, 16 * row + 15) + "  " + forward + "  " + back + "\r\n";
+  }
+  display += "\r\n";
+  EXPECT_EQ(run.output, display + kPrompt);
+  EXPECT_EQ(dir.Read("out.txt"), "x-y-z--\r\n") << "d is unknown, so it becomes -";
+  EXPECT_EQ(Log(), "xlate -cd s1.xlt s2.xlt in.txt out.txt \r\n");
+}
+
+TEST_F(XlateCli, SampleFaults) {
+  const auto runWith = [&](const std::string& sample1) {
+    dir.Write("bad.xlt", sample1);
+    return Run({"-cn", "bad.xlt", "s2.xlt", "in.txt", "out.txt"});
+  };
+  struct Case {
+    std::string sample, output;
+    int status;
+  };
+  const Case cases[] = {
+      {"XLATE\n^$^\r\nabc", "Net XLATE !!!\r\n", 1},
+      {"xlate\r\n^$^\r\nabc", "Net XLATE !!!\r\n", 1},
+      {"XLATE\r\ncomment\r\n^$^\r\n", "Net ^$^ !!!\r\n", 1},
+      {"XLATE\r\n^$^\nabc", "Net ^$^ !!!\r\n", 1},
+      {"XLATE", "Runtime error 100 at 2002:0030.\r\n", 100},
+      {"XLATE\r\n", "Runtime error 100 at 2002:0030.\r\n", 100},
+      {Sample("abcd"), "Runtime error 100 at 2003:0030.\r\n", 100},  // sample 2 runs short
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = runWith(c.sample);
+    EXPECT_EQ(run.output, c.output) << c.sample;
+    EXPECT_EQ(run.status, c.status) << c.sample;
+    EXPECT_FALSE(dir.Exists("out.txt"));
+  }
+  const ProgramResult run = Run({"-cn", "s1.xlt", "none.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "Runtime error 002 at 2003:0010.\r\n");
+}
+
+TEST_F(XlateCli, ConversionOfFiles) {
+  // Every byte value through a known table: v becomes 255 - v.
+  std::string reversed;
+  for (int value = 255; value >= 0; --value) reversed += static_cast<char>(value);
+  dir.Write("all1.xlt", Sample(ByteRange(0, 255)));
+  dir.Write("all2.xlt", Sample(reversed));
+  const std::string input = ByteRange(0, 255) + ByteRange(0, 255);
+  const auto convert = [&](const std::string& in, const std::string& out) {
+    return Run({"-cn", "all1.xlt", "all2.xlt", in, out});
+  };
+  for (size_t size : {0u, 10000u, 10001u}) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text += static_cast<char>(i % 256);
+    dir.Write("sized.bin", text);
+    dir.Write("sized.out", std::string(30000, '#'));
+    EXPECT_EQ(convert("sized.bin", "sized.out").status, 0);
+    std::string expected = text;
+    for (char& byte : expected) byte = static_cast<char>(255 - static_cast<unsigned char>(byte));
+    EXPECT_EQ(dir.Read("sized.out"), expected) << size;
+  }
+  dir.Write("all.bin", input);
+  EXPECT_EQ(convert("all.bin", "all.out").status, 0);
+  EXPECT_EQ(dir.Read("all.out"), reversed + reversed);
+
+  // The same file as input and output.
+  EXPECT_EQ(convert("all.bin", "./all.bin").status, 0);
+  EXPECT_EQ(dir.Read("all.bin"), reversed + reversed);
+
+  ProgramResult run = convert("missing.bin", "new.out");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "Runtime error 002 at 2004:0010.\r\n");
+  EXPECT_FALSE(dir.Exists("new.out"));
+
+  run = convert("all.bin", "nodir/new.out");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.output, "Runtime error 003 at 2005:0020.\r\n");
+}
+
+TEST_F(XlateCli, AConsoleThatTakesNothingIsADiskFull) {
+  ProgramRun run;
+  run.arguments = {"-cdn", "s1.xlt", "s2.xlt", "in.txt", "out.txt"};
+  run.directory = dir.Path();
+  run.outputPath = "/dev/full";
+  EXPECT_EQ(Execute(XLATE_PATH, run).status, 101);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Part 2.3 and decisions P7, X1: the conversion of a file, in process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "conversion.h"
+#include "run_program.h"
+#include "xlate_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+using xlate::ForwardTable;
+using xlate_testing::ByteRange;
+using xlate_testing::LineOf;
+using xlate_testing::StopOf;
+
+// Every value v to 255 - v.
+ForwardTable Reversing() {
+  ForwardTable table;
+  for (int value = 0; value < 256; ++value) table[value] = static_cast<unsigned char>(255 - value);
+  return table;
+}
+
+std::string Reversed(std::string bytes) {
+  for (char& byte : bytes) byte = static_cast<char>(255 - static_cast<unsigned char>(byte));
+  return bytes;
+}
+
+// Names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ConvertBytes, OneLookupPerByte) {
+  std::string bytes = ByteRange(0, 255);
+  xlate::ConvertBytes(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), Reversing());
+  EXPECT_EQ(bytes, Reversed(ByteRange(0, 255)));
+}
+
+TEST(ConvertFile, EverySizeAroundTheBlock) {
+  const TempDir dir;
+  for (size_t size : {0u, 1u, 9999u, 10000u, 10001u, 20000u, 123457u}) {
+    std::string input;
+    for (size_t i = 0; i < size; ++i) input += static_cast<char>(i * 7 % 256);
+    dir.Write("in.bin", input);
+    dir.Write("out.bin", std::string(200000, 'x'));  // an existing longer output is replaced
+    xlate::ConvertFile(dir.PathOf("in.bin"), dir.PathOf("out.bin"), Reversing());
+    EXPECT_EQ(dir.Read("out.bin"), Reversed(input)) << size;
+  }
+}
+
+TEST(ConvertFile, OpenFailures) {
+  const TempDir dir;
+  EXPECT_EQ(LineOf(StopOf([&] {
+              xlate::ConvertFile(dir.PathOf("none"), dir.PathOf("out.bin"), Reversing());
+            })),
+            "Runtime error 002 at 2004:0010.\r\n");
+  EXPECT_FALSE(dir.Exists("out.bin")) << "the output is created after the input is open";
+  dir.Write("in.bin", "abc");
+  EXPECT_EQ(LineOf(StopOf([&] {
+              xlate::ConvertFile(dir.PathOf("in.bin"), dir.PathOf("no/out.bin"), Reversing());
+            })),
+            "Runtime error 003 at 2005:0020.\r\n");
+  EXPECT_EQ(
+      LineOf(StopOf([&] { xlate::ConvertFile(dir.PathOf("in.bin"), dir.Path(), Reversing()); })),
+      "Runtime error 005 at 2005:0020.\r\n");
+  EXPECT_EQ(
+      LineOf(StopOf([&] { xlate::ConvertFile(dir.PathOf("in.bin"), "/dev/full", Reversing()); })),
+      "Runtime error 101 at 2005:0040.\r\n");
+}
+
+TEST(ConvertFile, TheSameFileIsConvertedInPlaceAndKeepsItsMode) {
+  const TempDir dir;
+  const std::string input = ByteRange(0, 255) + std::string(25000, 'q');
+  dir.Write("text.bin", input);
+  ASSERT_EQ(::chmod(dir.PathOf("text.bin").c_str(), 0640), 0);
+  ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
+  xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("sub/../text.bin"), Reversing());
+  EXPECT_EQ(dir.Read("text.bin"), Reversed(input));
+  struct stat info;
+  ASSERT_EQ(::stat(dir.PathOf("text.bin").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sub", "text.bin"}));
+}
+
+TEST(ConvertFile, ASymbolicLinkIsFollowedAndStaysALink) {
+  const TempDir dir;
+  ASSERT_EQ(::mkdir(dir.PathOf("real").c_str(), 0755), 0);
+  dir.Write("real/text.bin", "abc");
+  ASSERT_EQ(::symlink("real/text.bin", dir.PathOf("link.bin").c_str()), 0);
+  xlate::ConvertFile(dir.PathOf("real/text.bin"), dir.PathOf("link.bin"), Reversing());
+  EXPECT_EQ(dir.Read("real/text.bin"), Reversed("abc"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("link.bin")));
+  EXPECT_EQ(FilesIn(dir.PathOf("real")), std::vector<std::string>{"text.bin"});
+}
+
+TEST(ConvertFile, AFailedInPlaceConversionLeavesTheFileAsItWas) {
+  const TempDir dir;
+  const std::string input(50000, 'a');
+  dir.Write("text.bin", input);
+  // Files of this process may grow to 20000 bytes only: the third block's write fails.
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 20000;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const common::Stop stop = StopOf(
+      [&] { xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("text.bin"), Reversing()); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(LineOf(stop), "Runtime error 101 at 2005:0040.\r\n");
+  EXPECT_EQ(dir.Read("text.bin"), input);
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"text.bin"})
+      << "the temporary file is gone";
+}
+
+TEST(ConvertFile, AFileThisUserMayNotWriteIsRefusedInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
+  const TempDir dir;
+  dir.Write("text.bin", "abc");
+  ASSERT_EQ(::chmod(dir.PathOf("text.bin").c_str(), 0444), 0);
+  EXPECT_EQ(LineOf(StopOf([&] {
+              xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("text.bin"), Reversing());
+            })),
+            "Runtime error 005 at 2005:0020.\r\n");
+  EXPECT_EQ(dir.Read("text.bin"), "abc");
+}
+
+}  // namespace

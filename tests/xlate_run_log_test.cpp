@@ -1,0 +1,126 @@
+// Part 2.5: the run record's layout with a fixed clock, and the log file's rules.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "arguments.h"
+#include "run_log.h"
+#include "run_program.h"
+#include "xlate_support.h"
+
+namespace {
+
+using common::Arguments;
+using testing_support::TempDir;
+using xlate::RunTime;
+using xlate_testing::LineOf;
+using xlate_testing::StopOf;
+
+std::string Record(const RunTime& now, const Arguments& arguments,
+                   std::string_view extraText = "") {
+  common::MemorySink log;
+  xlate::PutRunRecord(log, now, arguments, extraText);
+  return log.Bytes();
+}
+
+RunTime FixedTime() {
+  return {2024, 3, 7, 9, 5};
+}
+
+const Arguments kArguments("/opt/xlate", {"-cdn_long_keys", "a.xlt", "b.xlt", "in.txt", "out.txt"});
+const std::string kRecord =
+    "2024, 3, 7,  9: 5 / xlate -cdn_long_keys a.xlt b.xlt in.txt out.txt \r\n";
+
+TEST(RunRecord, FieldsWidthsAndBlanks) {
+  EXPECT_EQ(Record(FixedTime(), kArguments), kRecord);
+  EXPECT_EQ(Record({1999, 12, 31, 23, 59}, Arguments("x", {"-", "1", "2", "3", "4"})),
+            "1999,12,31, 23:59 / xlate - 1 2 3 4 \r\n");
+  EXPECT_EQ(Record({12345, 1, 1, 0, 0}, Arguments("x", {"-", "1", "2", "3", "4"}), "extra"),
+            "12345, 1, 1,  0: 0 / xlate - 1 2 3 4 extra\r\n")
+      << "a wider number is written whole";
+}
+
+TEST(RunLogPath, DriveLettersMapUnderMnt) {
+  EXPECT_EQ(xlate::MapDosPath("e:\\s\\protokol.txt"), "/mnt/e/s/protokol.txt");
+  EXPECT_EQ(xlate::MapDosPath("C:\\A\\b.TXT"), "/mnt/c/A/b.TXT");
+  EXPECT_EQ(xlate::MapDosPath("d:x.txt"), "/mnt/d/x.txt");
+  EXPECT_EQ(xlate::MapDosPath("dir\\x.txt"), "dir/x.txt");
+
+  ::unsetenv(xlate::kRunLogVariable);
+  EXPECT_EQ(xlate::RunLogPath(), "/mnt/e/s/protokol.txt");
+  ::setenv(xlate::kRunLogVariable, "", 1);
+  EXPECT_EQ(xlate::RunLogPath(), "/mnt/e/s/protokol.txt") << "an empty value counts as unset";
+  ::setenv(xlate::kRunLogVariable, "/tmp/log.txt", 1);
+  EXPECT_EQ(xlate::RunLogPath(), "/tmp/log.txt");
+  ::unsetenv(xlate::kRunLogVariable);
+}
+
+class RunLogFile : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv(xlate::kRunLogVariable, dir.PathOf("log.txt").c_str(), 1); }
+  void TearDown() override { ::unsetenv(xlate::kRunLogVariable); }
+  void Append() { xlate::WriteRunRecord(kArguments, common::BoundedString<255>(), FixedTime); }
+  TempDir dir;
+};
+
+TEST_F(RunLogFile, AppendsToAnExistingLog) {
+  dir.Write("log.txt", "old line\r\n");
+  Append();
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), "old line\r\n" + kRecord + kRecord);
+}
+
+TEST_F(RunLogFile, AMissingLogIsNeitherCreatedNorReported) {
+  Append();
+  EXPECT_FALSE(dir.Exists("log.txt"));
+  ::setenv(xlate::kRunLogVariable, dir.PathOf("no/dir/log.txt").c_str(), 1);
+  Append();
+  ::setenv(xlate::kRunLogVariable, dir.Path().c_str(), 1);
+  Append();  // a directory cannot be opened as a file
+}
+
+TEST_F(RunLogFile, AReadOnlyLogIsPassedOverEvenForTheSuperuser) {
+  dir.Write("log.txt", "old\r\n");
+  ASSERT_EQ(::chmod(dir.PathOf("log.txt").c_str(), 0444), 0);
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), "old\r\n");
+  ASSERT_EQ(::chmod(dir.PathOf("log.txt").c_str(), 0600), 0);
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), "old\r\n" + kRecord);
+}
+
+TEST_F(RunLogFile, TheRecordReplacesAnEndOfTextMarkAmongTheLast128Bytes) {
+  dir.Write("log.txt", "old\r\n\x1a");
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), "old\r\n" + kRecord);
+
+  dir.Write("log.txt",
+            "a\x1a"
+            "b\x1a"
+            "c");
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), "a" + kRecord) << "cut before the first mark";
+
+  const std::string far = "x\x1a" + std::string(128, 'y');  // 129 bytes from the end
+  dir.Write("log.txt", far);
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), far + kRecord);
+
+  const std::string near = "x\x1a" + std::string(127, 'y');  // the first of the last 128
+  dir.Write("log.txt", near);
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), "x" + kRecord);
+
+  const std::string both = "\x1a" + std::string(200, 'z') + "\x1a" + std::string(10, 'z');
+  dir.Write("log.txt", both);
+  Append();
+  EXPECT_EQ(dir.Read("log.txt"), both.substr(0, 201) + kRecord);
+}
+
+TEST_F(RunLogFile, AFailureAfterTheOpenIsTheFatalStop) {
+  ::setenv(xlate::kRunLogVariable, "/dev/full", 1);
+  EXPECT_EQ(LineOf(StopOf([&] { Append(); })), "Runtime error 101 at 2006:0040.\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include <unistd.h>
+
+#include "files.h"
+#include "program.h"
+#include "segments.h"
+#include "xlate.h"
+
+int main(int argc, char** argv) {
+  common::InstallInterruptHandler();
+  common::OutFile console(xlate::kConsoleSegment);
+  console.Adopt(STDOUT_FILENO);
+  console.FlushEveryLine(::isatty(STDOUT_FILENO) == 1);
+  common::InFile keyboard(xlate::kKeyboardSegment);
+  keyboard.Adopt(STDIN_FILENO);
+  const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
+  return common::RunProgram(console, [&] { xlate::RunXlate(arguments, console, keyboard); });
+}

@@ -1,0 +1,39 @@
+// Part 2.5: the run log, one line about every run appended to a file that must already exist.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "arguments.h"
+#include "bounded_string.h"
+#include "byte_stream.h"
+
+namespace xlate {
+
+// The fixed DOS path of the log; decisions P6 maps it, and XLATE_RUN_LOG replaces it.
+inline constexpr std::string_view kRunLogDosPath = "e:\\s\\protokol.txt";
+inline constexpr const char* kRunLogVariable = "XLATE_RUN_LOG";
+
+struct RunTime {
+  int year, month, day, hour, minute;
+};
+using Clock = RunTime (*)();
+// The local date and time of the system.
+RunTime SystemTime();
+
+// "X:\a\b" becomes "/mnt/x/a/b"; without a drive letter only the separators change.
+std::string MapDosPath(std::string_view dosPath);
+// XLATE_RUN_LOG when set and not empty, otherwise the mapped fixed path.
+std::string RunLogPath();
+
+// One record: date and time, "xlate", arguments 1 to 5 whole, extraText, CR LF.
+void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments,
+                  std::string_view extraText);
+
+// Appends the record of this run to the log. A log that is missing, cannot be opened or is
+// read-only for everybody is passed over without a word; a failure after the open is the fatal
+// stop.
+void WriteRunRecord(const common::Arguments& arguments, const common::BoundedString<255>& extraText,
+                    Clock clock = SystemTime);
+
+}  // namespace xlate

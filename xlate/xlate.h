@@ -1,0 +1,39 @@
+// Part 2.1: the converter's run: command line, keys, sample directory, and the other Parts in
+// their order.
+#pragma once
+
+#include <string_view>
+
+#include "arguments.h"
+#include "bounded_string.h"
+#include "byte_stream.h"
+#include "tables.h"
+
+namespace xlate {
+
+inline constexpr std::string_view kUsage =
+    "Obr.: progr kl`uchi examp1 examp2 infile outfile .\r\n"
+    "  Examp* - po tipu:\r\n"
+    "  XLATE CR kommentarii ^$^ <proizwol`n. simwoly>;\r\n"
+    "  Kl`uchi - po tipu '-c', '-cd' i t.p.;\r\n"
+    "  d - debug -> vse neizv. simv. zamen. na '-'\r\n"
+    "      i risujutsa tablitsy perekodirovki.\r\n"
+    "  c - current dir-ry (inache tabl. ishchet v katal., gde ekzeshnik).\r\n"
+    "  n - ne zanos. zapis` w protokol.";
+
+inline constexpr std::string_view kNoDash = "1-j param. ne nach. s '-'.";
+
+using KeyString = common::BoundedString<10>;
+using DirectoryPath = common::BoundedString<255>;
+
+// Argument 0 up to and including its last "\" or "/" before its last character; stops the run
+// with "ProgName: s=... - !!!" when there is none.
+DirectoryPath ProgramDirectory(std::string_view programPath);
+
+// The directory followed by the sample argument, cut to 80 characters.
+SamplePath JoinSamplePath(const DirectoryPath& directory, std::string_view name);
+
+void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
+              common::ByteSource& keyboard);
+
+}  // namespace xlate
