@@ -127,6 +127,7 @@ size_t InFile::ReadFromDevice(char* into, size_t count) {
 }
 
 void InFile::Close() {
+  if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
   if (sys::Close(fd) != 0) Fail(FileOp::kClose, errno);
@@ -182,7 +183,8 @@ bool OutFile::OpenForAppending(std::string_view path) {
   const size_t wanted = static_cast<size_t>(info.st_size - tailStart);
   size_t got = 0;
   while (got < wanted) {
-    const ssize_t part = sys::ReadAt(fd_, tail + got, wanted - got, tailStart + static_cast<off_t>(got));
+    const ssize_t part =
+        sys::ReadAt(fd_, tail + got, wanted - got, tailStart + static_cast<off_t>(got));
     if (part < 0) Fail(FileOp::kRead, errno);
     if (part == 0) break;
     got += static_cast<size_t>(part);

@@ -55,8 +55,8 @@ std::string RandomRuleLine(Random& random) {
     pattern.insert(static_cast<size_t>(random.Below(static_cast<int>(pattern.size()) + 1)), 1, '*');
   }
   std::string line = RandomSignature(random);
-  for (const std::string& field : {pattern, RandomSignature(random),
-                                   random.From(kPatternBytes, 1 + random.Below(5))}) {
+  for (const std::string& field :
+       {pattern, RandomSignature(random), random.From(kPatternBytes, 1 + random.Below(5))}) {
     line.append(" ").append(field);
   }
   return line.append(" .\r\n");

@@ -1,4 +1,4 @@
-// Part 2.3 and decisions P7, X1: the conversion of a file, in process.
+// The conversion of a file, in process: blocks, the same file in place, short writes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

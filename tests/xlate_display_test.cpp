@@ -1,4 +1,4 @@
-// Part 2.4: the table display, byte for byte, and the wait for Enter.
+// The table display, byte for byte, and the wait for Enter.
 #include <gtest/gtest.h>
 
 #include "byte_stream.h"

@@ -1,4 +1,4 @@
-// Part 2.1 in process: the program's directory and the sample paths.
+// The driver in process: the program's directory and the sample paths.
 #include <gtest/gtest.h>
 
 #include "xlate.h"

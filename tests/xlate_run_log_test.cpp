@@ -1,4 +1,4 @@
-// Part 2.5: the run record's layout with a fixed clock, and the log file's rules.
+// The run record's layout with a fixed clock, and the log file's rules.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-// Part 2.2: the sample format and the tables, on samples in memory and in files.
+// The sample format and the tables, on samples in memory and in files.
 #include <gtest/gtest.h>
 
 #include "byte_stream.h"

@@ -1,4 +1,4 @@
-// Part 2.3: the conversion of a file through the forward table, block by block.
+// The conversion of a file through the forward table, block by block.
 #pragma once
 
 #include <array>
@@ -22,7 +22,7 @@ void ConvertStream(common::InFile& input, common::OutFile& output, const Forward
 
 // Converts inputPath into outputPath. The input is opened (read-only) first, then the output is
 // created. When both name the same file, the converted bytes go to a temporary file in that
-// file's directory, which replaces it only when complete (decisions P7).
+// file's directory, which replaces it only when complete.
 void ConvertFile(std::string_view inputPath, std::string_view outputPath,
                  const ForwardTable& table);
 

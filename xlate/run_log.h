@@ -1,4 +1,4 @@
-// Part 2.5: the run log, one line about every run appended to a file that must already exist.
+// The run log, one line about every run appended to a file that must already exist.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace xlate {
 
-// The fixed DOS path of the log; decisions P6 maps it, and XLATE_RUN_LOG replaces it.
+// The fixed DOS path of the log: mapped to a POSIX path, and replaced by XLATE_RUN_LOG.
 inline constexpr std::string_view kRunLogDosPath = "e:\\s\\protokol.txt";
 inline constexpr const char* kRunLogVariable = "XLATE_RUN_LOG";
 

@@ -1,4 +1,4 @@
-// Part 2.4: the display of both tables in debug mode, and the wait for Enter after it.
+// The display of both tables in debug mode, and the wait for Enter after it.
 #pragma once
 
 #include <string_view>
@@ -15,7 +15,7 @@ inline constexpr std::string_view kEnterPrompt = "ENTER dl`a prodolzh.";
 void ShowTables(common::ByteSink& console, const ConversionTables& tables);
 
 // Writes the prompt, hands the console on, and reads one line from the keyboard: up to a CR, an
-// LF or a 0x1A byte, or to the end of the input (decisions P8).
+// LF or a 0x1A byte, or to the end of the input.
 void WaitForEnter(common::ByteSink& console, common::ByteSource& keyboard);
 
 }  // namespace xlate

@@ -1,4 +1,4 @@
-// Part 2.2: sample files and the two conversion tables learned from them.
+// Sample files and the two conversion tables learned from them.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
-// Part 2.1: the converter's run: command line, keys, sample directory, and the other Parts in
-// their order.
+// The converter's run: command line, keys, sample directory, then the run log, the tables, the
+// display and the conversion, in that order.
 #pragma once
 
 #include <string_view>
