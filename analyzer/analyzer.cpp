@@ -61,14 +61,16 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   outfile.Create(arguments.Get(2));
   const auto lexicon = std::make_unique<Lexicon>();
   LoadLexicon(*lexicon, console);
+  const auto entries = std::make_unique<EntryIndex>();
+  entries->Build(*lexicon);
   const auto book = std::make_unique<RuleBook>();
   LoadRuleBook(*book, debugMode, outfile, console);
-  const auto index = std::make_unique<RuleIndex>();
-  index->Build(*book);
+  const auto rules = std::make_unique<RuleIndex>();
+  rules->Build(*book);
   common::InFile infile(kInfileSegment);
   infile.Open(arguments.Get(1));
 
-  Derivation search(*lexicon, *book, *index, debugMode, outfile, console);
+  Derivation search(*lexicon, *entries, *book, *rules, debugMode, outfile, console);
   ScanText(infile, outfile, console, search);
   outfile.Close();
   infile.Close();

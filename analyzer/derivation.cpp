@@ -18,11 +18,13 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 }  // namespace
 
-Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, const RuleIndex& index,
-                       bool debugMode, common::ByteSink& outfile, common::ByteSink& console)
+Derivation::Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleBook& book,
+                       const RuleIndex& rules, bool debugMode, common::ByteSink& outfile,
+                       common::ByteSink& console)
     : lexicon_(lexicon),
+      entries_(entries),
       book_(book),
-      index_(index),
+      rules_(rules),
       debugMode_(debugMode),
       outfile_(outfile),
       console_(console) {}
@@ -37,7 +39,7 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
   if (stepsLeft_ == 0) common::OrderlyStop(kStepLimitMessage);
   if (stepsLeft_ > 0) --stepsLeft_;
   ++searchDepth_;
-  if (const int entry = FindEntry(lexicon_, form); entry != 0) {
+  if (const int entry = entries_.Find(lexicon_, form); entry != 0) {
     if (!SeenInRun(entry)) {
       TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
       seenInRun_[entry] = run_;
@@ -52,11 +54,11 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
     const PackedSignature signature = PackSignature(form.signature);
-    const RuleIndex::Candidates candidates = index_.CandidatesFor(form.word);
+    const RuleIndex::Candidates candidates = rules_.CandidatesFor(form.word);
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
       const int k = candidates.numbers[c];
-      if (index_.MayMatch(k, form.word, signature) &&
+      if (rules_.MayMatch(k, form.word, signature) &&
           Apply(book_, k, form, derived, bindings_, console_)) {
         Derive(derived, k);
       }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "byte_stream.h"
+#include "entry_index.h"
 #include "lexicon.h"
 #include "matcher.h"
 #include "rule_book.h"
@@ -21,8 +22,9 @@ inline constexpr std::string_view kStepLimitMessage = "derive: step limit";
 
 class Derivation final : public WordSearch {
  public:
-  Derivation(Lexicon& lexicon, const RuleBook& book, const RuleIndex& index, bool debugMode,
-             common::ByteSink& outfile, common::ByteSink& console);
+  Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleBook& book,
+             const RuleIndex& rules, bool debugMode, common::ByteSink& outfile,
+             common::ByteSink& console);
 
   // One run: the depth starts again at 0 and no entry counts as seen.
   void Run(const WordForm& form) override;
@@ -39,8 +41,9 @@ class Derivation final : public WordSearch {
   bool SeenInRun(int entry) const { return seenInRun_[entry] == run_; }
 
   Lexicon& lexicon_;
+  const EntryIndex& entries_;
   const RuleBook& book_;
-  const RuleIndex& index_;
+  const RuleIndex& rules_;
   const bool debugMode_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;

@@ -4,7 +4,8 @@
 
 namespace common {
 
-void ByteSink::Write(std::string_view bytes) {
+// Fills the buffer, hands it on, and goes on until every byte is taken.
+void ByteSink::WriteAcross(std::string_view bytes) {
   while (!bytes.empty()) {
     if (used_ == capacity_) Drain();
     const size_t taken = std::min(capacity_ - used_, bytes.size());

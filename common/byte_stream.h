@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,14 @@ class ByteSink {
     if (used_ == capacity_) Drain();
     buffer_[used_++] = byte;
   }
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= capacity_ - used_) {
+      std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteAcross(bytes);
+    }
+  }
   // Hands every buffered byte to the device.
   void Flush() { Drain(); }
   // A sink that a person watches wants each line handed on as soon as it ends.
@@ -76,6 +84,7 @@ class ByteSink {
 
  private:
   void Drain();
+  void WriteAcross(std::string_view bytes);
 
   char* buffer_;
   size_t capacity_;

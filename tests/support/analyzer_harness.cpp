@@ -4,6 +4,7 @@
 
 #include "byte_stream.h"
 #include "derivation.h"
+#include "entry_index.h"
 #include "lexicon.h"
 #include "rule_book.h"
 #include "rule_index.h"
@@ -23,15 +24,17 @@ AnalyzerOutcome AnalyzeInMemory(const AnalyzerInputs& inputs) {
     common::MemorySource dictionary(inputs.dictionary);
     ReadLexicon(dictionary, *lexicon);
     FinishLexicon(*lexicon, console);
+    const auto entries = std::make_unique<EntryIndex>();
+    entries->Build(*lexicon, inputs.fastPath);
     const auto book = std::make_unique<RuleBook>();
-    common::MemorySource rules(inputs.rules);
-    ReadRuleBook(rules, *book, inputs.debugMode, outfile);
+    common::MemorySource ruleFile(inputs.rules);
+    ReadRuleBook(ruleFile, *book, inputs.debugMode, outfile);
     ReportRuleBook(*book, console);
-    const auto index = std::make_unique<RuleIndex>();
-    index->Build(*book, inputs.filtering);
+    const auto rules = std::make_unique<RuleIndex>();
+    rules->Build(*book, inputs.fastPath);
 
-    const auto search =
-        std::make_unique<Derivation>(*lexicon, *book, *index, inputs.debugMode, outfile, console);
+    const auto search = std::make_unique<Derivation>(*lexicon, *entries, *book, *rules,
+                                                     inputs.debugMode, outfile, console);
     if (inputs.stepLimit >= 0) search->LimitSteps(inputs.stepLimit);
     common::MemorySource text(inputs.text);
     ScanText(text, outfile, console, *search);

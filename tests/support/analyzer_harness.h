@@ -11,7 +11,7 @@ namespace testing_support {
 struct AnalyzerInputs {
   std::string_view dictionary, rules, text;
   bool debugMode = false;
-  bool filtering = true;   // off: every rule goes through the matcher
+  bool fastPath = true;    // off: the halving lookup, and every rule through the matcher
   int64_t stepLimit = -1;  // forms searched before the run is cut off; negative: no limit
 };
 

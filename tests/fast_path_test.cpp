@@ -1,7 +1,6 @@
-// The rule index may only pass over rules that cannot match: on random rules and forms, and on
-// whole random analyses, the filtered search gives exactly the plain search's bytes.
-#include "rule_index.h"
-
+// The search's fast paths may only save work: the rule index passes over rules that cannot
+// match, the entry index finds what the halving lookup finds, and whole random analyses write
+// exactly the bytes of the plain search.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +8,8 @@
 #include <string>
 
 #include "analyzer_harness.h"
+#include "entry_index.h"
+#include "rule_index.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ constexpr std::string_view kPatternBytes =
     "\xa0\xa1\xa5\xf1"
     "1234*.";
 constexpr std::string_view kSignatureBytes = "xs.a";
+
+// A dictionary line of a random word and class letter.
+std::string RandomEntryLine(Random& random, int maxWordLength, std::string_view note) {
+  std::string line = random.From(kWordBytes, 1 + random.Below(maxWordLength));
+  return line.append(" ")
+      .append(random.From(kSignatureBytes, 1))
+      .append(" ")
+      .append(note)
+      .append("\r\n");
+}
 
 std::string RandomSignature(Random& random) {
   return random.OneIn(3) ? random.From(kSignatureBytes, 1 + random.Below(12))
@@ -103,21 +114,43 @@ TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
   EXPECT_GT(filtered, tried / 2);
 }
 
-TEST(RuleIndex, FilteredAndPlainAnalysesWriteTheSameBytes) {
+TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
+  Random random(600);
+  for (int trial = 0; trial < 200; ++trial) {
+    // Few distinct words and class letters, so that equal entries abound.
+    auto lexicon = std::make_unique<analyzer::Lexicon>();
+    std::string lines;
+    for (int e = random.Below(analyzer::kLexiconCapacity + 1); e > 0; --e) {
+      lines += RandomEntryLine(random, 3, "n");
+    }
+    common::MemorySource file(lines);
+    analyzer::ReadLexicon(file, *lexicon);
+    analyzer::SortLexicon(*lexicon);
+    auto index = std::make_unique<analyzer::EntryIndex>();
+    index->Build(*lexicon);
+    for (int f = 0; f < 300; ++f) {
+      WordForm form = analyzer::TextForm(random.From(kWordBytes, random.Below(4)));
+      form.signature.Set(1, kSignatureBytes[random.Below(4)]);
+      ASSERT_EQ(index->Find(*lexicon, form), analyzer::FindEntry(*lexicon, form))
+          << form.word.View() << " " << form.signature.View();
+    }
+  }
+}
+
+TEST(FastPath, WritesTheBytesOfThePlainSearch) {
   Random random(7);
   constexpr std::string_view kTextBytes = "\xa0\xa1\xa5\xf1\x80\x85 .1*-\r\n";
   for (int trial = 0; trial < 300; ++trial) {
     std::string dictionary, rules, text;
     for (int e = random.Below(12); e > 0; --e) {
-      dictionary += random.From(kWordBytes, 1 + random.Below(5)) + " " +
-                    random.From(kSignatureBytes, 1) + " n" + std::to_string(e) + "\r\n";
+      dictionary += RandomEntryLine(random, 5, std::to_string(e));
     }
     for (int k = random.Below(12); k > 0; --k) rules += RandomRuleLine(random);
     text = random.From(kTextBytes, random.Below(200));
     testing_support::AnalyzerInputs inputs{dictionary, rules, text, random.OneIn(2)};
     inputs.stepLimit = 20000;
     const auto filtered = testing_support::AnalyzeInMemory(inputs);
-    inputs.filtering = false;
+    inputs.fastPath = false;
     const auto plain = testing_support::AnalyzeInMemory(inputs);
     ASSERT_EQ(filtered.status, plain.status) << trial;
     ASSERT_EQ(filtered.outfile, plain.outfile) << trial;
