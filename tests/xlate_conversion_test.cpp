@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
+#include "byte_mapping.h"
 #include "conversion.h"
 #include "run_program.h"
 #include "xlate_support.h"
@@ -41,10 +43,45 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-TEST(ConvertBytes, OneLookupPerByte) {
-  std::string bytes = ByteRange(0, 255);
-  xlate::ConvertBytes(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), Reversing());
-  EXPECT_EQ(bytes, Reversed(ByteRange(0, 255)));
+// Every byte value at every place of a block, with a tail of every length.
+std::string EveryValueEverywhere() {
+  std::string bytes;
+  for (int shift = 0; shift < 33; ++shift) {
+    for (int value = 0; value < 256; ++value)
+      bytes += static_cast<char>((value * 31 + shift) % 256);
+  }
+  return bytes;
+}
+
+std::string Mapped(const xlate::ByteMapping& mapping, std::string bytes, size_t count) {
+  mapping.Apply(reinterpret_cast<unsigned char*>(bytes.data()), count);
+  return bytes;
+}
+
+TEST(ByteMapping, VectorsGiveTheBytesOfOneLookupPerByte) {
+  ForwardTable identity, shiftedRows, random;
+  std::mt19937 engine(866);
+  for (int value = 0; value < 256; ++value) {
+    identity[value] = static_cast<unsigned char>(value);
+    // Rows moved as a whole, as letters are between code pages, and one row left irregular.
+    shiftedRows[value] = static_cast<unsigned char>(value < 0x80 ? value : value + 0x40);
+    random[value] = static_cast<unsigned char>(engine());
+  }
+  shiftedRows[0xF1] = 0xB8;
+  const std::string input = EveryValueEverywhere();
+  for (const ForwardTable& table : {identity, shiftedRows, random, Reversing()}) {
+    const xlate::ByteMapping best(table);
+    const xlate::ByteMapping scalar(table, xlate::ByteMapping::Method::kScalar);
+    EXPECT_FALSE(scalar.UsesVectors());
+    std::string expected = input;
+    for (char& byte : expected) byte = static_cast<char>(table[static_cast<unsigned char>(byte)]);
+    EXPECT_EQ(Mapped(scalar, input, input.size()), expected);
+    for (size_t count : {input.size(), input.size() - 1, size_t{31}, size_t{33}, size_t{0}}) {
+      const std::string result = Mapped(best, input, count);
+      EXPECT_EQ(result.substr(0, count), expected.substr(0, count)) << count;
+      EXPECT_EQ(result.substr(count), input.substr(count)) << "bytes past the count stay";
+    }
+  }
 }
 
 TEST(ConvertFile, EverySizeAroundTheBlock) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "byte_mapping.h"
 #include "program.h"
 #include "segments.h"
 #include "stops.h"
@@ -117,16 +118,13 @@ void ConvertInPlace(common::InFile& input, std::string_view outputPath, const Fo
 
 }  // namespace
 
-void ConvertBytes(unsigned char* bytes, size_t count, const ForwardTable& table) {
-  for (size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
-}
-
 void ConvertStream(common::InFile& input, common::OutFile& output, const ForwardTable& table) {
+  const ByteMapping mapping(table);
   ConvertBuffer buffer;
   for (;;) {
     const size_t count = input.ReadBlock(reinterpret_cast<char*>(buffer.data()), buffer.size());
     if (count == 0) break;
-    ConvertBytes(buffer.data(), count, table);
+    mapping.Apply(buffer.data(), count);
     output.WriteBlock({reinterpret_cast<const char*>(buffer.data()), count});
     // A short block is the last: the read already met the end of the file.
     if (count < buffer.size()) break;

@@ -13,9 +13,6 @@ namespace xlate {
 inline constexpr size_t kBlockSize = 10000;
 using ConvertBuffer = std::array<unsigned char, kBlockSize>;
 
-// Replaces each of the first count bytes by its table entry, in place.
-void ConvertBytes(unsigned char* bytes, size_t count, const ForwardTable& table);
-
 // Copies an open input to an open output through the table, in blocks of 10000 bytes: one read
 // and one write per block.
 void ConvertStream(common::InFile& input, common::OutFile& output, const ForwardTable& table);
