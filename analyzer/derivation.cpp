@@ -53,13 +53,12 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
 
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
-    const PackedSignature signature = PackSignature(form.signature);
-    const RuleIndex::Candidates candidates = rules_.CandidatesFor(form.word);
+    const PackedForm packed = PackForm(form);
+    const RuleIndex::Candidates candidates = rules_.CandidatesFor(form);
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
       const int k = candidates.numbers[c];
-      if (rules_.MayMatch(k, form.word, signature) &&
-          Apply(book_, k, form, derived, bindings_, console_)) {
+      if (rules_.MayMatch(k, form, packed) && Apply(book_, k, form, derived, bindings_, console_)) {
         Derive(derived, k);
       }
     }

@@ -12,97 +12,165 @@ bool IsLiteral(char byte) {
   return byte != '*' && !IsSlotCharacter(byte);
 }
 
-void PackPositions(const Signature& signature, char* positions) {
+constexpr int kEndBytes = 8;
+
+int CountStars(const Word& pattern) {
+  int stars = 0;
+  for (int i = 1; i <= pattern.Length(); ++i) stars += pattern.At(i) == '*';
+  return stars;
+}
+
+void PackSignature(const Signature& signature, uint64_t& low, uint16_t& high) {
+  char positions[kSignaturePositions];
   for (int k = 1; k <= kSignaturePositions; ++k) positions[k - 1] = SignatureAt(signature, k);
+  std::memcpy(&low, positions, 8);
+  std::memcpy(&high, positions + 8, 2);
 }
 
 void SetSignatureDemand(const Signature& pattern, RuleFilter& filter) {
-  char wanted[kSignaturePositions];
-  char mask[kSignaturePositions];
-  PackPositions(pattern, wanted);
+  PackSignature(pattern, filter.signatureLow, filter.signatureHigh);
+  PackSignature(Signature("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"), filter.signatureLowMask,
+                filter.signatureHighMask);
   for (int k = 0; k < kSignaturePositions; ++k) {
-    mask[k] = wanted[k] == '.' ? 0 : static_cast<char>(0xFF);
-    if (wanted[k] == '.') wanted[k] = 0;
+    if (SignatureAt(pattern, k + 1) != '.') continue;
+    if (k < 8) {
+      filter.signatureLow &= ~(uint64_t{0xFF} << (8 * k));
+      filter.signatureLowMask &= ~(uint64_t{0xFF} << (8 * k));
+    } else {
+      filter.signatureHigh &= static_cast<uint16_t>(~(0xFF << (8 * (k - 8))));
+      filter.signatureHighMask &= static_cast<uint16_t>(~(0xFF << (8 * (k - 8))));
+    }
   }
-  std::memcpy(&filter.wantedLow, wanted, 8);
-  std::memcpy(&filter.wantedHigh, wanted + 8, 2);
-  std::memcpy(&filter.maskLow, mask, 8);
-  std::memcpy(&filter.maskHigh, mask + 8, 2);
+}
+
+void AddAnchor(RuleFilter& filter, int position, char byte) {
+  const int fromEnd = -position - 1;  // 0 for the last byte
+  const uint64_t value = static_cast<unsigned char>(byte);
+  if (position > 0 && position <= kEndBytes) {
+    filter.head |= value << (8 * (position - 1));
+    filter.headMask |= uint64_t{0xFF} << (8 * (position - 1));
+  } else if (position < 0 && fromEnd < kEndBytes) {
+    filter.tail |= value << (8 * fromEnd);
+    filter.tailMask |= uint64_t{0xFF} << (8 * fromEnd);
+  } else {
+    filter.farAnchors[filter.farAnchorCount++] = {static_cast<int8_t>(position), byte};
+  }
 }
 
 // Before the first star a pattern position is the word position. After the only star of a
 // pattern it lies as far from the word's end as from the pattern's end, whether the star took a
-// run, nothing, or matched a "*" of the word (then both have the same length).
+// run, nothing, or matched a "*" of the word (then both have the same length). The length test
+// comes first, so every anchor then lies within the word.
 void SetWordDemand(const Word& pattern, RuleFilter& filter) {
   const int m = pattern.Length();
   const int firstStar = pattern.Find('*');
-  int stars = 0;
-  for (int i = 1; i <= m; ++i) stars += pattern.At(i) == '*';
-
+  const int stars = CountStars(pattern);
   filter.minLength = m - stars;
   filter.maxLength = stars == 0 ? m : Word::kCapacity;
-  filter.anchorCount = 0;
+  filter.head = filter.headMask = filter.tail = filter.tailMask = 0;
+  filter.farAnchorCount = 0;
   const int prefixEnd = firstStar == 0 ? m : firstStar - 1;
   for (int i = 1; i <= prefixEnd; ++i) {
-    if (IsLiteral(pattern.At(i))) {
-      filter.anchors[filter.anchorCount++] = {static_cast<int8_t>(i), pattern.At(i)};
-    }
+    if (IsLiteral(pattern.At(i))) AddAnchor(filter, i, pattern.At(i));
   }
   if (stars != 1) return;
   for (int i = firstStar + 1; i <= m; ++i) {
-    if (IsLiteral(pattern.At(i))) {
-      filter.anchors[filter.anchorCount++] = {static_cast<int8_t>(i - m - 1), pattern.At(i)};
-    }
+    if (IsLiteral(pattern.At(i))) AddAnchor(filter, i - m - 1, pattern.At(i));
   }
 }
 
 // The last byte every matching word ends in, or -1 when the pattern leaves it open.
 int DemandedLastByte(const Word& pattern) {
   const int m = pattern.Length();
-  int stars = 0;
-  for (int i = 1; i <= m; ++i) stars += pattern.At(i) == '*';
-  if (m == 0 || stars > 1 || !IsLiteral(pattern.At(m))) return -1;
+  if (m == 0 || CountStars(pattern) > 1 || !IsLiteral(pattern.At(m))) return -1;
   return static_cast<unsigned char>(pattern.At(m));
 }
 
 }  // namespace
 
-PackedSignature PackSignature(const Signature& signature) {
-  char positions[kSignaturePositions];
-  PackPositions(signature, positions);
-  PackedSignature packed;
-  std::memcpy(&packed.low, positions, 8);
-  std::memcpy(&packed.high, positions + 8, 2);
+PackedForm PackForm(const WordForm& form) {
+  PackedForm packed;
+  PackSignature(form.signature, packed.signatureLow, packed.signatureHigh);
+  const std::string_view word = form.word.View();
+  const size_t ends = std::min<size_t>(word.size(), kEndBytes);
+  packed.length = static_cast<int>(word.size());
+  packed.head = 0;
+  std::memcpy(&packed.head, word.data(), ends);
+  char reversed[kEndBytes] = {};
+  for (size_t k = 0; k < ends; ++k) reversed[k] = word[word.size() - 1 - k];
+  std::memcpy(&packed.tail, reversed, kEndBytes);
   return packed;
 }
 
 void RuleIndex::Build(const RuleBook& book, bool filtering) {
   filtering_ = filtering;
   ruleCount_ = book.count;
-  std::memset(byLastCount_, 0, sizeof byLastCount_);
   for (int k = 1; k <= book.count; ++k) {
-    const Rule& rule = book.rules[k];
     all_[k - 1] = static_cast<uint8_t>(k);
-    SetSignatureDemand(rule.inSignature, filters_[k]);
-    SetWordDemand(rule.inPattern, filters_[k]);
-    const int last = DemandedLastByte(rule.inPattern);
-    for (int byte = 0; byte < 256; ++byte) {
-      if (last < 0 || last == byte)
-        byLastByte_[byte][byLastCount_[byte]++] = static_cast<uint8_t>(k);
+    SetSignatureDemand(book.rules[k].inSignature, filters_[k]);
+    SetWordDemand(book.rules[k].inPattern, filters_[k]);
+  }
+
+  // Group 0 holds every class letter that no group of its own was left for.
+  std::memset(groupOfClass_, 0, sizeof groupOfClass_);
+  int groups = 1;
+  for (int k = 1; k <= book.count && groups < kClassGroups; ++k) {
+    const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
+    if (letter != '.' && groupOfClass_[letter] == 0)
+      groupOfClass_[letter] = static_cast<uint8_t>(groups++);
+  }
+  int ruleGroup[kRuleBookCapacity + 1];  // -1: the rule leaves the class letter open
+  int ruleLastByte[kRuleBookCapacity + 1];
+  for (int k = 1; k <= book.count; ++k) {
+    const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
+    ruleGroup[k] = letter == '.' ? -1 : groupOfClass_[letter];
+    ruleLastByte[k] = DemandedLastByte(book.rules[k].inPattern);
+  }
+  pool_.clear();
+  for (int group = 0; group < groups; ++group) {
+    for (int lastByte = 0; lastByte < 256; ++lastByte) {
+      listStart_[group][lastByte] = static_cast<uint32_t>(pool_.size());
+      listCount_[group][lastByte] = 0;
+      for (int k = 1; k <= book.count; ++k) {
+        if ((ruleGroup[k] < 0 || ruleGroup[k] == group) &&
+            (ruleLastByte[k] < 0 || ruleLastByte[k] == lastByte)) {
+          AddCandidate(group, lastByte, k);
+        }
+      }
     }
+  }
+  for (int group = groups; group < kClassGroups; ++group) {
+    std::memset(listCount_[group], 0, sizeof listCount_[group]);
   }
 }
 
-bool RuleIndex::Passes(const RuleFilter& filter, const Word& word,
-                       const PackedSignature& signature) {
-  const int n = word.Length();
-  if (n < filter.minLength || n > filter.maxLength) return false;
-  if ((signature.low & filter.maskLow) != filter.wantedLow) return false;
-  if ((signature.high & filter.maskHigh) != filter.wantedHigh) return false;
-  for (int a = 0; a < filter.anchorCount; ++a) {
-    const Anchor anchor = filter.anchors[a];
-    const int position = anchor.position > 0 ? anchor.position : n + 1 + anchor.position;
-    if (position < 1 || position > n || word.At(position) != anchor.byte) return false;
+void RuleIndex::AddCandidate(int group, int lastByte, int k) {
+  pool_.push_back(static_cast<uint8_t>(k));
+  ++listCount_[group][lastByte];
+}
+
+RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
+  if (!filtering_ || form.word.IsEmpty()) return {all_, ruleCount_};
+  const auto letter = static_cast<unsigned char>(SignatureAt(form.signature, 1));
+  const int group = groupOfClass_[letter];
+  const auto last = static_cast<unsigned char>(form.word.At(form.word.Length()));
+  return {pool_.data() + listStart_[group][last], listCount_[group][last]};
+}
+
+bool RuleIndex::Passes(const RuleFilter& filter, const Word& word, const PackedForm& packed) {
+  if (packed.length < filter.minLength || packed.length > filter.maxLength) return false;
+  if (((packed.signatureLow & filter.signatureLowMask) ^ filter.signatureLow) |
+      ((packed.tail & filter.tailMask) ^ filter.tail) |
+      ((packed.head & filter.headMask) ^ filter.head) |
+      static_cast<uint64_t>((packed.signatureHigh & filter.signatureHighMask) ^
+                            filter.signatureHigh)) {
+    return false;
+  }
+  for (int a = 0; a < filter.farAnchorCount; ++a) {
+    const Anchor anchor = filter.farAnchors[a];
+    const int position =
+        anchor.position > 0 ? anchor.position : packed.length + 1 + anchor.position;
+    if (word.At(position) != anchor.byte) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "matcher.h"
 #include "rule_book.h"
@@ -16,52 +17,61 @@ struct Anchor {
   char byte;
 };
 
-struct RuleFilter {
-  // The fixed signature positions: the form's first ten positions, masked, must equal `wanted`.
-  uint64_t wantedLow, maskLow;
-  uint16_t wantedHigh, maskHigh;
-  int minLength, maxLength;
-  int anchorCount;
-  Anchor anchors[Word::kCapacity];
+// A form as the filters read it: its ten signature positions and the eight bytes at each end of
+// its word, packed into machine words.
+struct PackedForm {
+  uint64_t signatureLow;
+  uint16_t signatureHigh;
+  uint64_t head;  // word bytes 1 to 8, the first in the lowest byte
+  uint64_t tail;  // the last eight word bytes, the last in the lowest byte
+  int length;
 };
+PackedForm PackForm(const WordForm& form);
 
-// The ten signature positions of a form, packed for the filter's comparison.
-struct PackedSignature {
-  uint64_t low;
-  uint16_t high;
+struct RuleFilter {
+  // Masked, the form's packed signature and word ends must equal these.
+  uint64_t signatureLow, signatureLowMask;
+  uint16_t signatureHigh, signatureHighMask;
+  uint64_t head, headMask, tail, tailMask;
+  int minLength, maxLength;
+  // Anchors farther than eight bytes from both ends.
+  int farAnchorCount;
+  Anchor farAnchors[Word::kCapacity];
 };
-PackedSignature PackSignature(const Signature& signature);
 
 class RuleIndex {
  public:
   // With `filtering` off every rule is a candidate for every form (the plain search).
   void Build(const RuleBook& book, bool filtering = true);
 
-  // The candidate rules for a word, in book order.
+  // The candidate rules for a form, in book order.
   struct Candidates {
     const uint8_t* numbers;
     int count;
   };
-  Candidates CandidatesFor(const Word& word) const {
-    if (!filtering_ || word.IsEmpty()) return {all_, ruleCount_};
-    const auto last = static_cast<unsigned char>(word.At(word.Length()));
-    return {byLastByte_[last], byLastCount_[last]};
-  }
+  Candidates CandidatesFor(const WordForm& form) const;
   // False only when rule k cannot match the form.
-  bool MayMatch(int k, const Word& word, const PackedSignature& signature) const {
-    return !filtering_ || Passes(filters_[k], word, signature);
+  bool MayMatch(int k, const WordForm& form, const PackedForm& packed) const {
+    return !filtering_ || Passes(filters_[k], form.word, packed);
   }
 
  private:
-  static bool Passes(const RuleFilter& filter, const Word& word, const PackedSignature& signature);
+  // Forms are sorted by the class letter at signature position 1 (the letters the rules fix
+  // there, up to this many, each get a group; every other letter falls in group 0) and by the
+  // last byte of their word.
+  static constexpr int kClassGroups = 16;
+  static bool Passes(const RuleFilter& filter, const Word& word, const PackedForm& packed);
+  void AddCandidate(int group, int lastByte, int k);
 
   bool filtering_ = false;
   int ruleCount_ = 0;
   RuleFilter filters_[kRuleBookCapacity + 1];
   uint8_t all_[kRuleBookCapacity];
-  // For each last byte of a word, the rules whose pattern does not demand another last byte.
-  uint8_t byLastByte_[256][kRuleBookCapacity];
-  int byLastCount_[256];
+  uint8_t groupOfClass_[256];
+  // The candidates of each group and last byte, one run after another in `pool_`.
+  uint32_t listStart_[kClassGroups][256];
+  uint16_t listCount_[kClassGroups][256];
+  std::vector<uint8_t> pool_;
 };
 
 }  // namespace analyzer

@@ -45,6 +45,20 @@ constexpr std::string_view kPatternBytes =
     "1234*.";
 constexpr std::string_view kSignatureBytes = "xs.a";
 
+// Short words and patterns meet often; long ones reach past the bytes the filters pack, and many
+// class letters more than fill the index's groups.
+struct Shape {
+  std::string_view patternBytes;
+  int minPatternLength, maxPatternLength;
+  int maxWordLength;
+  std::string_view signatureBytes;
+};
+constexpr Shape kShort{kPatternBytes, 0, 6, 8, kSignatureBytes};
+constexpr Shape kLong{
+    "\xa0\xa1\xa5\xf1"
+    "1234.",
+    12, 22, 26, "xs.abcdefghijklmnopqrstu"};
+
 // A dictionary line of a random word and class letter.
 std::string RandomEntryLine(Random& random, int maxWordLength, std::string_view note) {
   std::string line = random.From(kWordBytes, 1 + random.Below(maxWordLength));
@@ -55,31 +69,51 @@ std::string RandomEntryLine(Random& random, int maxWordLength, std::string_view 
       .append("\r\n");
 }
 
-std::string RandomSignature(Random& random) {
-  return random.OneIn(3) ? random.From(kSignatureBytes, 1 + random.Below(12))
-                         : random.From(kSignatureBytes, 10);
+std::string RandomSignature(Random& random, const Shape& shape = kShort) {
+  return random.OneIn(3) ? random.From(shape.signatureBytes, 1 + random.Below(12))
+                         : random.From(shape.signatureBytes, 10);
 }
 
-std::string RandomRuleLine(Random& random) {
-  std::string pattern = random.From(kPatternBytes, random.Below(6));
+std::string RandomRuleLine(Random& random, const Shape& shape = kShort) {
+  std::string pattern = random.From(
+      shape.patternBytes,
+      shape.minPatternLength + random.Below(shape.maxPatternLength - shape.minPatternLength));
   if (pattern.empty() || random.OneIn(2)) {
     pattern.insert(static_cast<size_t>(random.Below(static_cast<int>(pattern.size()) + 1)), 1, '*');
   }
-  std::string line = RandomSignature(random);
+  std::string line = RandomSignature(random, shape);
   for (const std::string& field :
-       {pattern, RandomSignature(random), random.From(kPatternBytes, 1 + random.Below(5))}) {
+       {pattern, RandomSignature(random, shape), random.From(kPatternBytes, 1 + random.Below(5))}) {
     line.append(" ").append(field);
   }
   return line.append(" .\r\n");
+}
+
+// A form made to fit a rule's input side: the star becomes a run, each slot one character.
+WordForm FormFitting(const analyzer::Rule& rule, Random& random, const Shape& shape) {
+  const std::string slots = random.From(kWordBytes, 4);
+  std::string word, signature;
+  for (char byte : rule.inPattern.View()) {
+    if (byte == '*') {
+      word += random.From(kWordBytes, random.Below(5));
+    } else {
+      word += analyzer::IsSlotCharacter(byte) ? slots[byte - '1'] : byte;
+    }
+  }
+  for (char byte : rule.inSignature.View()) {
+    signature += byte == '.' ? random.From(shape.signatureBytes, 1) : std::string(1, byte);
+  }
+  return {Word(word), Signature(signature)};
 }
 
 TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
   Random random(20261222);
   int filtered = 0, tried = 0, matched = 0;
   for (int book = 0; book < 200; ++book) {
+    const Shape& shape = book % 2 == 0 ? kShort : kLong;
     auto rules = std::make_unique<RuleBook>();
     std::string lines;
-    for (int k = 0; k < 20; ++k) lines += RandomRuleLine(random);
+    for (int k = 0; k < 20; ++k) lines += RandomRuleLine(random, shape);
     common::MemorySource file(lines);
     common::MemorySink ignored;
     analyzer::ReadRuleBook(file, *rules, false, ignored);
@@ -87,10 +121,13 @@ TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
     index->Build(*rules);
 
     for (int f = 0; f < 200; ++f) {
-      const WordForm form{Word(random.From(kWordBytes, random.Below(8))),
-                          Signature(RandomSignature(random))};
-      const auto candidates = index->CandidatesFor(form.word);
-      const auto signature = analyzer::PackSignature(form.signature);
+      const WordForm form =
+          random.OneIn(2)
+              ? FormFitting(rules->rules[1 + random.Below(rules->count)], random, shape)
+              : WordForm{Word(random.From(kWordBytes, random.Below(shape.maxWordLength))),
+                         Signature(RandomSignature(random, shape))};
+      const auto candidates = index->CandidatesFor(form);
+      const auto packed = analyzer::PackForm(form);
       for (int k = 1; k <= rules->count; ++k) {
         const analyzer::Rule& rule = rules->rules[k];
         Bindings bindings;
@@ -98,7 +135,7 @@ TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
             analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
         const bool listed = std::find(candidates.numbers, candidates.numbers + candidates.count,
                                       k) != candidates.numbers + candidates.count;
-        const bool passes = listed && index->MayMatch(k, form.word, signature);
+        const bool passes = listed && index->MayMatch(k, form, packed);
         ++tried;
         filtered += !passes;
         matched += matches;
