@@ -1,5 +1,6 @@
 #include "rule_index.h"
 
+#include <bit>
 #include <cstring>
 
 namespace analyzer {
@@ -13,6 +14,8 @@ bool IsLiteral(char byte) {
 }
 
 constexpr int kEndBytes = 8;
+// Packed bytes are read back by shifts, the first byte in memory the lowest.
+static_assert(std::endian::native == std::endian::little);
 
 int CountStars(const Word& pattern) {
   int stars = 0;
@@ -90,15 +93,27 @@ int DemandedLastByte(const Word& pattern) {
 
 PackedForm PackForm(const WordForm& form) {
   PackedForm packed;
-  PackSignature(form.signature, packed.signatureLow, packed.signatureHigh);
+  const std::string_view signature = form.signature.View();
+  if (signature.size() >= kSignaturePositions) {
+    std::memcpy(&packed.signatureLow, signature.data(), 8);
+    std::memcpy(&packed.signatureHigh, signature.data() + 8, 2);
+  } else {
+    PackSignature(form.signature, packed.signatureLow, packed.signatureHigh);
+  }
   const std::string_view word = form.word.View();
-  const size_t ends = std::min<size_t>(word.size(), kEndBytes);
   packed.length = static_cast<int>(word.size());
-  packed.head = 0;
-  std::memcpy(&packed.head, word.data(), ends);
-  char reversed[kEndBytes] = {};
-  for (size_t k = 0; k < ends; ++k) reversed[k] = word[word.size() - 1 - k];
-  std::memcpy(&packed.tail, reversed, kEndBytes);
+  if (word.size() >= kEndBytes) {
+    std::memcpy(&packed.head, word.data(), kEndBytes);
+    std::memcpy(&packed.tail, word.data() + word.size() - kEndBytes, kEndBytes);
+    packed.tail = __builtin_bswap64(packed.tail);
+  } else {
+    // Short words leave the bytes beyond them zero at both ends.
+    char head[kEndBytes] = {}, tail[kEndBytes] = {};
+    std::memcpy(head, word.data(), word.size());
+    for (size_t k = 0; k < word.size(); ++k) tail[k] = word[word.size() - 1 - k];
+    std::memcpy(&packed.head, head, kEndBytes);
+    std::memcpy(&packed.tail, tail, kEndBytes);
+  }
   return packed;
 }
 
