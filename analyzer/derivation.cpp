@@ -39,7 +39,8 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
   if (stepsLeft_ == 0) common::OrderlyStop(kStepLimitMessage);
   if (stepsLeft_ > 0) --stepsLeft_;
   ++searchDepth_;
-  if (const int entry = entries_.Find(lexicon_, form); entry != 0) {
+  const PackedForm packed = PackForm(form);
+  if (const int entry = entries_.Find(lexicon_, form, packed); entry != 0) {
     if (!SeenInRun(entry)) {
       TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
       seenInRun_[entry] = run_;
@@ -53,7 +54,6 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
 
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
-    const PackedForm packed = PackForm(form);
     const RuleIndex::Candidates candidates = rules_.CandidatesFor(form);
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
