@@ -26,19 +26,21 @@ PackedForm PackForm(const WordForm& form) {
   } else {
     PackSignature(form.signature, packed.signatureLow, packed.signatureHigh);
   }
+  // A word's storage always holds at least eight bytes, so its head loads whole and is cut to
+  // its length.
+  static_assert(Word::kCapacity >= kPackedEndBytes);
   const std::string_view word = form.word.View();
-  packed.length = static_cast<int>(word.size());
-  if (word.size() >= kPackedEndBytes) {
-    std::memcpy(&packed.head, word.data(), kPackedEndBytes);
-    std::memcpy(&packed.tail, word.data() + word.size() - kPackedEndBytes, kPackedEndBytes);
+  const int length = static_cast<int>(word.size());
+  packed.length = length;
+  std::memcpy(&packed.head, word.data(), kPackedEndBytes);
+  if (length >= kPackedEndBytes) {
+    std::memcpy(&packed.tail, word.data() + length - kPackedEndBytes, kPackedEndBytes);
     packed.tail = __builtin_bswap64(packed.tail);
+  } else if (length == 0) {
+    packed.head = packed.tail = 0;
   } else {
-    // Short words leave the bytes beyond them zero at both ends.
-    char head[kPackedEndBytes] = {}, tail[kPackedEndBytes] = {};
-    std::memcpy(head, word.data(), word.size());
-    for (size_t k = 0; k < word.size(); ++k) tail[k] = word[word.size() - 1 - k];
-    std::memcpy(&packed.head, head, kPackedEndBytes);
-    std::memcpy(&packed.tail, tail, kPackedEndBytes);
+    packed.head &= ~uint64_t{0} >> (8 * (kPackedEndBytes - length));
+    packed.tail = __builtin_bswap64(packed.head) >> (8 * (kPackedEndBytes - length));
   }
   return packed;
 }
