@@ -1,5 +1,7 @@
 #include "derivation.h"
 
+#include <algorithm>
+
 #include "rule_application.h"
 #include "stops.h"
 #include "text_output.h"
@@ -39,7 +41,8 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
   if (stepsLeft_ == 0) common::OrderlyStop(kStepLimitMessage);
   if (stepsLeft_ > 0) --stepsLeft_;
   ++searchDepth_;
-  if (const int entry = entries_.Find(lexicon_, form); entry != 0) {
+  const PackedForm packed = PackForm(form);
+  if (const int entry = entries_.Find(lexicon_, form, packed); entry != 0) {
     if (!SeenInRun(entry)) {
       TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
       seenInRun_[entry] = run_;
@@ -53,7 +56,6 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
 
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
-    const PackedForm packed = PackForm(form);
     const RuleIndex::Candidates candidates = rules_.CandidatesFor(form);
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
@@ -92,17 +94,24 @@ void Derivation::Warn(std::string_view reason, const WordForm& form, int ruleNum
 
 void Derivation::TraceLine(std::string_view mark, const WordForm& form, int ruleNumber,
                            const Note* note) {
-  common::PutBlanks(outfile_, searchDepth_);
-  outfile_.Write(mark);
-  common::PutInt(outfile_, ruleNumber, 3);
-  outfile_.Put(' ');
-  outfile_.Write(form.word.View());
-  outfile_.Put(' ');
-  outfile_.Write(form.signature.View());
+  // The line is put together first and written in one piece.
+  char line[kMaxSearchDepth + 96];
+  char* at = std::fill_n(line, searchDepth_, ' ');
+  const auto put = [&](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+  put(mark);
+  // Rule numbers run from 0 to 200: three columns, blanks in front.
+  *at++ = ruleNumber >= 100 ? static_cast<char>('0' + ruleNumber / 100) : ' ';
+  *at++ = ruleNumber >= 10 ? static_cast<char>('0' + ruleNumber / 10 % 10) : ' ';
+  *at++ = static_cast<char>('0' + ruleNumber % 10);
+  *at++ = ' ';
+  put(form.word.View());
+  *at++ = ' ';
+  put(form.signature.View());
   if (note != nullptr) {
-    outfile_.Put(' ');
-    outfile_.Write(note->View());
+    *at++ = ' ';
+    put(note->View());
   }
+  outfile_.Write({line, static_cast<size_t>(at - line)});
   common::PutLineEnd(outfile_);
 }
 

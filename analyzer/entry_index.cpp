@@ -10,34 +10,47 @@ bool Holds(const LexEntry& entry, const WordForm& form) {
   return entry.ClassLetter() == form.signature.At(1) && entry.word == form.word;
 }
 
+uint32_t Tag(uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 48) << 16;
+}
+
 }  // namespace
 
-uint32_t EntryIndex::Hash(std::string_view word, char classLetter) {
-  uint32_t hash = 2166136261u ^ static_cast<unsigned char>(classLetter);
-  for (char byte : word) hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
-  return hash ^ (hash >> 15);
+uint64_t EntryIndex::Hash(const PackedForm& packed) {
+  uint64_t hash = (packed.head * 0x9E3779B97F4A7C15u) ^ (packed.tail * 0xC2B2AE3D27D4EB4Fu) ^
+                  (static_cast<uint64_t>(packed.length) << 8) ^ (packed.signatureLow & 0xFF);
+  hash ^= hash >> 29;
+  return hash * 0xBF58476D1CE4E5B9u;
 }
 
 void EntryIndex::Build(const Lexicon& lexicon, bool hashing) {
   hashing_ = hashing;
-  std::memset(slots_, 0, sizeof slots_);
+  std::memset(buckets_, 0, sizeof buckets_);
   for (int slot = 1; slot <= lexicon.count; ++slot) {
     const LexEntry& entry = lexicon.entries[slot];
     const WordForm key{entry.word, entry.signature};
+    const uint64_t hash = Hash(PackForm(key));
     // Slots go in upward, so the lowest of two equal entries holds the key.
-    uint32_t bucket = Hash(entry.word.View(), entry.ClassLetter()) & (kBuckets - 1);
-    for (; slots_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
-      if (Holds(lexicon.entries[slots_[bucket]], key)) break;
+    uint32_t bucket = hash & (kBuckets - 1);
+    for (; buckets_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
+      if ((buckets_[bucket] & 0xFFFF0000u) == Tag(hash) &&
+          Holds(lexicon.entries[buckets_[bucket] & 0xFFFF], key)) {
+        break;
+      }
     }
-    if (slots_[bucket] == 0) slots_[bucket] = static_cast<uint16_t>(slot);
+    if (buckets_[bucket] == 0) buckets_[bucket] = Tag(hash) | static_cast<uint32_t>(slot);
   }
 }
 
-int EntryIndex::Find(const Lexicon& lexicon, const WordForm& form) const {
+int EntryIndex::Find(const Lexicon& lexicon, const WordForm& form, const PackedForm& packed) const {
   if (!hashing_) return FindEntry(lexicon, form);
-  uint32_t bucket = Hash(form.word.View(), form.signature.At(1)) & (kBuckets - 1);
-  for (; slots_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
-    if (Holds(lexicon.entries[slots_[bucket]], form)) return slots_[bucket];
+  const uint64_t hash = Hash(packed);
+  for (uint32_t bucket = hash & (kBuckets - 1); buckets_[bucket] != 0;
+       bucket = (bucket + 1) & (kBuckets - 1)) {
+    const uint32_t held = buckets_[bucket];
+    if ((held & 0xFFFF0000u) == Tag(hash) && Holds(lexicon.entries[held & 0xFFFF], form)) {
+      return static_cast<int>(held & 0xFFFF);
+    }
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lexicon.h"
+#include "packed_form.h"
 
 namespace analyzer {
 
@@ -13,14 +14,17 @@ class EntryIndex {
   // Built once the lexicon is sorted. With `hashing` off, Find is the halving lookup itself.
   void Build(const Lexicon& lexicon, bool hashing = true);
   // The slot of the entry with the form's word and class letter, or 0.
-  int Find(const Lexicon& lexicon, const WordForm& form) const;
+  int Find(const Lexicon& lexicon, const WordForm& form, const PackedForm& packed) const;
 
  private:
   static constexpr int kBuckets = 2048;  // a power of two, over three times the capacity
-  static uint32_t Hash(std::string_view word, char classLetter);
+  // Words of up to sixteen bytes are hashed whole; longer ones by their ends and length.
+  static uint64_t Hash(const PackedForm& packed);
 
   bool hashing_ = false;
-  uint16_t slots_[kBuckets];  // 0: empty
+  // A bucket holds a slot in its low half and the high half of its key's hash above it, so that
+  // most keys that differ are told apart without reading the entry; 0 is an empty bucket.
+  uint32_t buckets_[kBuckets];
 };
 
 }  // namespace analyzer

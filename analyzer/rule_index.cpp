@@ -1,6 +1,5 @@
 #include "rule_index.h"
 
-#include <bit>
 #include <cstring>
 
 namespace analyzer {
@@ -13,21 +12,10 @@ bool IsLiteral(char byte) {
   return byte != '*' && !IsSlotCharacter(byte);
 }
 
-constexpr int kEndBytes = 8;
-// Packed bytes are read back by shifts, the first byte in memory the lowest.
-static_assert(std::endian::native == std::endian::little);
-
 int CountStars(const Word& pattern) {
   int stars = 0;
   for (int i = 1; i <= pattern.Length(); ++i) stars += pattern.At(i) == '*';
   return stars;
-}
-
-void PackSignature(const Signature& signature, uint64_t& low, uint16_t& high) {
-  char positions[kSignaturePositions];
-  for (int k = 1; k <= kSignaturePositions; ++k) positions[k - 1] = SignatureAt(signature, k);
-  std::memcpy(&low, positions, 8);
-  std::memcpy(&high, positions + 8, 2);
 }
 
 void SetSignatureDemand(const Signature& pattern, RuleFilter& filter) {
@@ -49,10 +37,10 @@ void SetSignatureDemand(const Signature& pattern, RuleFilter& filter) {
 void AddAnchor(RuleFilter& filter, int position, char byte) {
   const int fromEnd = -position - 1;  // 0 for the last byte
   const uint64_t value = static_cast<unsigned char>(byte);
-  if (position > 0 && position <= kEndBytes) {
+  if (position > 0 && position <= kPackedEndBytes) {
     filter.head |= value << (8 * (position - 1));
     filter.headMask |= uint64_t{0xFF} << (8 * (position - 1));
-  } else if (position < 0 && fromEnd < kEndBytes) {
+  } else if (position < 0 && fromEnd < kPackedEndBytes) {
     filter.tail |= value << (8 * fromEnd);
     filter.tailMask |= uint64_t{0xFF} << (8 * fromEnd);
   } else {
@@ -90,32 +78,6 @@ int DemandedLastByte(const Word& pattern) {
 }
 
 }  // namespace
-
-PackedForm PackForm(const WordForm& form) {
-  PackedForm packed;
-  const std::string_view signature = form.signature.View();
-  if (signature.size() >= kSignaturePositions) {
-    std::memcpy(&packed.signatureLow, signature.data(), 8);
-    std::memcpy(&packed.signatureHigh, signature.data() + 8, 2);
-  } else {
-    PackSignature(form.signature, packed.signatureLow, packed.signatureHigh);
-  }
-  const std::string_view word = form.word.View();
-  packed.length = static_cast<int>(word.size());
-  if (word.size() >= kEndBytes) {
-    std::memcpy(&packed.head, word.data(), kEndBytes);
-    std::memcpy(&packed.tail, word.data() + word.size() - kEndBytes, kEndBytes);
-    packed.tail = __builtin_bswap64(packed.tail);
-  } else {
-    // Short words leave the bytes beyond them zero at both ends.
-    char head[kEndBytes] = {}, tail[kEndBytes] = {};
-    std::memcpy(head, word.data(), word.size());
-    for (size_t k = 0; k < word.size(); ++k) tail[k] = word[word.size() - 1 - k];
-    std::memcpy(&packed.head, head, kEndBytes);
-    std::memcpy(&packed.tail, tail, kEndBytes);
-  }
-  return packed;
-}
 
 void RuleIndex::Build(const RuleBook& book, bool filtering) {
   filtering_ = filtering;

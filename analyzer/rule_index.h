@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "matcher.h"
+#include "packed_form.h"
 #include "rule_book.h"
 
 namespace analyzer {
@@ -16,17 +17,6 @@ struct Anchor {
   int8_t position;  // 1-based from the start when positive, from the end (-1 = last) when negative
   char byte;
 };
-
-// A form as the filters read it: its ten signature positions and the eight bytes at each end of
-// its word, packed into machine words.
-struct PackedForm {
-  uint64_t signatureLow;
-  uint16_t signatureHigh;
-  uint64_t head;  // word bytes 1 to 8, the first in the lowest byte
-  uint64_t tail;  // the last eight word bytes, the last in the lowest byte
-  int length;
-};
-PackedForm PackForm(const WordForm& form);
 
 struct RuleFilter {
   // Masked, the form's packed signature and word ends must equal these.

@@ -153,12 +153,22 @@ TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
 
 TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
   Random random(600);
+  // Few distinct words and class letters, so that equal entries abound; long words that share
+  // their ends and differ only in the middle.
+  const auto randomWord = [&](bool longWords) {
+    return longWords
+               ? "\xa0\xa1\xa0\xa1\xa0\xa1\xa0\xa1" + random.From("\xa0\xa1", 1 + random.Below(3)) +
+                     "\xa5\xa5\xa5\xa5\xa5\xa5\xa5\xa5"
+               : random.From(kWordBytes, random.Below(4));
+  };
   for (int trial = 0; trial < 200; ++trial) {
-    // Few distinct words and class letters, so that equal entries abound.
+    const bool longWords = trial % 2 == 1;
     auto lexicon = std::make_unique<analyzer::Lexicon>();
     std::string lines;
     for (int e = random.Below(analyzer::kLexiconCapacity + 1); e > 0; --e) {
-      lines += RandomEntryLine(random, 3, "n");
+      std::string word = randomWord(longWords);
+      if (word.empty()) continue;
+      lines += word.append(" ").append(random.From(kSignatureBytes, 1)).append(" n\r\n");
     }
     common::MemorySource file(lines);
     analyzer::ReadLexicon(file, *lexicon);
@@ -166,9 +176,10 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
     auto index = std::make_unique<analyzer::EntryIndex>();
     index->Build(*lexicon);
     for (int f = 0; f < 300; ++f) {
-      WordForm form = analyzer::TextForm(random.From(kWordBytes, random.Below(4)));
+      WordForm form = analyzer::TextForm(randomWord(longWords));
       form.signature.Set(1, kSignatureBytes[random.Below(4)]);
-      ASSERT_EQ(index->Find(*lexicon, form), analyzer::FindEntry(*lexicon, form))
+      ASSERT_EQ(index->Find(*lexicon, form, analyzer::PackForm(form)),
+                analyzer::FindEntry(*lexicon, form))
           << form.word.View() << " " << form.signature.View();
     }
   }
