@@ -33,4 +33,8 @@ bool SignatureFits(const Signature& pattern, const Signature& signature);
 // them afresh, and they mean something only when the form matched.
 bool MatchPattern(const WordForm& inputSide, const WordForm& form, Bindings& bindings);
 
+// MatchPattern for an input pattern without slots whose only "*" stands at `star`: the same
+// result and bindings, found without the walk.
+bool MatchLoneStar(const WordForm& inputSide, int star, const WordForm& form, Bindings& bindings);
+
 }  // namespace analyzer

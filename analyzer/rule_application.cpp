@@ -16,19 +16,20 @@ namespace {
 
 }  // namespace
 
-bool BuildDerivedWord(const Word& outPattern, const Bindings& bindings, Word& word) {
-  if (const int s = outPattern.Find('*'); s != 0) {
-    word.Assign(outPattern.Sub(1, s - 1));
+bool BuildDerivedWord(const Rule& rule, const Bindings& bindings, Word& word) {
+  const Word& pattern = rule.outPattern;
+  if (const int s = rule.outStar; s != 0) {
+    word.Assign(pattern.Sub(1, s - 1));
     word.Append(bindings.star.View());
-    word.Append(outPattern.Sub(s + 1, outPattern.Length()));
-  } else if (outPattern.Find('1') != 0) {
+    word.Append(pattern.Sub(s + 1, pattern.Length()));
+  } else if (rule.outUsesSlots) {
     word.Clear();
-    for (int k = 1; k <= outPattern.Length(); ++k) {
-      const char q = outPattern.At(k);
+    for (int k = 1; k <= pattern.Length(); ++k) {
+      const char q = pattern.At(k);
       word.Append(IsSlotCharacter(q) ? bindings.slots.At(q - '0') : q);
     }
   } else {
-    word = outPattern;
+    word = pattern;
     return false;
   }
   return true;
@@ -38,11 +39,13 @@ bool Apply(const RuleBook& book, int i, const WordForm& form, WordForm& derived,
            common::ByteSink& console) {
   const Rule& rule = book.rules[i];
   const WordForm inputSide{rule.inPattern, rule.inSignature};
-  if (!MatchPattern(inputSide, form, bindings)) return false;
-  if (rule.procedure.View() != ".") StopAtUnknownProcedure(i, rule.procedure);
+  const bool matched = rule.loneStar != 0 ? MatchLoneStar(inputSide, rule.loneStar, form, bindings)
+                                          : MatchPattern(inputSide, form, bindings);
+  if (!matched) return false;
+  if (!rule.knownProcedure) StopAtUnknownProcedure(i, rule.procedure);
 
   derived.signature = rule.outSignature;
-  if (!BuildDerivedWord(rule.outPattern, bindings, derived.word)) {
+  if (!BuildDerivedWord(rule, bindings, derived.word)) {
     console.Put('/');
     console.Write(rule.outPattern.View());
     common::PutLine(console, "/ - podozr. prawilo !!!");

@@ -16,6 +16,6 @@ bool Apply(const RuleBook& book, int i, const WordForm& form, WordForm& derived,
 // The derived word: the output pattern with its first "*" standing for the star, or else with
 // its slot digits standing for the slots when it holds a "1". A pattern with neither is taken as
 // it stands, and the result is false: such a rule is suspicious.
-bool BuildDerivedWord(const Word& outPattern, const Bindings& bindings, Word& word);
+bool BuildDerivedWord(const Rule& rule, const Bindings& bindings, Word& word);
 
 }  // namespace analyzer

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fields.h"
+#include "matcher.h"
 #include "stops.h"
 #include "text_output.h"
 
@@ -50,8 +51,23 @@ void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
     rule.outSignature.Assign(FieldText(line, fields[2]));
     rule.outPattern.Assign(FieldText(line, fields[3]));
     rule.procedure.Assign(FieldText(line, fields[4]));
+    PlanRule(rule);
     if (debugMode) ListRule(rule, number, outfile);
   }
+}
+
+void PlanRule(Rule& rule) {
+  const Word& pattern = rule.inPattern;
+  int stars = 0;
+  bool slots = false;
+  for (int i = 1; i <= pattern.Length(); ++i) {
+    stars += pattern.At(i) == '*';
+    slots = slots || IsSlotCharacter(pattern.At(i));
+  }
+  rule.loneStar = stars == 1 && !slots ? pattern.Find('*') : 0;
+  rule.outStar = rule.outPattern.Find('*');
+  rule.outUsesSlots = rule.outPattern.Find('1') != 0;
+  rule.knownProcedure = rule.procedure.View() == ".";
 }
 
 void ReportRuleBook(const RuleBook& book, common::ByteSink& console) {

@@ -16,7 +16,16 @@ struct Rule {
   Word inPattern;          // literals, the slots "1" to "4" and the star "*"
   Word outPattern;         // builds the derived word from the slots and the star
   Procedure procedure;     // "." is the only one known
+
+  // Worked out once the rule is read.
+  int loneStar;         // the place of the only "*" of an input pattern without slots, else 0
+  int outStar;          // the place of the first "*" of the output pattern, else 0
+  bool outUsesSlots;    // the output pattern holds a "1" (the slots count only without a "*")
+  bool knownProcedure;  // the procedure is "."
 };
+
+// Fills in what a rule's fields imply.
+void PlanRule(Rule& rule);
 
 // Slots count from 1.
 struct RuleBook {

@@ -151,6 +151,44 @@ TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
   EXPECT_GT(filtered, tried / 2);
 }
 
+TEST(MatchLoneStar, GivesTheWalksResultAndBindings) {
+  Random random(1);
+  constexpr std::string_view kLiterals = "\xa0\xa1*.";  // "*" in words meets the star literally
+  int matched = 0;
+  for (int trial = 0; trial < 200000; ++trial) {
+    std::string pattern = random.From("\xa0\xa1.", random.Below(5));
+    const int star = 1 + random.Below(static_cast<int>(pattern.size()) + 1);
+    pattern.insert(static_cast<size_t>(star - 1), 1, '*');
+    // Words made from the pattern, so that most of them come close to matching.
+    std::string word;
+    for (char byte : pattern) {
+      word += byte == '*' ? random.From(kLiterals, random.Below(3)) : std::string(1, byte);
+    }
+    // Then a character changed to "*" or to a letter, or one more at the end.
+    if (random.OneIn(3) && !word.empty()) {
+      word[static_cast<size_t>(random.Below(static_cast<int>(word.size())))] =
+          random.From(kLiterals, 1)[0];
+    }
+    if (random.OneIn(5)) word += random.From(kLiterals, 1);
+    const WordForm inputSide{Word(pattern),
+                             Signature(random.OneIn(4) ? "s........." : "..........")};
+    const WordForm form{Word(word), Signature(random.OneIn(4) ? "s........." : "x.........")};
+    Bindings walked, direct;
+    walked.star.Assign("old");
+    direct.star.Assign("old");
+    const bool byWalk = analyzer::MatchPattern(inputSide, form, walked);
+    ASSERT_EQ(analyzer::MatchLoneStar(inputSide, star, form, direct), byWalk)
+        << pattern << " " << word;
+    matched += byWalk;
+    // After a failed match only a failed signature test promises the bindings.
+    if (byWalk || walked.star.View() == "old") {
+      ASSERT_EQ(direct.star.View(), walked.star.View()) << pattern << " " << word;
+      ASSERT_EQ(direct.slots.View(), walked.slots.View());
+    }
+  }
+  EXPECT_GT(matched, 20000);
+}
+
 TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
   Random random(600);
   // Few distinct words and class letters, so that equal entries abound; long words that share

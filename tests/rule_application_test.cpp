@@ -71,9 +71,11 @@ TEST(Apply, BuildsTheDerivedForm) {
 
 TEST(Apply, AnEmptyOutputPatternIsSuspicious) {
   // A field cannot be empty in the rules file, so the pattern is given directly.
+  analyzer::Rule rule{};
+  analyzer::PlanRule(rule);
   analyzer::Word word("left");
   analyzer::Bindings bindings;
-  EXPECT_FALSE(analyzer::BuildDerivedWord(analyzer::Word(""), bindings, word));
+  EXPECT_FALSE(analyzer::BuildDerivedWord(rule, bindings, word));
   EXPECT_EQ(word.View(), "");
 }
 
