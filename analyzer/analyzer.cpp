@@ -70,7 +70,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   common::InFile infile(kInfileSegment);
   infile.Open(arguments.Get(1));
 
-  Derivation search(*lexicon, *entries, *book, *rules, debugMode, outfile, console);
+  Derivation search(*lexicon, *entries, *rules, debugMode, outfile, console);
   ScanText(infile, outfile, console, search);
   outfile.Close();
   infile.Close();

@@ -20,12 +20,10 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 }  // namespace
 
-Derivation::Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleBook& book,
-                       const RuleIndex& rules, bool debugMode, common::ByteSink& outfile,
-                       common::ByteSink& console)
+Derivation::Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules,
+                       bool debugMode, common::ByteSink& outfile, common::ByteSink& console)
     : lexicon_(lexicon),
       entries_(entries),
-      book_(book),
       rules_(rules),
       debugMode_(debugMode),
       outfile_(outfile),
@@ -60,7 +58,7 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
       const int k = candidates.numbers[c];
-      if (rules_.MayMatch(k, form, packed) && Apply(book_, k, form, derived, bindings_, console_)) {
+      if (Apply(rules_, k, form, packed, derived, bindings_, console_)) {
         Derive(derived, k);
       }
     }

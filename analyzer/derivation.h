@@ -22,9 +22,8 @@ inline constexpr std::string_view kStepLimitMessage = "derive: step limit";
 
 class Derivation final : public WordSearch {
  public:
-  Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleBook& book,
-             const RuleIndex& rules, bool debugMode, common::ByteSink& outfile,
-             common::ByteSink& console);
+  Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules, bool debugMode,
+             common::ByteSink& outfile, common::ByteSink& console);
 
   // One run: the depth starts again at 0 and no entry counts as seen.
   void Run(const WordForm& form) override;
@@ -42,7 +41,6 @@ class Derivation final : public WordSearch {
 
   Lexicon& lexicon_;
   const EntryIndex& entries_;
-  const RuleBook& book_;
   const RuleIndex& rules_;
   const bool debugMode_;
   common::ByteSink& outfile_;

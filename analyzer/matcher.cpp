@@ -45,23 +45,15 @@ bool MatchPattern(const WordForm& inputSide, const WordForm& form, Bindings& bin
   return j == n;
 }
 
-bool MatchLoneStar(const WordForm& inputSide, int star, const WordForm& form, Bindings& bindings) {
-  if (!SignatureFits(inputSide.signature, form.signature)) return false;
-
+bool BindLoneStar(int star, int m, const Word& word, Bindings& bindings) {
+  const int n = word.Length();
+  // A star at the end needs a character to stand on.
+  if (star > n) return false;
   bindings.slots.Assign(".....");
   bindings.star.Clear();
-  const std::string_view pattern = inputSide.word.View();
-  const std::string_view word = form.word.View();
-  const int m = static_cast<int>(pattern.size());
-  const int n = static_cast<int>(word.size());
-  // The star takes n - m + 1 characters, so the part after it lies that much further on in the
-  // word; a star at the end needs a character to stand on.
-  if (n < m - 1 || star > n) return false;
-  if (pattern.substr(0, star - 1) != word.substr(0, star - 1)) return false;
-  if (pattern.substr(star) != word.substr(n - (m - star))) return false;
-  // A "*" in the word meets the pattern's star as a literal, and then the lengths must agree.
-  if (word[star - 1] == '*') return n == m;
-  bindings.star.Assign(word.substr(star - 1, n - m + 1));
+  // A "*" in the word meets the star as a literal, and then the lengths must agree.
+  if (word.At(star) == '*') return n == m;
+  bindings.star.Assign(word.Sub(star, n - m + 1));
   return true;
 }
 

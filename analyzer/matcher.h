@@ -33,8 +33,10 @@ bool SignatureFits(const Signature& pattern, const Signature& signature);
 // them afresh, and they mean something only when the form matched.
 bool MatchPattern(const WordForm& inputSide, const WordForm& form, Bindings& bindings);
 
-// MatchPattern for an input pattern without slots whose only "*" stands at `star`: the same
-// result and bindings, found without the walk.
-bool MatchLoneStar(const WordForm& inputSide, int star, const WordForm& form, Bindings& bindings);
+// The outcome of MatchPattern for an input pattern of length m without slots whose only "*"
+// stands at `star`, when the form is known to fit its signature and its literals (each at its
+// place from the start before the star and from the end after it) and to hold at least m - 1
+// characters: what is left is the star itself.
+bool BindLoneStar(int star, int m, const Word& word, Bindings& bindings);
 
 }  // namespace analyzer

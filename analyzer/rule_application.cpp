@@ -35,13 +35,10 @@ bool BuildDerivedWord(const Rule& rule, const Bindings& bindings, Word& word) {
   return true;
 }
 
-bool Apply(const RuleBook& book, int i, const WordForm& form, WordForm& derived, Bindings& bindings,
-           common::ByteSink& console) {
-  const Rule& rule = book.rules[i];
-  const WordForm inputSide{rule.inPattern, rule.inSignature};
-  const bool matched = rule.loneStar != 0 ? MatchLoneStar(inputSide, rule.loneStar, form, bindings)
-                                          : MatchPattern(inputSide, form, bindings);
-  if (!matched) return false;
+bool Apply(const RuleIndex& rules, int i, const WordForm& form, const PackedForm& packed,
+           WordForm& derived, Bindings& bindings, common::ByteSink& console) {
+  if (!rules.Matches(i, form, packed, bindings)) return false;
+  const Rule& rule = rules.Book().rules[i];
   if (!rule.knownProcedure) StopAtUnknownProcedure(i, rule.procedure);
 
   derived.signature = rule.outSignature;

@@ -80,6 +80,7 @@ int DemandedLastByte(const Word& pattern) {
 }  // namespace
 
 void RuleIndex::Build(const RuleBook& book, bool filtering) {
+  book_ = &book;
   filtering_ = filtering;
   ruleCount_ = book.count;
   for (int k = 1; k <= book.count; ++k) {
@@ -132,6 +133,17 @@ RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
   const int group = groupOfClass_[letter];
   const auto last = static_cast<unsigned char>(form.word.At(form.word.Length()));
   return {pool_.data() + listStart_[group][last], listCount_[group][last]};
+}
+
+bool RuleIndex::Matches(int k, const WordForm& form, const PackedForm& packed,
+                        Bindings& bindings) const {
+  const Rule& rule = book_->rules[k];
+  if (!filtering_) return MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
+  if (!Passes(filters_[k], form.word, packed)) return false;
+  // The filter has checked all a lone star's pattern asks but the star.
+  if (rule.loneStar != 0)
+    return BindLoneStar(rule.loneStar, rule.inPattern.Length(), form.word, bindings);
+  return MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
 }
 
 bool RuleIndex::Passes(const RuleFilter& filter, const Word& word, const PackedForm& packed) {

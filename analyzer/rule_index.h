@@ -40,10 +40,10 @@ class RuleIndex {
     int count;
   };
   Candidates CandidatesFor(const WordForm& form) const;
-  // False only when rule k cannot match the form.
-  bool MayMatch(int k, const WordForm& form, const PackedForm& packed) const {
-    return !filtering_ || Passes(filters_[k], form.word, packed);
-  }
+  // Whether rule k's input side matches the form, with the bindings of MatchPattern when it
+  // does. Filtering, a form that fails the filter leaves the bindings as they were.
+  bool Matches(int k, const WordForm& form, const PackedForm& packed, Bindings& bindings) const;
+  const RuleBook& Book() const { return *book_; }
 
  private:
   // Forms are sorted by the class letter at signature position 1 (the letters the rules fix
@@ -53,6 +53,7 @@ class RuleIndex {
   static bool Passes(const RuleFilter& filter, const Word& word, const PackedForm& packed);
   void AddCandidate(int group, int lastByte, int k);
 
+  const RuleBook* book_ = nullptr;
   bool filtering_ = false;
   int ruleCount_ = 0;
   RuleFilter filters_[kRuleBookCapacity + 1];

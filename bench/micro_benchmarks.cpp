@@ -105,10 +105,12 @@ void RuleCandidates(benchmark::State& state) {
   for (auto _ : state) {
     const analyzer::PackedForm packed = analyzer::PackForm(kForm);
     const auto candidates = index->CandidatesFor(kForm);
-    int passing = 0;
-    for (int c = 0; c < candidates.count; ++c)
-      passing += index->MayMatch(candidates.numbers[c], kForm, packed);
-    benchmark::DoNotOptimize(passing);
+    analyzer::Bindings bindings;
+    int matching = 0;
+    for (int c = 0; c < candidates.count; ++c) {
+      matching += index->Matches(candidates.numbers[c], kForm, packed, bindings);
+    }
+    benchmark::DoNotOptimize(matching);
   }
 }
 BENCHMARK(RuleCandidates);

@@ -106,9 +106,9 @@ WordForm FormFitting(const analyzer::Rule& rule, Random& random, const Shape& sh
   return {Word(word), Signature(signature)};
 }
 
-TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
+TEST(RuleIndex, MatchesAsTheWalkDoes) {
   Random random(20261222);
-  int filtered = 0, tried = 0, matched = 0;
+  int unlisted = 0, tried = 0, matched = 0;
   for (int book = 0; book < 200; ++book) {
     const Shape& shape = book % 2 == 0 ? kShort : kLong;
     auto rules = std::make_unique<RuleBook>();
@@ -130,63 +130,27 @@ TEST(RuleIndex, NeverPassesOverARuleThatMatches) {
       const auto packed = analyzer::PackForm(form);
       for (int k = 1; k <= rules->count; ++k) {
         const analyzer::Rule& rule = rules->rules[k];
-        Bindings bindings;
+        Bindings walked, indexed;
         const bool matches =
-            analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
+            analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, walked);
         const bool listed = std::find(candidates.numbers, candidates.numbers + candidates.count,
                                       k) != candidates.numbers + candidates.count;
-        const bool passes = listed && index->MayMatch(k, form, packed);
         ++tried;
-        filtered += !passes;
+        unlisted += !listed;
         matched += matches;
+        ASSERT_EQ(listed && index->Matches(k, form, packed, indexed), matches)
+            << "rule " << rule.inSignature.View() << " " << rule.inPattern.View() << " on "
+            << form.word.View() << "/" << form.signature.View();
         if (matches) {
-          ASSERT_TRUE(passes) << "rule " << rule.inSignature.View() << " " << rule.inPattern.View()
-                              << " on " << form.word.View() << "/" << form.signature.View();
+          ASSERT_EQ(indexed.slots.View(), walked.slots.View());
+          ASSERT_EQ(indexed.star.View(), walked.star.View());
         }
       }
     }
   }
-  // The cases must hold real matches, and the index must earn its keep on them.
+  // The cases must hold real matches, and the candidate lists must leave most rules out.
   EXPECT_GT(matched, 1000);
-  EXPECT_GT(filtered, tried / 2);
-}
-
-TEST(MatchLoneStar, GivesTheWalksResultAndBindings) {
-  Random random(1);
-  constexpr std::string_view kLiterals = "\xa0\xa1*.";  // "*" in words meets the star literally
-  int matched = 0;
-  for (int trial = 0; trial < 200000; ++trial) {
-    std::string pattern = random.From("\xa0\xa1.", random.Below(5));
-    const int star = 1 + random.Below(static_cast<int>(pattern.size()) + 1);
-    pattern.insert(static_cast<size_t>(star - 1), 1, '*');
-    // Words made from the pattern, so that most of them come close to matching.
-    std::string word;
-    for (char byte : pattern) {
-      word += byte == '*' ? random.From(kLiterals, random.Below(3)) : std::string(1, byte);
-    }
-    // Then a character changed to "*" or to a letter, or one more at the end.
-    if (random.OneIn(3) && !word.empty()) {
-      word[static_cast<size_t>(random.Below(static_cast<int>(word.size())))] =
-          random.From(kLiterals, 1)[0];
-    }
-    if (random.OneIn(5)) word += random.From(kLiterals, 1);
-    const WordForm inputSide{Word(pattern),
-                             Signature(random.OneIn(4) ? "s........." : "..........")};
-    const WordForm form{Word(word), Signature(random.OneIn(4) ? "s........." : "x.........")};
-    Bindings walked, direct;
-    walked.star.Assign("old");
-    direct.star.Assign("old");
-    const bool byWalk = analyzer::MatchPattern(inputSide, form, walked);
-    ASSERT_EQ(analyzer::MatchLoneStar(inputSide, star, form, direct), byWalk)
-        << pattern << " " << word;
-    matched += byWalk;
-    // After a failed match only a failed signature test promises the bindings.
-    if (byWalk || walked.star.View() == "old") {
-      ASSERT_EQ(direct.star.View(), walked.star.View()) << pattern << " " << word;
-      ASSERT_EQ(direct.slots.View(), walked.slots.View());
-    }
-  }
-  EXPECT_GT(matched, 20000);
+  EXPECT_GT(unlisted, tried / 2);
 }
 
 TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {

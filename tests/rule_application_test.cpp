@@ -17,6 +17,21 @@ struct Applied {
   std::string console;
 };
 
+Applied ApplyThrough(const analyzer::RuleIndex& index, const WordForm& form) {
+  WordForm derived{analyzer::Word("untouched"), analyzer::Signature("u")};
+  analyzer::Bindings bindings;
+  common::MemorySink console;
+  const bool applied =
+      analyzer::Apply(index, 1, form, analyzer::PackForm(form), derived, bindings, console);
+  if (!applied) {
+    EXPECT_EQ(derived.word.View(), "untouched");
+  }
+  return {applied ? std::string(derived.word.View()) + "/" + std::string(derived.signature.View())
+                  : "none",
+          console.Bytes()};
+}
+
+// Applies the rule through the plain matcher and through the rule index; both must agree.
 Applied ApplyRule(const std::string& ruleLine, const char* word,
                   const char* signature = "x.........") {
   auto book = std::make_unique<RuleBook>();
@@ -24,16 +39,15 @@ Applied ApplyRule(const std::string& ruleLine, const char* word,
   common::MemorySink ignored;
   analyzer::ReadRuleBook(file, *book, false, ignored);
   const WordForm form{analyzer::Word(word), analyzer::Signature(signature)};
-  WordForm derived{analyzer::Word("untouched"), analyzer::Signature("u")};
-  analyzer::Bindings bindings;
-  common::MemorySink console;
-  const bool applied = analyzer::Apply(*book, 1, form, derived, bindings, console);
-  if (!applied) {
-    EXPECT_EQ(derived.word.View(), "untouched");
+  Applied results[2];
+  for (bool filtering : {false, true}) {
+    auto index = std::make_unique<analyzer::RuleIndex>();
+    index->Build(*book, filtering);
+    results[filtering] = ApplyThrough(*index, form);
   }
-  return {applied ? std::string(derived.word.View()) + "/" + std::string(derived.signature.View())
-                  : "none",
-          console.Bytes()};
+  EXPECT_EQ(results[true].derived, results[false].derived);
+  EXPECT_EQ(results[true].console, results[false].console);
+  return results[false];
 }
 
 TEST(Apply, BuildsTheDerivedForm) {
