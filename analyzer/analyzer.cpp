@@ -70,7 +70,9 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   common::InFile infile(kInfileSegment);
   infile.Open(arguments.Get(1));
 
-  Derivation search(*lexicon, *entries, *rules, debugMode, outfile, console);
+  const auto cache = std::make_unique<RunCache>();
+  cache->Enable(true);
+  Derivation search(*lexicon, *entries, *rules, *cache, debugMode, outfile, console);
   ScanText(infile, outfile, console, search);
   outfile.Close();
   infile.Close();

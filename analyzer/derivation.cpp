@@ -21,23 +21,61 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 }  // namespace
 
 Derivation::Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules,
-                       bool debugMode, common::ByteSink& outfile, common::ByteSink& console)
+                       RunCache& cache, bool debugMode, common::ByteSink& outfile,
+                       common::ByteSink& console)
     : lexicon_(lexicon),
       entries_(entries),
       rules_(rules),
       debugMode_(debugMode),
+      cache_(cache),
       outfile_(outfile),
-      console_(console) {}
+      console_(console),
+      runOutfile_(outfile),
+      runConsole_(console) {}
 
 void Derivation::Run(const WordForm& form) {
+  // A kept run is given again only where the step limit would not have cut it short.
+  const RunRecord* record = cache_.Find(form);
+  if (record != nullptr && (stepsLeft_ < 0 || record->steps <= stepsLeft_)) {
+    Replay(*record);
+  } else {
+    Search(form);
+  }
+}
+
+void Derivation::Search(const WordForm& form) {
   searchDepth_ = 0;
   ++run_;
-  Derive(form, 0);
+  runSteps_ = 0;
+  runHitCount_ = 0;
+  runOutfile_.Begin();
+  runConsole_.Begin();
+  try {
+    Derive(form, 0);
+  } catch (...) {
+    // A stop inside the run leaves everything it wrote in place.
+    runOutfile_.Release();
+    runConsole_.Release();
+    throw;
+  }
+  if (runOutfile_.Holds() && runConsole_.Holds()) {
+    cache_.Keep(form, runSteps_, runOutfile_.Held(), runConsole_.Held(), runHits_, runHitCount_);
+  }
+  runOutfile_.Release();
+  runConsole_.Release();
+}
+
+void Derivation::Replay(const RunRecord& record) {
+  outfile_.Write({record.outfile, record.outfileLength});
+  console_.Write({record.console, record.consoleLength});
+  for (int h = 0; h < record.hitCount; ++h) ++lexicon_.hits[record.hits[h]];
+  if (stepsLeft_ > 0) stepsLeft_ -= record.steps;
 }
 
 void Derivation::Derive(const WordForm& form, int ruleNumber) {
   if (stepsLeft_ == 0) common::OrderlyStop(kStepLimitMessage);
   if (stepsLeft_ > 0) --stepsLeft_;
+  ++runSteps_;
   ++searchDepth_;
   const PackedForm packed = PackForm(form);
   if (const int entry = entries_.Find(lexicon_, form, packed); entry != 0) {
@@ -45,6 +83,8 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
       TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
       seenInRun_[entry] = run_;
       ++lexicon_.hits[entry];
+      if (runHitCount_ < RunRecord::kHits) runHits_[runHitCount_] = static_cast<uint16_t>(entry);
+      ++runHitCount_;
     } else if (debugMode_) {
       TraceLine(kRepeatHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
     }
@@ -58,7 +98,7 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
       const int k = candidates.numbers[c];
-      if (Apply(rules_, k, form, packed, derived, bindings_, console_)) {
+      if (Apply(rules_, k, form, packed, derived, bindings_, runConsole_)) {
         Derive(derived, k);
       }
     }
@@ -81,13 +121,13 @@ bool Derivation::MayDescend(const WordForm& form, int ruleNumber) {
 }
 
 void Derivation::Warn(std::string_view reason, const WordForm& form, int ruleNumber) {
-  console_.Write(reason);
-  common::PutInt(console_, ruleNumber);
-  console_.Write(" /");
-  console_.Write(form.word.View());
-  console_.Put('/');
-  console_.Write(form.signature.View());
-  common::PutLine(console_, "/ !!!");
+  runConsole_.Write(reason);
+  common::PutInt(runConsole_, ruleNumber);
+  runConsole_.Write(" /");
+  runConsole_.Write(form.word.View());
+  runConsole_.Put('/');
+  runConsole_.Write(form.signature.View());
+  common::PutLine(runConsole_, "/ !!!");
 }
 
 void Derivation::TraceLine(std::string_view mark, const WordForm& form, int ruleNumber,
@@ -109,8 +149,8 @@ void Derivation::TraceLine(std::string_view mark, const WordForm& form, int rule
     *at++ = ' ';
     put(note->View());
   }
-  outfile_.Write({line, static_cast<size_t>(at - line)});
-  common::PutLineEnd(outfile_);
+  runOutfile_.Write({line, static_cast<size_t>(at - line)});
+  common::PutLineEnd(runOutfile_);
 }
 
 }  // namespace analyzer

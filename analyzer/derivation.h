@@ -10,6 +10,7 @@
 #include "matcher.h"
 #include "rule_book.h"
 #include "rule_index.h"
+#include "run_cache.h"
 #include "word_analysis.h"
 
 namespace analyzer {
@@ -22,16 +23,19 @@ inline constexpr std::string_view kStepLimitMessage = "derive: step limit";
 
 class Derivation final : public WordSearch {
  public:
-  Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules, bool debugMode,
-             common::ByteSink& outfile, common::ByteSink& console);
+  Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules, RunCache& cache,
+             bool debugMode, common::ByteSink& outfile, common::ByteSink& console);
 
-  // One run: the depth starts again at 0 and no entry counts as seen.
+  // One run: the depth starts again at 0 and no entry counts as seen. A run from a form that the
+  // cache holds is given again from there.
   void Run(const WordForm& form) override;
 
   // For fuzzing and tests only: the whole analysis stops once this many forms were searched.
   void LimitSteps(int64_t steps) { stepsLeft_ = steps; }
 
  private:
+  void Search(const WordForm& form);
+  void Replay(const RunRecord& record);
   void Derive(const WordForm& form, int ruleNumber);
   void TraceLine(std::string_view mark, const WordForm& form, int ruleNumber, const Note* note);
   // Whether the rules of a form are tried; warns on the console when they are not.
@@ -43,11 +47,19 @@ class Derivation final : public WordSearch {
   const EntryIndex& entries_;
   const RuleIndex& rules_;
   const bool debugMode_;
+  RunCache& cache_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
+  // A run writes through these, so that what it wrote can be kept.
+  RunCapture runOutfile_;
+  RunCapture runConsole_;
 
   int searchDepth_ = 0;
   int64_t stepsLeft_ = -1;  // negative: no limit
+  // What the current run has done so far.
+  int64_t runSteps_ = 0;
+  int runHitCount_ = 0;
+  uint16_t runHits_[RunRecord::kHits];
   // The entries this run has hit, as the number of the run that last hit each one.
   uint64_t run_ = 0;
   uint64_t seenInRun_[kLexiconCapacity + 1] = {};

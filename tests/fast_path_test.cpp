@@ -198,7 +198,8 @@ TEST(FastPath, WritesTheBytesOfThePlainSearch) {
     for (int k = random.Below(12); k > 0; --k) rules += RandomRuleLine(random);
     text = random.From(kTextBytes, random.Below(200));
     testing_support::AnalyzerInputs inputs{dictionary, rules, text, random.OneIn(2)};
-    inputs.stepLimit = 20000;
+    // Step limits that cut runs short, given again from the cache or not.
+    inputs.stepLimit = random.OneIn(3) ? random.Below(300) : 20000;
     const auto filtered = testing_support::AnalyzeInMemory(inputs);
     inputs.fastPath = false;
     const auto plain = testing_support::AnalyzeInMemory(inputs);

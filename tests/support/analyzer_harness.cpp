@@ -33,8 +33,10 @@ AnalyzerOutcome AnalyzeInMemory(const AnalyzerInputs& inputs) {
     const auto rules = std::make_unique<RuleIndex>();
     rules->Build(*book, inputs.fastPath);
 
-    const auto search = std::make_unique<Derivation>(*lexicon, *entries, *rules, inputs.debugMode,
-                                                     outfile, console);
+    const auto cache = std::make_unique<RunCache>();
+    cache->Enable(inputs.fastPath);
+    const auto search = std::make_unique<Derivation>(*lexicon, *entries, *rules, *cache,
+                                                     inputs.debugMode, outfile, console);
     if (inputs.stepLimit >= 0) search->LimitSteps(inputs.stepLimit);
     common::MemorySource text(inputs.text);
     ScanText(text, outfile, console, *search);

@@ -1,0 +1,84 @@
+// A run of the search depends on nothing but the form it begins with: the depth and the seen
+// entries start afresh, and the lexicon and the rules do not change. So what a run wrote and which
+// entries it counted can be kept for its form and given again the next time a run begins with
+// the same form, which in a text is most of the time. The cache has a fixed number of slots; a new
+// run takes the slot of its form's hash from whatever run held it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "byte_stream.h"
+#include "lexicon.h"
+#include "word_form.h"
+
+namespace analyzer {
+
+// What a run did, when it did little enough to be kept.
+struct RunRecord {
+  static constexpr int kOutfileBytes = 448;
+  static constexpr int kConsoleBytes = 96;
+  static constexpr int kHits = 16;
+
+  WordForm form;
+  int64_t steps;  // the forms it searched
+  uint16_t outfileLength, consoleLength;
+  int hitCount;
+  uint16_t hits[kHits];
+  char outfile[kOutfileBytes];
+  char console[kConsoleBytes];
+};
+
+class RunCache {
+ public:
+  static constexpr int kSlots = 8192;  // a power of two
+
+  // A disabled cache keeps nothing and finds nothing.
+  void Enable(bool on) { enabled_ = on; }
+  const RunRecord* Find(const WordForm& form) const;
+  // Keeps a finished run; returns false, keeping nothing, when it did too much.
+  bool Keep(const WordForm& form, int64_t steps, std::string_view outfile, std::string_view console,
+            const uint16_t* hits, int hitCount);
+
+ private:
+  // Never 0, which marks an empty slot.
+  static uint32_t Hash(const WordForm& form);
+
+  bool enabled_ = false;
+  // The hash of the form each slot holds, apart from the records, so that a form that is not
+  // held costs one small read.
+  uint32_t hashes_[kSlots];
+  RunRecord slots_[kSlots];
+};
+
+// A sink between a run and the real one: it holds what the run writes, so that the run can be
+// kept, and hands everything on in order when the run ends or when it writes more than it holds.
+class RunCapture final : public common::ByteSink {
+ public:
+  explicit RunCapture(common::ByteSink& target)
+      : ByteSink(buffer_, sizeof buffer_), target_(target) {}
+
+  void Begin() { spilled_ = false; }
+  // Everything the run wrote since Begin, unless it spilled over.
+  bool Holds() const { return !spilled_; }
+  std::string_view Held() const { return {buffer_, Pending()}; }
+  // Hands the held bytes on.
+  void Release() {
+    releasing_ = true;
+    Flush();
+    releasing_ = false;
+  }
+
+ private:
+  void Deliver(std::string_view bytes) override {
+    spilled_ = spilled_ || !releasing_;
+    target_.Write(bytes);
+  }
+
+  common::ByteSink& target_;
+  bool spilled_ = false;
+  bool releasing_ = false;
+  char buffer_[4096];
+};
+
+}  // namespace analyzer
