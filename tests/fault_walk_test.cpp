@@ -5,10 +5,10 @@
 // an input file or leave a file behind.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "cp866.h"
@@ -85,6 +85,21 @@ int ExpectedNumber(const std::string& call, int error) {
   return error == ENOSPC ? 101 : 160;
 }
 
+// The console's last line is "Runtime error NNN at SSSS:OOOO." with the status as NNN.
+bool EndsWithTheFatalStop(const std::string& console, int status) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", status);
+  const std::string line = std::string(prefix) + "SSSS:OOOO.\r\n";
+  if (console.size() < line.size()) return false;
+  const std::string_view tail = std::string_view(console).substr(console.size() - line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    const bool hexDigit =
+        std::isdigit(static_cast<unsigned char>(tail[i])) || (tail[i] >= 'A' && tail[i] <= 'F');
+    if (line[i] == 'S' || line[i] == 'O' ? !hexDigit : tail[i] != line[i]) return false;
+  }
+  return true;
+}
+
 bool HitTheConsole(const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     if (failure.target == "fd 1") return true;
@@ -116,10 +131,7 @@ void CheckFaultedStep(const Scenario& scenario, const Step& step, const Step& cl
   }
   EXPECT_EQ(result.status, ExpectedNumber(call, error));
   if (!HitTheConsole(step.injected)) {
-    char message[64];
-    std::snprintf(message, sizeof message, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$",
-                  result.status);
-    EXPECT_TRUE(std::regex_search(result.output, std::regex(message))) << result.output;
+    EXPECT_TRUE(EndsWithTheFatalStop(result.output, result.status)) << result.output;
   }
   for (const auto& [name, bytes] : step.files) {
     EXPECT_TRUE(clean.files.contains(name)) << name << " left behind";
