@@ -41,14 +41,13 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 // The files both programs find in their folder: the analyzer's data and text, xlate's samples
 // ("abc" to "xyz") and its input.
-void WriteInputs(const TempDir& dir, const std::string& sub = "") {
-  const std::string at = sub.empty() ? "" : sub + "/";
-  dir.Write(at + "slovarh.txt", Cp866(kDictionary));
-  dir.Write(at + "pravila.txt", "");
-  dir.Write(at + "in.txt", Cp866("кот."));
-  dir.Write(at + "s1.xlt", "XLATE\r\none\r\n^$^\r\nabc");
-  dir.Write(at + "s2.xlt", "XLATE\r\ntwo\r\n^$^\r\nxyz");
-  dir.Write(at + "text.txt", "a-b-c-d\r\n");
+void WriteInputs(const TempDir& dir) {
+  dir.Write("slovarh.txt", Cp866(kDictionary));
+  dir.Write("pravila.txt", "");
+  dir.Write("in.txt", Cp866("кот."));
+  dir.Write("s1.xlt", "XLATE\r\none\r\n^$^\r\nabc");
+  dir.Write("s2.xlt", "XLATE\r\ntwo\r\n^$^\r\nxyz");
+  dir.Write("text.txt", "a-b-c-d\r\n");
 }
 
 struct FaultCase {
@@ -61,16 +60,16 @@ struct FaultCase {
   std::function<void(const TempDir&)> verify;
 };
 
-// Runs the case's program in the test folder (or a folder in it), after the words of a command
-// that starts it as another user, if any.
-ProgramResult RunIn(const TempDir& dir, const FaultCase& c, const std::vector<std::string>& asUser,
-                    const std::string& folder = "") {
+// Runs the case's program in the test folder, after the words of a command that starts it as
+// another user, if any.
+ProgramResult RunIn(const TempDir& dir, const FaultCase& c,
+                    const std::vector<std::string>& asUser) {
   std::vector<std::string> command = asUser;
   command.push_back(c.program);
   ProgramRun run;
   run.arguments.assign(command.begin() + 1, command.end());
   run.arguments.insert(run.arguments.end(), c.arguments.begin(), c.arguments.end());
-  run.directory = folder.empty() ? dir.Path() : dir.PathOf(folder);
+  run.directory = dir.Path();
   run.environment = {{"XLATE_RUN_LOG", dir.PathOf("log.txt")}};
   return Execute(command.front(), run);
 }
@@ -173,7 +172,6 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
   const auto lock = [](const TempDir& dir, const std::string& name, mode_t mode) {
     ASSERT_EQ(::chmod(dir.PathOf(name).c_str(), mode), 0);
   };
-  const std::string converted = "x-y-z-d\r\n";
   const FaultCase cases[] = {
       {"analyzer: outfile in a folder without write access",
        ANALYZER_PATH,
@@ -187,13 +185,11 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        nullptr},
       {"analyzer: the report in a current folder without write access",
        ANALYZER_PATH,
-       {"in.txt", "../open/out.txt"},
+       {"in.txt", "open/out.txt"},
        [&](const TempDir& dir) {
-         std::filesystem::create_directories(dir.PathOf("work"));
-         std::filesystem::create_directories(dir.PathOf("open"));
-         WriteInputs(dir, "work");
+         std::filesystem::create_directory(dir.PathOf("open"));
          lock(dir, "open", 0777);
-         lock(dir, "work", 0555);
+         lock(dir, ".", 0555);
        },
        kLoaded + "1\r\nRuntime error 005 at 1005:0020.\r\n",
        5,
@@ -252,7 +248,7 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        0,
        [&](const TempDir& dir) {
          EXPECT_EQ(dir.Read("log.txt"), "old\r\n");
-         EXPECT_EQ(dir.Read("open/out.txt"), converted);
+         EXPECT_EQ(dir.Read("open/out.txt"), "x-y-z-d\r\n");
        }},
   };
   for (const FaultCase& c : cases) {
@@ -263,8 +259,7 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
     const auto asUser = AsAnotherUser(dir);
     if (!asUser) GTEST_SKIP() << "no way to run as a user without these permissions";
     if (c.prepare) c.prepare(dir);
-    const std::string folder = c.arguments.back() == "../open/out.txt" ? "work" : "";
-    const ProgramResult run = RunIn(dir, c, *asUser, folder);
+    const ProgramResult run = RunIn(dir, c, *asUser);
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.status, c.status) << run.errors;
     lock(dir, ".", 0755);
