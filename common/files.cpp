@@ -110,7 +110,10 @@ size_t InFile::ReadBlock(char* into, size_t count) {
 }
 
 bool InFile::Refill() {
-  const size_t got = ReadFromDevice(buffer_, sizeof buffer_);
+  // One read is enough: a terminal or a pipe hands over what it has, a line at a time, and
+  // waiting for a full buffer would wait for the end of the input.
+  const ssize_t got = sys::Read(fd_, buffer_, sizeof buffer_);
+  if (got < 0) Fail(FileOp::kRead, errno);
   SetWindow(buffer_, buffer_ + got);
   return got != 0;
 }

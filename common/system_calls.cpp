@@ -3,11 +3,95 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace common::sys {
 
+namespace {
+
+enum Call { kOpenCall, kReadCall, kWriteCall, kCloseCall, kCallKinds };
+constexpr std::string_view kCallNames[kCallKinds] = {"open", "read", "write", "close"};
+
+// The failure the test hook asks for, read once before main.
+struct FaultPlan {
+  bool armed = false;
+  Call call = kOpenCall;
+  long nth = 0;
+  bool lasting = false;  // every call from the n-th on fails
+  int error = 0;
+  long calls = 0;  // calls of that kind so far
+};
+
+void TellStandardError(const char* text, size_t length) {
+  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text, length);
+}
+
+bool ParseNumber(std::string_view& text, long& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || value <= 0) return false;
+  text.remove_prefix(static_cast<size_t>(end - text.data()));
+  return true;
+}
+
+// "<call>:<n>[+]:<errno>"
+bool ParsePlan(std::string_view text, FaultPlan& plan) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  int call = 0;
+  while (call < kCallKinds && kCallNames[call] != text.substr(0, colon)) ++call;
+  if (call == kCallKinds) return false;
+  plan.call = static_cast<Call>(call);
+  text.remove_prefix(colon + 1);
+  if (!ParseNumber(text, plan.nth)) return false;
+  plan.lasting = !text.empty() && text.front() == '+';
+  if (plan.lasting) text.remove_prefix(1);
+  if (text.empty() || text.front() != ':') return false;
+  text.remove_prefix(1);
+  long error = 0;
+  if (!ParseNumber(text, error) || !text.empty()) return false;
+  plan.error = static_cast<int>(error);
+  return true;
+}
+
+FaultPlan ReadPlan() {
+  FaultPlan plan;
+  const char* setting = std::getenv("CPTOOLS_FAULT");
+  if (setting == nullptr) return plan;
+  plan.armed = ParsePlan(setting, plan);
+  if (!plan.armed) {
+    static constexpr char kIgnored[] = "fault: CPTOOLS_FAULT not understood, ignored\n";
+    TellStandardError(kIgnored, sizeof kIgnored - 1);
+  }
+  return plan;
+}
+
+FaultPlan plan = ReadPlan();
+
+// Counts the call and tells whether it is to fail; a failing call sets errno.
+bool Fails(Call call, int fd, const char* path) {
+  if (call != plan.call) return false;
+  const long n = ++plan.calls;
+  if (n < plan.nth || (n > plan.nth && !plan.lasting)) return false;
+  char report[512];
+  const int length = path != nullptr ? std::snprintf(report, sizeof report, "fault: %s %ld %s\n",
+                                                     kCallNames[call].data(), n, path)
+                                     : std::snprintf(report, sizeof report, "fault: %s %ld fd %d\n",
+                                                     kCallNames[call].data(), n, fd);
+  TellStandardError(report, std::min(static_cast<size_t>(length), sizeof report - 1));
+  errno = plan.error;
+  return true;
+}
+
+}  // namespace
+
 int Open(const char* path, int flags, mode_t mode) {
+  if (plan.armed && Fails(kOpenCall, -1, path)) [[unlikely]]
+    return -1;
   int fd;
   do fd = ::open(path, flags | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
@@ -15,6 +99,8 @@ int Open(const char* path, int flags, mode_t mode) {
 }
 
 ssize_t Read(int fd, void* into, size_t count) {
+  if (plan.armed && Fails(kReadCall, fd, nullptr)) [[unlikely]]
+    return -1;
   ssize_t got;
   do got = ::read(fd, into, count);
   while (got < 0 && errno == EINTR);
@@ -22,6 +108,8 @@ ssize_t Read(int fd, void* into, size_t count) {
 }
 
 ssize_t Write(int fd, const void* from, size_t count) {
+  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
+    return -1;
   ssize_t put;
   do put = ::write(fd, from, count);
   while (put < 0 && errno == EINTR);
@@ -29,10 +117,19 @@ ssize_t Write(int fd, const void* from, size_t count) {
 }
 
 int Close(int fd) {
+  // A close that fails on purpose still gives the descriptor back, as a real failed close does.
+  if (plan.armed && Fails(kCloseCall, fd, nullptr)) [[unlikely]] {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
   return ::close(fd);
 }
 
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
+  if (plan.armed && Fails(kReadCall, fd, nullptr)) [[unlikely]]
+    return -1;
   ssize_t got;
   do got = ::pread(fd, into, count, offset);
   while (got < 0 && errno == EINTR);
@@ -40,6 +137,8 @@ ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
 }
 
 int Truncate(int fd, off_t length) {
+  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
+    return -1;
   int result;
   do result = ::ftruncate(fd, length);
   while (result < 0 && errno == EINTR);

@@ -43,4 +43,18 @@ TEST(InFile, AdoptsAnOpenDescriptor) {
   EXPECT_FALSE(file.IsOpen());
 }
 
+// A keyboard gives a line at a time: the byte reader must take what one read gives and not wait
+// for more. Here a second read would find nothing yet (and fail, as the pipe does not block).
+TEST(InFile, TakesALineFromAPipeWithoutWaitingForMore) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+  ASSERT_EQ(::write(ends[1], "\r\n", 2), 2);
+  common::InFile keyboard(1);
+  keyboard.Adopt(ends[0]);
+  EXPECT_EQ(keyboard.ReadByte(), '\r');
+  EXPECT_EQ(keyboard.ReadByte(), '\n');
+  keyboard.Close();
+  ::close(ends[1]);
+}
+
 }  // namespace

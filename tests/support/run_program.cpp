@@ -64,6 +64,7 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
     written += static_cast<size_t>(put);
   }
   ::close(inPipe[1]);
+  if (run.whileRunning) run.whileRunning(child);
 
   ProgramResult result;
   const auto start = std::chrono::steady_clock::now();

@@ -1,0 +1,115 @@
+// The rule-book loader, the matcher and the rule application on one fuzzed rules file and a few
+// fuzzed word forms; every form a rule derives is tried again, a bounded number of times. The
+// rule index must find exactly the rules that match, with the same bindings.
+#include <memory>
+#include <vector>
+
+#include "fields.h"
+#include "fuzz_support.h"
+#include "line_reader.h"
+#include "matcher.h"
+#include "rule_application.h"
+#include "rule_book.h"
+#include "rule_index.h"
+#include "stops.h"
+
+namespace {
+
+using analyzer::RuleBook;
+using analyzer::RuleIndex;
+using analyzer::WordForm;
+using fuzzing::Require;
+
+// Forms tried in all, given and derived together: enough to reach derived words of derived
+// words, few enough that 200 rules stay fast.
+constexpr size_t kMostForms = 24;
+
+// Each line of the forms part: a word, then a signature.
+std::vector<WordForm> ReadForms(std::string_view bytes) {
+  std::vector<WordForm> forms;
+  common::MemorySource source(bytes);
+  common::LineReader reader(source);
+  common::TextLine line;
+  while (!reader.AtEnd() && forms.size() < kMostForms / 2) {
+    reader.ReadLine(line);
+    analyzer::Field fields[2];
+    const int found = analyzer::CutFields(line, 2, fields);
+    WordForm form;
+    if (found >= 1) form.word.Assign(analyzer::FieldText(line, fields[0]));
+    if (found >= 2) form.signature.Assign(analyzer::FieldText(line, fields[1]));
+    forms.push_back(form);
+  }
+  return forms;
+}
+
+bool IsCandidate(const RuleIndex& index, const WordForm& form, int k) {
+  const RuleIndex::Candidates candidates = index.CandidatesFor(form);
+  for (int c = 0; c < candidates.count; ++c) {
+    if (candidates.numbers[c] == k) return true;
+  }
+  return false;
+}
+
+// Applies rule k; a stop for an unknown procedure counts as a match, as it comes only then.
+bool Applies(const RuleIndex& rules, int k, const WordForm& form, WordForm& derived,
+             common::ByteSink& console) {
+  analyzer::Bindings bindings;
+  try {
+    return analyzer::Apply(rules, k, form, analyzer::PackForm(form), derived, bindings, console);
+  } catch (const common::Stop& stop) {
+    Require(!stop.IsFatal() && stop.message.starts_with("apply: neizw. procedura i=") &&
+                rules.Book().rules[k].procedure.View() != ".",
+            "only an unknown procedure stops the application of a rule");
+    return false;
+  }
+}
+
+void TryRules(const RuleBook& book, const RuleIndex& index, const RuleIndex& plain,
+              std::vector<WordForm> forms) {
+  common::MemorySink console;
+  for (size_t next = 0; next < forms.size(); ++next) {
+    const WordForm form = forms[next];
+    const analyzer::PackedForm packed = analyzer::PackForm(form);
+    for (int k = 1; k <= book.count; ++k) {
+      const analyzer::Rule& rule = book.rules[k];
+      analyzer::Bindings walked, indexed;
+      const bool matches = analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, walked);
+      Require((IsCandidate(index, form, k) && index.Matches(k, form, packed, indexed)) == matches,
+              "the rule index finds exactly the rules that match");
+      if (matches) {
+        Require(indexed.slots == walked.slots && indexed.star == walked.star,
+                "the rule index binds as the matcher does");
+      }
+      WordForm derived;
+      if (!Applies(plain, k, form, derived, console)) continue;
+      Require(matches, "a rule applies only where it matches");
+      Require(derived.signature == rule.outSignature,
+              "the derived form takes the rule's signature");
+      if (forms.size() < kMostForms) forms.push_back(derived);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > fuzzing::kMaxInputSize) return 0;
+  const auto [rules, forms] = fuzzing::SplitInput<2>(fuzzing::BytesOf(data, size));
+  const auto book = std::make_unique<RuleBook>();
+  common::MemorySource source(rules);
+  common::MemorySink listing;
+  try {
+    analyzer::ReadRuleBook(source, *book, true, listing);
+  } catch (const common::Stop& stop) {
+    Require(!stop.IsFatal() && stop.status == common::kFailureStatus &&
+                stop.message.starts_with("pravila.txt: "),
+            "a bad rules file is an orderly stop that names the rules file");
+    return 0;
+  }
+  const auto index = std::make_unique<RuleIndex>();
+  index->Build(*book);
+  const auto plain = std::make_unique<RuleIndex>();
+  plain->Build(*book, false);
+  TryRules(*book, *index, *plain, ReadForms(forms));
+  return 0;
+}
