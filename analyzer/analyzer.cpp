@@ -71,7 +71,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   infile.Open(arguments.Get(1));
 
   const auto cache = std::make_unique<RunCache>();
-  cache->Enable(true);
+  cache->Reset(true);
   Derivation search(*lexicon, *entries, *rules, *cache, debugMode, outfile, console);
   ScanText(infile, outfile, console, search);
   outfile.Close();

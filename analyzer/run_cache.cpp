@@ -4,6 +4,11 @@
 
 namespace analyzer {
 
+void RunCache::Reset(bool enabled) {
+  enabled_ = enabled;
+  std::fill(std::begin(hashes_), std::end(hashes_), 0);
+}
+
 uint32_t RunCache::Hash(const WordForm& form) {
   uint32_t hash = 2166136261u;
   for (std::string_view part : {form.word.View(), form.signature.View()}) {

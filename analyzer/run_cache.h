@@ -33,8 +33,8 @@ class RunCache {
  public:
   static constexpr int kSlots = 8192;  // a power of two
 
-  // A disabled cache keeps nothing and finds nothing.
-  void Enable(bool on) { enabled_ = on; }
+  // Empties the cache; a disabled cache keeps nothing and finds nothing.
+  void Reset(bool enabled);
   const RunRecord* Find(const WordForm& form) const;
   // Keeps a finished run; returns false, keeping nothing, when it did too much.
   bool Keep(const WordForm& form, int64_t steps, std::string_view outfile, std::string_view console,

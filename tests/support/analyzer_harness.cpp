@@ -33,8 +33,9 @@ AnalyzerOutcome AnalyzeInMemory(const AnalyzerInputs& inputs) {
     const auto rules = std::make_unique<RuleIndex>();
     rules->Build(*book, inputs.fastPath);
 
-    const auto cache = std::make_unique<RunCache>();
-    cache->Enable(inputs.fastPath);
+    // One cache for every call: it is large, and emptying it is cheap.
+    static const auto cache = std::make_unique<RunCache>();
+    cache->Reset(inputs.fastPath);
     const auto search = std::make_unique<Derivation>(*lexicon, *entries, *rules, *cache,
                                                      inputs.debugMode, outfile, console);
     if (inputs.stepLimit >= 0) search->LimitSteps(inputs.stepLimit);
