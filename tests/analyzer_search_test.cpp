@@ -44,7 +44,7 @@ std::string Line(const std::string& utf8) {
 }
 
 std::string ReportLine(const std::string& entryText, int line, int hits) {
-  char numbers[16];
+  char numbers[32];
   std::snprintf(numbers, sizeof numbers, " %4d %5d", line, hits);
   const std::string text = Cp866(entryText);
   return text + std::string(text.size() < 45 ? 45 - text.size() : 0, ' ') + numbers + "\r\n";
@@ -149,7 +149,7 @@ TEST(AnalyzerSearch, CyclesAreCutWithAWarning) {
 TEST(AnalyzerSearch, DepthIsBoundedAt100) {
   // Rule k takes signature k-1 to signature k, so a form changes with every level.
   const auto signature = [](int k) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "n%03d......", k);
     return k == 0 ? std::string("x.........") : std::string(text);
   };
