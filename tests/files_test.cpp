@@ -8,6 +8,7 @@
 
 #include "program.h"
 #include "run_program.h"
+#include "stops_caught.h"
 #include "text_output.h"
 
 namespace {
@@ -15,18 +16,8 @@ namespace {
 using common::DosErrorNumber;
 using common::FileOp;
 using common::Stop;
+using testing_support::StopOf;
 using testing_support::TempDir;
-
-// The stop a piece of work ends with; fails the test when it ends without one.
-Stop StopOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const Stop& stop) {
-    return stop;
-  }
-  ADD_FAILURE() << "no stop";
-  return {};
-}
 
 TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
   const TempDir dir;

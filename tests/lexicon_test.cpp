@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cp866.h"
-#include "stops.h"
+#include "stops_caught.h"
 
 namespace {
 
@@ -35,13 +35,7 @@ std::vector<std::string> Dump(const Lexicon& lexicon) {
 }
 
 std::string StopMessage(const std::string& bytes) {
-  try {
-    Read(bytes);
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.status, 1);
-    return stop.message;
-  }
-  return "no stop";
+  return testing_support::OrderlyMessageOf([&] { Read(bytes); });
 }
 
 TEST(ReadLexicon, CutsEntriesFromTheLines) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "stops.h"
+#include "stops_caught.h"
 
 namespace {
 
@@ -94,13 +94,7 @@ TEST(Apply, AnEmptyOutputPatternIsSuspicious) {
 }
 
 std::string StopMessage(const std::string& ruleLine, const char* word) {
-  try {
-    ApplyRule(ruleLine, word);
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.status, 1);
-    return stop.message;
-  }
-  return "no stop";
+  return testing_support::OrderlyMessageOf([&] { ApplyRule(ruleLine, word); });
 }
 
 TEST(Apply, AnUnknownProcedureStopsWhenTheRuleFirstMatches) {
@@ -108,7 +102,7 @@ TEST(Apply, AnUnknownProcedureStopsWhenTheRuleFirstMatches) {
             "apply: neizw. procedura i=1 /.x/ !!!");
   EXPECT_EQ(StopMessage("x......... * s......... * PROC", "dom"),
             "apply: neizw. procedura i=1 /PROC/ !!!");
-  EXPECT_EQ(StopMessage("x......... *ami s......... * PROC", "dom"), "no stop");
+  EXPECT_EQ(ApplyRule("x......... *ami s......... * PROC", "dom").derived, "none");
 }
 
 }  // namespace

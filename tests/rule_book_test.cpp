@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "stops.h"
+#include "stops_caught.h"
 
 namespace {
 
@@ -26,13 +26,7 @@ Loaded Read(const std::string& bytes, bool debugMode = true) {
 }
 
 std::string StopMessage(const std::string& bytes) {
-  try {
-    Read(bytes);
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.status, 1);
-    return stop.message;
-  }
-  return "no stop";
+  return testing_support::OrderlyMessageOf([&] { Read(bytes); });
 }
 
 TEST(ReadRuleBook, ListsEveryRuleInRecordOrder) {

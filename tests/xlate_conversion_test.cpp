@@ -15,11 +15,11 @@
 
 namespace {
 
+using testing_support::LineOf;
+using testing_support::StopOf;
 using testing_support::TempDir;
 using xlate::ForwardTable;
 using xlate_testing::ByteRange;
-using xlate_testing::LineOf;
-using xlate_testing::StopOf;
 
 // Every value v to 255 - v.
 ForwardTable Reversing() {

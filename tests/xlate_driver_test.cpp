@@ -6,9 +6,9 @@
 
 namespace {
 
+using testing_support::LineOf;
+using testing_support::StopOf;
 using xlate::DirectoryPath;
-using xlate_testing::LineOf;
-using xlate_testing::StopOf;
 
 std::string DirectoryOf(std::string_view programPath) {
   return std::string(xlate::ProgramDirectory(programPath).View());

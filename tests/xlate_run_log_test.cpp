@@ -12,10 +12,10 @@
 namespace {
 
 using common::Arguments;
+using testing_support::LineOf;
+using testing_support::StopOf;
 using testing_support::TempDir;
 using xlate::RunTime;
-using xlate_testing::LineOf;
-using xlate_testing::StopOf;
 
 std::string Record(const RunTime& now, const Arguments& arguments,
                    std::string_view extraText = "") {

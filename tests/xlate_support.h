@@ -3,28 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "stops.h"
+#include "stops_caught.h"
 
 namespace xlate_testing {
-
-// The stop a piece of work ends with; fails the test when it ends without one.
-inline common::Stop StopOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const common::Stop& stop) {
-    return stop;
-  }
-  ADD_FAILURE() << "no stop";
-  return {};
-}
-
-// The console line of a stop, with its line end.
-inline std::string LineOf(const common::Stop& stop) {
-  return (stop.IsFatal() ? common::FatalMessage(stop.status, stop.site) : stop.message) + "\r\n";
-}
 
 // A sample file: header, comment line, marker, symbols.
 inline std::string Sample(const std::string& symbols, const std::string& comment = "sample") {

@@ -11,11 +11,11 @@ namespace {
 
 using common::MemorySource;
 using common::Stop;
+using testing_support::LineOf;
+using testing_support::StopOf;
 using xlate::ConversionTables;
 using xlate_testing::ByteRange;
-using xlate_testing::LineOf;
 using xlate_testing::Sample;
-using xlate_testing::StopOf;
 
 ConversionTables Build(const std::string& sample1, const std::string& sample2, bool debug = false) {
   MemorySource source1(sample1), source2(sample2);
