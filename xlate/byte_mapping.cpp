@@ -1,6 +1,9 @@
 #include "byte_mapping.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#define XLATE_HAS_AVX2_PATH 1
 #include <immintrin.h>
+#endif
 
 namespace xlate {
 
@@ -10,6 +13,7 @@ void MapEachByte(const ForwardTable& table, unsigned char* bytes, size_t count) 
   for (size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
+#ifdef XLATE_HAS_AVX2_PATH
 __attribute__((target("avx2"))) void MapByRows(const ForwardTable& table, const uint8_t* rowShift,
                                                const uint8_t* irregularRows, int irregularCount,
                                                unsigned char* bytes, size_t count) {
@@ -37,13 +41,20 @@ __attribute__((target("avx2"))) void MapByRows(const ForwardTable& table, const 
   }
   MapEachByte(table, bytes + i, count - i);
 }
+#endif
+
+bool MachineHasAvx2() {
+#ifdef XLATE_HAS_AVX2_PATH
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
 
 }  // namespace
 
 ByteMapping::ByteMapping(const ForwardTable& table, Method method)
-    : table_(table),
-      vectors_(method == Method::kBest && __builtin_cpu_supports("avx2")),
-      irregularCount_(0) {
+    : table_(table), vectors_(method == Method::kBest && MachineHasAvx2()), irregularCount_(0) {
   for (int row = 0; row < 16; ++row) {
     const auto shift = static_cast<uint8_t>(table[16 * row] - 16 * row);
     bool shifted = true;
@@ -57,11 +68,13 @@ ByteMapping::ByteMapping(const ForwardTable& table, Method method)
 }
 
 void ByteMapping::Apply(unsigned char* bytes, size_t count) const {
+#ifdef XLATE_HAS_AVX2_PATH
   if (vectors_) {
     MapByRows(table_, rowShift_, irregularRows_, irregularCount_, bytes, count);
-  } else {
-    MapEachByte(table_, bytes, count);
+    return;
   }
+#endif
+  MapEachByte(table_, bytes, count);
 }
 
 }  // namespace xlate
