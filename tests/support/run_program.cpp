@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,19 +66,10 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
   if (run.whileRunning) run.whileRunning(child);
 
   ProgramResult result;
-  const auto start = std::chrono::steady_clock::now();
-  bool interrupted = false;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   int open = 2;
   while (open > 0) {
-    const int ready = ::poll(fds, 2, 10);
-    if (!interrupted && run.interruptAfterMs >= 0 &&
-        std::chrono::steady_clock::now() - start >=
-            std::chrono::milliseconds(run.interruptAfterMs)) {
-      ::kill(child, SIGINT);
-      interrupted = true;
-    }
-    if (ready <= 0) continue;
+    if (::poll(fds, 2, -1) <= 0) continue;
     for (pollfd& entry : fds) {
       if (entry.fd < 0 || entry.revents == 0) continue;
       char chunk[65536];

@@ -14,7 +14,6 @@ struct ProgramRun {
   std::string input;       // standard input
   std::string outputPath;  // standard output goes here instead of being caught, if set
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
-  int interruptAfterMs = -1;  // sends SIGINT after this many milliseconds, if not negative
   // Called with the program's process id once it runs and its standard input is given; its
   // output is caught after this returns.
   std::function<void(int pid)> whileRunning;
