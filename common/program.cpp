@@ -40,7 +40,7 @@ int RunProgram(OutFile& console, const std::function<void()>& work) {
   int status = stopped ? stop.status : kSuccessStatus;
   try {
     if (stopped)
-      PutLine(console, stop.IsFatal() ? FatalMessage(stop.status, stop.site) : stop.message);
+      PutLine(console, ConsoleLine(stop));
     console.Close();
   } catch (const Stop& consoleFailure) {
     console.Abandon();

@@ -30,10 +30,11 @@ bool TakeLateFailure(Stop& failure) {
   return true;
 }
 
-std::string FatalMessage(int errorNumber, CodeSite site) {
+std::string ConsoleLine(const Stop& stop) {
+  if (!stop.IsFatal()) return stop.message;
   char text[48];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", errorNumber, site.segment,
-                site.offset);
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", stop.status,
+                stop.site.segment, stop.site.offset);
   return text;
 }
 

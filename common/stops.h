@@ -40,7 +40,8 @@ void NoteLateFailure(int errorNumber, CodeSite site);
 // Hands the kept failure over, if there is one, and forgets it.
 bool TakeLateFailure(Stop& failure);
 
-// The console line of a fatal stop, without its line end.
-std::string FatalMessage(int errorNumber, CodeSite site);
+// The console line of a stop, without its line end: the orderly stop's message, or
+// "Runtime error NNN at SSSS:OOOO." for a fatal one.
+std::string ConsoleLine(const Stop& stop);
 
 }  // namespace common

@@ -65,7 +65,7 @@ TEST(InFile, OpenFailuresAndReadingPastTheEnd) {
   Stop stop = StopOf([&] { missing.Open(dir.PathOf("none")); });
   EXPECT_TRUE(stop.IsFatal());
   EXPECT_EQ(stop.status, 2);
-  EXPECT_EQ(common::FatalMessage(stop.status, stop.site), "Runtime error 002 at 0042:0010.");
+  EXPECT_EQ(common::ConsoleLine(stop), "Runtime error 002 at 0042:0010.");
 
   common::InFile directory(0x42);
   EXPECT_EQ(StopOf([&] { directory.Open(dir.Path()); }).status, 5);
@@ -104,7 +104,7 @@ TEST(OutFile, CreateFailuresAndAFullDisk) {
   full.Write("some bytes");  // buffered: the failure shows at the close
   const Stop stop = StopOf([&] { full.Close(); });
   EXPECT_EQ(stop.status, 101);
-  EXPECT_EQ(common::FatalMessage(stop.status, stop.site), "Runtime error 101 at 0007:0040.");
+  EXPECT_EQ(common::ConsoleLine(stop), "Runtime error 101 at 0007:0040.");
 }
 
 // Runs RunProgram with the console in a file; gives the status and what the console got.

@@ -23,7 +23,7 @@ inline common::Stop StopOf(const std::function<void()>& work) {
 
 // The console line of a stop, with its line end.
 inline std::string LineOf(const common::Stop& stop) {
-  return (stop.IsFatal() ? common::FatalMessage(stop.status, stop.site) : stop.message) + "\r\n";
+  return common::ConsoleLine(stop) + "\r\n";
 }
 
 // The message of an orderly stop with the failure status.
