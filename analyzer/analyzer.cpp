@@ -3,13 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "derivation.h"
+#include "analysis.h"
 #include "files.h"
-#include "lexicon.h"
-#include "rule_book.h"
-#include "scanner.h"
 #include "stops.h"
-#include "usage_report.h"
 
 namespace analyzer {
 
@@ -25,58 +21,53 @@ void RefuseClashingOutfile(std::string_view infile, std::string_view outfile) {
   }
 }
 
-void LoadLexicon(Lexicon& lexicon, common::ByteSink& console) {
-  common::InFile file(kDictionarySegment);
-  file.Open(kDictionaryFile);
-  ReadLexicon(file, lexicon);
-  file.Close();
-  FinishLexicon(lexicon, console);
-}
+// The run's files on disk: the dictionary, the rules and the report in the current directory,
+// the text and outfile as the command line names them.
+class DiskFiles final : public RunFiles {
+ public:
+  DiskFiles(std::string_view infile, std::string_view outfile)
+      : infileName_(infile), outfileName_(outfile) {}
 
-void LoadRuleBook(RuleBook& book, bool debugMode, common::ByteSink& outfile,
-                  common::ByteSink& console) {
-  common::InFile file(kRulesSegment);
-  file.Open(kRulesFile);
-  ReadRuleBook(file, book, debugMode, outfile);
-  file.Close();
-  ReportRuleBook(book, console);
-}
+  common::ByteSource& Open(Input file) override {
+    common::InFile& opened = In(file);
+    opened.Open(file == Input::kText         ? infileName_
+                : file == Input::kDictionary ? kDictionaryFile
+                                             : kRulesFile);
+    return opened;
+  }
+  void Close(Input file) override { In(file).Close(); }
+  common::ByteSink& Create(Output file) override {
+    common::OutFile& created = Out(file);
+    created.Create(file == Output::kOutfile ? outfileName_ : kReportFile);
+    return created;
+  }
+  void Close(Output file) override { Out(file).Close(); }
 
-void WriteReportFile(const Lexicon& lexicon) {
-  common::OutFile report(kReportSegment);
-  report.Create(kReportFile);
-  WriteUsageReport(lexicon, report);
-  report.Close();
-}
+ private:
+  common::InFile& In(Input file) {
+    return file == Input::kText ? infile_ : file == Input::kDictionary ? dictionary_ : rules_;
+  }
+  common::OutFile& Out(Output file) { return file == Output::kOutfile ? outfile_ : report_; }
+
+  std::string_view infileName_, outfileName_;
+  common::InFile dictionary_{kDictionarySegment};
+  common::InFile rules_{kRulesSegment};
+  common::InFile infile_{kInfileSegment};
+  common::OutFile outfile_{kOutfileSegment};
+  common::OutFile report_{kReportSegment};
+};
 
 }  // namespace
 
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
   if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, common::kSuccessStatus);
   if (arguments.Count() < 2 || arguments.Count() > 3) common::OrderlyStop(kUsage);
-  const bool debugMode = !arguments.Get(3).empty();
+  AnalysisSettings settings;
+  settings.debugMode = !arguments.Get(3).empty();
   RefuseClashingOutfile(arguments.Get(1), arguments.Get(2));
 
-  common::OutFile outfile(kOutfileSegment);
-  outfile.Create(arguments.Get(2));
-  const auto lexicon = std::make_unique<Lexicon>();
-  LoadLexicon(*lexicon, console);
-  const auto entries = std::make_unique<EntryIndex>();
-  entries->Build(*lexicon);
-  const auto book = std::make_unique<RuleBook>();
-  LoadRuleBook(*book, debugMode, outfile, console);
-  const auto rules = std::make_unique<RuleIndex>();
-  rules->Build(*book);
-  common::InFile infile(kInfileSegment);
-  infile.Open(arguments.Get(1));
-
-  const auto cache = std::make_unique<RunCache>();
-  cache->Reset(true);
-  Derivation search(*lexicon, *entries, *rules, *cache, debugMode, outfile, console);
-  ScanText(infile, outfile, console, search);
-  outfile.Close();
-  infile.Close();
-  WriteReportFile(*lexicon);
+  const auto files = std::make_unique<DiskFiles>(arguments.Get(1), arguments.Get(2));
+  RunAnalysis(*files, console, settings);
 }
 
 }  // namespace analyzer

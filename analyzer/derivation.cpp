@@ -20,23 +20,26 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 }  // namespace
 
-Derivation::Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules,
-                       RunCache& cache, bool debugMode, common::ByteSink& outfile,
+Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
+                       const SearchOptions& options, common::ByteSink& outfile,
                        common::ByteSink& console)
     : lexicon_(lexicon),
-      entries_(entries),
-      rules_(rules),
+      book_(book),
       debugMode_(debugMode),
-      cache_(cache),
+      fastPaths_(options.fastPaths),
+      keepsRuns_(options.fastPaths && options.stepBudget < 0),
+      stepsLeft_(options.stepBudget),
       outfile_(outfile),
       console_(console),
       runOutfile_(outfile),
-      runConsole_(console) {}
+      runConsole_(console) {
+  entries_.Build(lexicon);
+  rules_.Build(book);
+  if (keepsRuns_) cache_ = std::make_unique<RunCache>();
+}
 
 void Derivation::Run(const WordForm& form) {
-  // A kept run is given again only where the step limit would not have cut it short.
-  const RunRecord* record = cache_.Find(form);
-  if (record != nullptr && (stepsLeft_ < 0 || record->steps <= stepsLeft_)) {
+  if (const RunRecord* record = keepsRuns_ ? cache_->Find(form) : nullptr; record != nullptr) {
     Replay(*record);
   } else {
     Search(form);
@@ -46,7 +49,6 @@ void Derivation::Run(const WordForm& form) {
 void Derivation::Search(const WordForm& form) {
   searchDepth_ = 0;
   ++run_;
-  runSteps_ = 0;
   runHitCount_ = 0;
   runOutfile_.Begin();
   runConsole_.Begin();
@@ -58,8 +60,8 @@ void Derivation::Search(const WordForm& form) {
     runConsole_.Release();
     throw;
   }
-  if (runOutfile_.Holds() && runConsole_.Holds()) {
-    cache_.Keep(form, runSteps_, runOutfile_.Held(), runConsole_.Held(), runHits_, runHitCount_);
+  if (keepsRuns_ && runOutfile_.Holds() && runConsole_.Holds()) {
+    cache_->Keep(form, runOutfile_.Held(), runConsole_.Held(), runHits_, runHitCount_);
   }
   runOutfile_.Release();
   runConsole_.Release();
@@ -69,16 +71,24 @@ void Derivation::Replay(const RunRecord& record) {
   outfile_.Write({record.outfile, record.outfileLength});
   console_.Write({record.console, record.consoleLength});
   for (int h = 0; h < record.hitCount; ++h) ++lexicon_.hits[record.hits[h]];
-  if (stepsLeft_ > 0) stepsLeft_ -= record.steps;
+}
+
+int Derivation::Lookup(const WordForm& form, const PackedForm& packed) const {
+  return fastPaths_ ? entries_.Find(lexicon_, form, packed) : FindEntry(lexicon_, form);
+}
+
+bool Derivation::Matches(int k, const WordForm& form, const PackedForm& packed) {
+  if (fastPaths_) return rules_.Matches(k, form, packed, bindings_);
+  const Rule& rule = book_.rules[k];
+  return MatchPattern({rule.inPattern, rule.inSignature}, form, bindings_);
 }
 
 void Derivation::Derive(const WordForm& form, int ruleNumber) {
-  if (stepsLeft_ == 0) common::OrderlyStop(kStepLimitMessage);
+  if (stepsLeft_ == 0) common::OrderlyStop(kStepBudgetMessage);
   if (stepsLeft_ > 0) --stepsLeft_;
-  ++runSteps_;
   ++searchDepth_;
   const PackedForm packed = PackForm(form);
-  if (const int entry = entries_.Find(lexicon_, form, packed); entry != 0) {
+  if (const int entry = Lookup(form, packed); entry != 0) {
     if (!SeenInRun(entry)) {
       TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
       seenInRun_[entry] = run_;
@@ -94,11 +104,12 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
 
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
-    const RuleIndex::Candidates candidates = rules_.CandidatesFor(form);
+    const RuleIndex::Candidates candidates = fastPaths_ ? rules_.CandidatesFor(form) : rules_.All();
     WordForm derived;
     for (int c = 0; c < candidates.count; ++c) {
       const int k = candidates.numbers[c];
-      if (Apply(rules_, k, form, packed, derived, bindings_, runConsole_)) {
+      if (Matches(k, form, packed)) {
+        Apply(book_.rules[k], k, bindings_, derived, runConsole_);
         Derive(derived, k);
       }
     }

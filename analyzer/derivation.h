@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "byte_stream.h"
 #include "entry_index.h"
@@ -18,25 +19,36 @@ namespace analyzer {
 // A form at this depth is traced, but its rules are not tried.
 inline constexpr int kMaxSearchDepth = 100;
 
-// The stop of a search whose step limit is spent.
-inline constexpr std::string_view kStepLimitMessage = "derive: step limit";
+// How the search does its work; the bytes it writes are the same either way.
+struct SearchOptions {
+  // Off: every form is looked up by halving, every rule goes through the matcher and no run is
+  // kept; the plain search that the fast paths are proven against.
+  bool fastPaths = true;
+  // For tests and fuzzing: the analysis stops with kStepBudgetMessage once this many forms were
+  // searched; negative: no budget. While a budget is set no run is kept, so that both ways of
+  // searching spend it alike.
+  int64_t stepBudget = -1;
+};
+
+// The stop of a search whose step budget is spent.
+inline constexpr std::string_view kStepBudgetMessage = "derive: step budget spent";
 
 class Derivation final : public WordSearch {
  public:
-  Derivation(Lexicon& lexicon, const EntryIndex& entries, const RuleIndex& rules, RunCache& cache,
-             bool debugMode, common::ByteSink& outfile, common::ByteSink& console);
+  // The lexicon's hit counters grow; the rest of it and the rule book are only read.
+  Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode, const SearchOptions& options,
+             common::ByteSink& outfile, common::ByteSink& console);
 
   // One run: the depth starts again at 0 and no entry counts as seen. A run from a form that the
   // cache holds is given again from there.
   void Run(const WordForm& form) override;
 
-  // For fuzzing and tests only: the whole analysis stops once this many forms were searched.
-  void LimitSteps(int64_t steps) { stepsLeft_ = steps; }
-
  private:
   void Search(const WordForm& form);
   void Replay(const RunRecord& record);
   void Derive(const WordForm& form, int ruleNumber);
+  int Lookup(const WordForm& form, const PackedForm& packed) const;
+  bool Matches(int k, const WordForm& form, const PackedForm& packed);
   void TraceLine(std::string_view mark, const WordForm& form, int ruleNumber, const Note* note);
   // Whether the rules of a form are tried; warns on the console when they are not.
   bool MayDescend(const WordForm& form, int ruleNumber);
@@ -44,10 +56,14 @@ class Derivation final : public WordSearch {
   bool SeenInRun(int entry) const { return seenInRun_[entry] == run_; }
 
   Lexicon& lexicon_;
-  const EntryIndex& entries_;
-  const RuleIndex& rules_;
+  const RuleBook& book_;
   const bool debugMode_;
-  RunCache& cache_;
+  const bool fastPaths_;
+  const bool keepsRuns_;
+  int64_t stepsLeft_;  // negative: no budget
+  EntryIndex entries_;
+  RuleIndex rules_;
+  std::unique_ptr<RunCache> cache_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
   // A run writes through these, so that what it wrote can be kept.
@@ -55,9 +71,7 @@ class Derivation final : public WordSearch {
   RunCapture runConsole_;
 
   int searchDepth_ = 0;
-  int64_t stepsLeft_ = -1;  // negative: no limit
-  // What the current run has done so far.
-  int64_t runSteps_ = 0;
+  // The entries the current run has hit so far.
   int runHitCount_ = 0;
   uint16_t runHits_[RunRecord::kHits];
   // The entries this run has hit, as the number of the run that last hit each one.

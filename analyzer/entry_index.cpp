@@ -23,8 +23,7 @@ uint64_t EntryIndex::Hash(const PackedForm& packed) {
   return hash * 0xBF58476D1CE4E5B9u;
 }
 
-void EntryIndex::Build(const Lexicon& lexicon, bool hashing) {
-  hashing_ = hashing;
+void EntryIndex::Build(const Lexicon& lexicon) {
   std::memset(buckets_, 0, sizeof buckets_);
   for (int slot = 1; slot <= lexicon.count; ++slot) {
     const LexEntry& entry = lexicon.entries[slot];
@@ -43,7 +42,6 @@ void EntryIndex::Build(const Lexicon& lexicon, bool hashing) {
 }
 
 int EntryIndex::Find(const Lexicon& lexicon, const WordForm& form, const PackedForm& packed) const {
-  if (!hashing_) return FindEntry(lexicon, form);
   const uint64_t hash = Hash(packed);
   for (uint32_t bucket = hash & (kBuckets - 1); buckets_[bucket] != 0;
        bucket = (bucket + 1) & (kBuckets - 1)) {

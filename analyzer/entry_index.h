@@ -11,8 +11,8 @@ namespace analyzer {
 
 class EntryIndex {
  public:
-  // Built once the lexicon is sorted. With `hashing` off, Find is the halving lookup itself.
-  void Build(const Lexicon& lexicon, bool hashing = true);
+  // Built once the lexicon is sorted.
+  void Build(const Lexicon& lexicon);
   // The slot of the entry with the form's word and class letter, or 0.
   int Find(const Lexicon& lexicon, const WordForm& form, const PackedForm& packed) const;
 
@@ -21,7 +21,6 @@ class EntryIndex {
   // Words of up to sixteen bytes are hashed whole; longer ones by their ends and length.
   static uint64_t Hash(const PackedForm& packed);
 
-  bool hashing_ = false;
   // A bucket holds a slot in its low half and the high half of its key's hash above it, so that
   // most keys that differ are told apart without reading the entry; 0 is an empty bucket.
   uint32_t buckets_[kBuckets];

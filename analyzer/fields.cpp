@@ -16,4 +16,14 @@ int CutFields(const TextLine& line, int wanted, Field fields[]) {
   return found;
 }
 
+bool DataLines::Next() {
+  while (!reader_.AtEnd()) {
+    reader_.ReadLine(line_);
+    ++number_;
+    found_ = CutFields(line_, wanted_, fields_);
+    if (found_ != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace analyzer

@@ -26,4 +26,35 @@ inline std::string_view FieldText(const TextLine& line, const Field& field) {
   return line.Sub(field.first, field.last - field.first + 1);
 }
 
+// The lines of a dictionary or rules file that hold at least one field, each cut into its
+// leading fields. Lines of blanks and tabs only are passed over; every line, passed over or
+// not, counts for the line numbers.
+class DataLines {
+ public:
+  static constexpr int kMostFields = 5;
+
+  DataLines(common::ByteSource& file, int wanted) : reader_(file), wanted_(wanted) {}
+
+  // Moves to the next line that holds a field; false at the end of the file.
+  bool Next();
+
+  const TextLine& Line() const { return line_; }
+  // The physical line number, from 1.
+  int Number() const { return number_; }
+  // Fields found, up to the number wanted.
+  int FieldCount() const { return found_; }
+  // The text of field f (from 1).
+  std::string_view Text(int f) const { return FieldText(line_, fields_[f - 1]); }
+  // From the first character of field f to the end of the line, separators included.
+  std::string_view From(int f) const { return line_.Sub(fields_[f - 1].first, line_.Length()); }
+
+ private:
+  common::LineReader reader_;
+  int wanted_;
+  TextLine line_;
+  int number_ = 0;
+  int found_ = 0;
+  Field fields_[kMostFields];
+};
+
 }  // namespace analyzer

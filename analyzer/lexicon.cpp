@@ -20,26 +20,19 @@ std::string LineMessage(int lineNumber) {
 }  // namespace
 
 void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
-  common::LineReader reader(file);
-  common::TextLine line;
+  DataLines lines(file, 3);
   lexicon.count = 0;
-  int physicalLine = 0;
-  while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    ++physicalLine;
-    Field fields[3];
-    const int found = CutFields(line, 3, fields);
-    if (found == 0) continue;
+  while (lines.Next()) {
     if (lexicon.count == kLexiconCapacity) common::OrderlyStop("slovarh.txt: bol`she 600 slov !!!");
-    if (found < 3) common::OrderlyStop(LineMessage(physicalLine));
+    if (lines.FieldCount() < 3) common::OrderlyStop(LineMessage(lines.Number()));
 
     const int slot = ++lexicon.count;
     LexEntry& entry = lexicon.entries[slot];
-    entry.word.Assign(FieldText(line, fields[0]));
+    entry.word.Assign(lines.Text(1));
     entry.signature.Assign(kBlankSignature);
-    entry.signature.Set(1, line.At(fields[1].first));
-    entry.note.Assign(line.Sub(fields[2].first, line.Length()));
-    lexicon.lineNumber[slot] = physicalLine;
+    entry.signature.Set(1, lines.Text(2).front());
+    entry.note.Assign(lines.From(3));
+    entry.lineNumber = lines.Number();
     lexicon.hits[slot] = 0;
   }
 }
@@ -57,7 +50,6 @@ void SortLexicon(Lexicon& lexicon) {
     for (int j = i + 1; j <= lexicon.count; ++j) {
       if (Compare(lexicon.entries[i].word, lexicon.entries[j].word) > 0) {
         std::swap(lexicon.entries[i], lexicon.entries[j]);
-        std::swap(lexicon.lineNumber[i], lexicon.lineNumber[j]);
       }
     }
   }

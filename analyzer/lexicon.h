@@ -15,6 +15,7 @@ struct LexEntry {
   Word word;
   Signature signature;  // the class letter, then nine dots
   Note note;
+  int lineNumber;  // the line of the dictionary file it was read from
 
   char ClassLetter() const { return signature.At(1); }
 };
@@ -23,8 +24,7 @@ struct LexEntry {
 struct Lexicon {
   int count = 0;
   LexEntry entries[kLexiconCapacity + 1];
-  int lineNumber[kLexiconCapacity + 1];
-  // Counts runs, so it must never wrap.
+  // Counts runs, so it must never wrap. A counter belongs to its slot.
   int64_t hits[kLexiconCapacity + 1];
 };
 

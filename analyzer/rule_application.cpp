@@ -35,10 +35,8 @@ bool BuildDerivedWord(const Rule& rule, const Bindings& bindings, Word& word) {
   return true;
 }
 
-bool Apply(const RuleIndex& rules, int i, const WordForm& form, const PackedForm& packed,
-           WordForm& derived, Bindings& bindings, common::ByteSink& console) {
-  if (!rules.Matches(i, form, packed, bindings)) return false;
-  const Rule& rule = rules.Book().rules[i];
+void Apply(const Rule& rule, int i, const Bindings& bindings, WordForm& derived,
+           common::ByteSink& console) {
   if (!rule.knownProcedure) StopAtUnknownProcedure(i, rule.procedure);
 
   derived.signature = rule.outSignature;
@@ -47,7 +45,6 @@ bool Apply(const RuleIndex& rules, int i, const WordForm& form, const PackedForm
     console.Write(rule.outPattern.View());
     common::PutLine(console, "/ - podozr. prawilo !!!");
   }
-  return true;
 }
 
 }  // namespace analyzer

@@ -1,18 +1,17 @@
-// Trying one rule on a word form, and building the form it derives.
+// Applying a rule whose input side matched a word form: the form it derives.
 #pragma once
 
 #include "byte_stream.h"
 #include "matcher.h"
 #include "rule_book.h"
-#include "rule_index.h"
 
 namespace analyzer {
 
-// Returns true and writes the derived form when rule i's input side matches the form. A rule
-// with another procedure than "." stops the program when it first matches; an output pattern
-// with neither "*" nor "1" is reported on the console each time the rule applies.
-bool Apply(const RuleIndex& rules, int i, const WordForm& form, const PackedForm& packed,
-           WordForm& derived, Bindings& bindings, common::ByteSink& console);
+// Rule i has matched a form and left the bindings: writes the derived form. A rule with another
+// procedure than "." stops the program here, when it first matches; an output pattern with
+// neither "*" nor "1" is reported on the console each time the rule applies.
+void Apply(const Rule& rule, int i, const Bindings& bindings, WordForm& derived,
+           common::ByteSink& console);
 
 // The derived word: the output pattern with its first "*" standing for the star, or else with
 // its slot digits standing for the slots when it holds a "1". A pattern with neither is taken as

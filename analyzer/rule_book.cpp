@@ -27,30 +27,23 @@ void ListRule(const Rule& rule, int number, common::ByteSink& outfile) {
 
 void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
                   common::ByteSink& outfile) {
-  common::LineReader reader(file);
-  common::TextLine line;
+  DataLines lines(file, 5);
   book.count = 0;
-  int physicalLine = 0;
-  while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    ++physicalLine;
-    if (line.IsEmpty() || line.At(1) == ';') continue;
-    Field fields[5];
-    const int found = CutFields(line, 5, fields);
-    if (found == 0) continue;
+  while (lines.Next()) {
+    if (lines.Line().At(1) == ';') continue;
     if (book.count == kRuleBookCapacity) common::OrderlyStop("pravila.txt: bol`she 200 pravil !!!");
-    if (found < 5) {
-      common::OrderlyStop("pravila.txt: stroka " + std::to_string(physicalLine) +
+    if (lines.FieldCount() < 5) {
+      common::OrderlyStop("pravila.txt: stroka " + std::to_string(lines.Number()) +
                           " - net 5 polej !!!");
     }
 
     const int number = ++book.count;
     Rule& rule = book.rules[number];
-    rule.inSignature.Assign(FieldText(line, fields[0]));
-    rule.inPattern.Assign(FieldText(line, fields[1]));
-    rule.outSignature.Assign(FieldText(line, fields[2]));
-    rule.outPattern.Assign(FieldText(line, fields[3]));
-    rule.procedure.Assign(FieldText(line, fields[4]));
+    rule.inSignature.Assign(lines.Text(1));
+    rule.inPattern.Assign(lines.Text(2));
+    rule.outSignature.Assign(lines.Text(3));
+    rule.outPattern.Assign(lines.Text(4));
+    rule.procedure.Assign(lines.Text(5));
     PlanRule(rule);
     if (debugMode) ListRule(rule, number, outfile);
   }
@@ -58,13 +51,13 @@ void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
 
 void PlanRule(Rule& rule) {
   const Word& pattern = rule.inPattern;
-  int stars = 0;
+  rule.inStars = 0;
   bool slots = false;
   for (int i = 1; i <= pattern.Length(); ++i) {
-    stars += pattern.At(i) == '*';
+    rule.inStars += pattern.At(i) == '*';
     slots = slots || IsSlotCharacter(pattern.At(i));
   }
-  rule.loneStar = stars == 1 && !slots ? pattern.Find('*') : 0;
+  rule.loneStar = rule.inStars == 1 && !slots ? pattern.Find('*') : 0;
   rule.outStar = rule.outPattern.Find('*');
   rule.outUsesSlots = rule.outPattern.Find('1') != 0;
   rule.knownProcedure = rule.procedure.View() == ".";

@@ -18,6 +18,7 @@ struct Rule {
   Procedure procedure;     // "." is the only one known
 
   // Worked out once the rule is read.
+  int inStars;          // how many "*" the input pattern holds
   int loneStar;         // the place of the only "*" of an input pattern without slots, else 0
   int outStar;          // the place of the first "*" of the output pattern, else 0
   bool outUsesSlots;    // the output pattern holds a "1" (the slots count only without a "*")

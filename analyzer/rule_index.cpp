@@ -12,12 +12,6 @@ bool IsLiteral(char byte) {
   return byte != '*' && !IsSlotCharacter(byte);
 }
 
-int CountStars(const Word& pattern) {
-  int stars = 0;
-  for (int i = 1; i <= pattern.Length(); ++i) stars += pattern.At(i) == '*';
-  return stars;
-}
-
 void SetSignatureDemand(const Signature& pattern, RuleFilter& filter) {
   PackSignature(pattern, filter.signatureLow, filter.signatureHigh);
   PackSignature(Signature("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"), filter.signatureLowMask,
@@ -52,10 +46,11 @@ void AddAnchor(RuleFilter& filter, int position, char byte) {
 // pattern it lies as far from the word's end as from the pattern's end, whether the star took a
 // run, nothing, or matched a "*" of the word (then both have the same length). The length test
 // comes first, so every anchor then lies within the word.
-void SetWordDemand(const Word& pattern, RuleFilter& filter) {
+void SetWordDemand(const Rule& rule, RuleFilter& filter) {
+  const Word& pattern = rule.inPattern;
   const int m = pattern.Length();
   const int firstStar = pattern.Find('*');
-  const int stars = CountStars(pattern);
+  const int stars = rule.inStars;
   filter.minLength = m - stars;
   filter.maxLength = stars == 0 ? m : Word::kCapacity;
   filter.head = filter.headMask = filter.tail = filter.tailMask = 0;
@@ -71,22 +66,22 @@ void SetWordDemand(const Word& pattern, RuleFilter& filter) {
 }
 
 // The last byte every matching word ends in, or -1 when the pattern leaves it open.
-int DemandedLastByte(const Word& pattern) {
+int DemandedLastByte(const Rule& rule) {
+  const Word& pattern = rule.inPattern;
   const int m = pattern.Length();
-  if (m == 0 || CountStars(pattern) > 1 || !IsLiteral(pattern.At(m))) return -1;
+  if (m == 0 || rule.inStars > 1 || !IsLiteral(pattern.At(m))) return -1;
   return static_cast<unsigned char>(pattern.At(m));
 }
 
 }  // namespace
 
-void RuleIndex::Build(const RuleBook& book, bool filtering) {
+void RuleIndex::Build(const RuleBook& book) {
   book_ = &book;
-  filtering_ = filtering;
   ruleCount_ = book.count;
   for (int k = 1; k <= book.count; ++k) {
     all_[k - 1] = static_cast<uint8_t>(k);
     SetSignatureDemand(book.rules[k].inSignature, filters_[k]);
-    SetWordDemand(book.rules[k].inPattern, filters_[k]);
+    SetWordDemand(book.rules[k], filters_[k]);
   }
 
   // Group 0 holds every class letter that no group of its own was left for.
@@ -102,7 +97,7 @@ void RuleIndex::Build(const RuleBook& book, bool filtering) {
   for (int k = 1; k <= book.count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
     ruleGroup[k] = letter == '.' ? -1 : groupOfClass_[letter];
-    ruleLastByte[k] = DemandedLastByte(book.rules[k].inPattern);
+    ruleLastByte[k] = DemandedLastByte(book.rules[k]);
   }
   pool_.clear();
   for (int group = 0; group < groups; ++group) {
@@ -128,7 +123,7 @@ void RuleIndex::AddCandidate(int group, int lastByte, int k) {
 }
 
 RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
-  if (!filtering_ || form.word.IsEmpty()) return {all_, ruleCount_};
+  if (form.word.IsEmpty()) return All();
   const auto letter = static_cast<unsigned char>(SignatureAt(form.signature, 1));
   const int group = groupOfClass_[letter];
   const auto last = static_cast<unsigned char>(form.word.At(form.word.Length()));
@@ -138,7 +133,6 @@ RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
 bool RuleIndex::Matches(int k, const WordForm& form, const PackedForm& packed,
                         Bindings& bindings) const {
   const Rule& rule = book_->rules[k];
-  if (!filtering_) return MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
   if (!Passes(filters_[k], form.word, packed)) return false;
   // The filter has checked all a lone star's pattern asks but the star.
   if (rule.loneStar != 0)

@@ -31,19 +31,20 @@ struct RuleFilter {
 
 class RuleIndex {
  public:
-  // With `filtering` off every rule is a candidate for every form (the plain search).
-  void Build(const RuleBook& book, bool filtering = true);
+  void Build(const RuleBook& book);
 
-  // The candidate rules for a form, in book order.
+  // Rule numbers in book order.
   struct Candidates {
     const uint8_t* numbers;
     int count;
   };
+  // The rules that may match a form: every rule that matches it is among them.
   Candidates CandidatesFor(const WordForm& form) const;
+  // Every rule of the book.
+  Candidates All() const { return {all_, ruleCount_}; }
   // Whether rule k's input side matches the form, with the bindings of MatchPattern when it
-  // does. Filtering, a form that fails the filter leaves the bindings as they were.
+  // does. A form that fails the filter leaves the bindings as they were.
   bool Matches(int k, const WordForm& form, const PackedForm& packed, Bindings& bindings) const;
-  const RuleBook& Book() const { return *book_; }
 
  private:
   // Forms are sorted by the class letter at signature position 1 (the letters the rules fix
@@ -54,7 +55,6 @@ class RuleIndex {
   void AddCandidate(int group, int lastByte, int k);
 
   const RuleBook* book_ = nullptr;
-  bool filtering_ = false;
   int ruleCount_ = 0;
   RuleFilter filters_[kRuleBookCapacity + 1];
   uint8_t all_[kRuleBookCapacity];

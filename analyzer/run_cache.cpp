@@ -4,8 +4,7 @@
 
 namespace analyzer {
 
-void RunCache::Reset(bool enabled) {
-  enabled_ = enabled;
+RunCache::RunCache() {
   std::fill(std::begin(hashes_), std::end(hashes_), 0);
 }
 
@@ -19,7 +18,6 @@ uint32_t RunCache::Hash(const WordForm& form) {
 }
 
 const RunRecord* RunCache::Find(const WordForm& form) const {
-  if (!enabled_) return nullptr;
   const uint32_t hash = Hash(form);
   const uint32_t slot = hash & (kSlots - 1);
   if (hashes_[slot] != hash) return nullptr;
@@ -28,10 +26,10 @@ const RunRecord* RunCache::Find(const WordForm& form) const {
   return same ? &record : nullptr;
 }
 
-bool RunCache::Keep(const WordForm& form, int64_t steps, std::string_view outfile,
-                    std::string_view console, const uint16_t* hits, int hitCount) {
-  if (!enabled_ || outfile.size() > RunRecord::kOutfileBytes ||
-      console.size() > RunRecord::kConsoleBytes || hitCount > RunRecord::kHits) {
+bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_view console,
+                    const uint16_t* hits, int hitCount) {
+  if (outfile.size() > RunRecord::kOutfileBytes || console.size() > RunRecord::kConsoleBytes ||
+      hitCount > RunRecord::kHits) {
     return false;
   }
   const uint32_t hash = Hash(form);
@@ -39,7 +37,6 @@ bool RunCache::Keep(const WordForm& form, int64_t steps, std::string_view outfil
   hashes_[slot] = hash;
   RunRecord& record = slots_[slot];
   record.form = form;
-  record.steps = steps;
   record.outfileLength = static_cast<uint16_t>(outfile.size());
   record.consoleLength = static_cast<uint16_t>(console.size());
   record.hitCount = hitCount;

@@ -21,7 +21,6 @@ struct RunRecord {
   static constexpr int kHits = 16;
 
   WordForm form;
-  int64_t steps;  // the forms it searched
   uint16_t outfileLength, consoleLength;
   int hitCount;
   uint16_t hits[kHits];
@@ -33,18 +32,17 @@ class RunCache {
  public:
   static constexpr int kSlots = 8192;  // a power of two
 
-  // Empties the cache; a disabled cache keeps nothing and finds nothing.
-  void Reset(bool enabled);
+  // Starts empty; only the hashes are cleared, the records are written as runs are kept.
+  RunCache();
   const RunRecord* Find(const WordForm& form) const;
   // Keeps a finished run; returns false, keeping nothing, when it did too much.
-  bool Keep(const WordForm& form, int64_t steps, std::string_view outfile, std::string_view console,
+  bool Keep(const WordForm& form, std::string_view outfile, std::string_view console,
             const uint16_t* hits, int hitCount);
 
  private:
   // Never 0, which marks an empty slot.
   static uint32_t Hash(const WordForm& form);
 
-  bool enabled_ = false;
   // The hash of the form each slot holds, apart from the records, so that a form that is not
   // held costs one small read.
   uint32_t hashes_[kSlots];

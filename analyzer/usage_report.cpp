@@ -18,8 +18,9 @@ void WriteUsageReport(const Lexicon& lexicon, common::ByteSink& report) {
   // The slots in the order of the lines they were read from.
   int slots[kLexiconCapacity];
   std::iota(slots, slots + lexicon.count, 1);
-  std::sort(slots, slots + lexicon.count,
-            [&](int a, int b) { return lexicon.lineNumber[a] < lexicon.lineNumber[b]; });
+  std::sort(slots, slots + lexicon.count, [&](int a, int b) {
+    return lexicon.entries[a].lineNumber < lexicon.entries[b].lineNumber;
+  });
 
   for (int i = 0; i < lexicon.count; ++i) {
     const int slot = slots[i];
@@ -31,7 +32,7 @@ void WriteUsageReport(const Lexicon& lexicon, common::ByteSink& report) {
     report.Write(entry.note.View());
     common::PutBlanks(report, kEntryTextWidth - (entry.word.Length() + 3 + entry.note.Length()));
     report.Put(' ');
-    common::PutInt(report, lexicon.lineNumber[slot], 4);
+    common::PutInt(report, entry.lineNumber, 4);
     report.Put(' ');
     common::PutInt(report, lexicon.hits[slot], 5);
     common::PutLineEnd(report);

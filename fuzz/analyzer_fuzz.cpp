@@ -1,14 +1,15 @@
-// The whole analyzer on a fuzzed dictionary, rule book and text, with the search cut off after
-// a small number of steps so that no input makes a run slow. The run is made twice, with and
-// without the search's fast paths, which must change nothing.
-#include "analyzer_harness.h"
+// The whole analyzer on a fuzzed dictionary, rule book and text, with a step budget so that no
+// input makes a run slow. The plain search sets the bytes; the fast paths must write exactly
+// them: under the same budget, and with every run kept and given again when the plain search
+// finished within its budget (it then cannot do more work).
 #include "fuzz_support.h"
+#include "memory_run.h"
 #include "stops.h"
 
 namespace {
 
 // Forms searched before the analysis stops; a few hundred reach every part of the search.
-constexpr int64_t kStepLimit = 1000;
+constexpr int64_t kStepBudget = 1000;
 
 }  // namespace
 
@@ -18,15 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A fourth part that is not empty switches the debug mode on.
   const auto [dictionary, rules, text, debug] =
       fuzzing::SplitInput<4>(fuzzing::BytesOf(data, size));
-  testing_support::AnalyzerInputs inputs{dictionary, rules, text, !debug.empty(), true, kStepLimit};
-  const testing_support::AnalyzerOutcome indexed = testing_support::AnalyzeInMemory(inputs);
-  inputs.fastPath = false;
-  const testing_support::AnalyzerOutcome plain = testing_support::AnalyzeInMemory(inputs);
-  Require(indexed.status == common::kSuccessStatus || indexed.status == common::kFailureStatus,
+  const analyzer::MemoryInputs inputs{dictionary, rules, text};
+  analyzer::AnalysisSettings settings{!debug.empty(), {false, kStepBudget}};
+  const analyzer::MemoryOutcome plain = analyzer::AnalyzeInMemory(inputs, settings);
+  Require(plain.status == common::kSuccessStatus || plain.status == common::kFailureStatus,
           "the analyzer ends well or with an orderly stop");
-  Require(indexed.status == plain.status && indexed.outfile == plain.outfile &&
-              indexed.console == plain.console && indexed.report == plain.report &&
-              indexed.reported == plain.reported,
-          "the fast paths change nothing");
+  settings.search.fastPaths = true;
+  Require(analyzer::AnalyzeInMemory(inputs, settings) == plain,
+          "the indexes change nothing under a step budget");
+  if (!plain.SpentStepBudget()) {
+    settings.search.stepBudget = -1;
+    Require(analyzer::AnalyzeInMemory(inputs, settings) == plain, "the run cache changes nothing");
+  }
   return 0;
 }

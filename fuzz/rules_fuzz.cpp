@@ -50,22 +50,21 @@ bool IsCandidate(const RuleIndex& index, const WordForm& form, int k) {
   return false;
 }
 
-// Applies rule k; a stop for an unknown procedure counts as a match, as it comes only then.
-bool Applies(const RuleIndex& rules, int k, const WordForm& form, WordForm& derived,
-             common::ByteSink& console) {
-  analyzer::Bindings bindings;
+// Applies rule k where it matched; a stop for an unknown procedure comes only then.
+bool Applies(const analyzer::Rule& rule, int k, const analyzer::Bindings& bindings,
+             WordForm& derived, common::ByteSink& console) {
   try {
-    return analyzer::Apply(rules, k, form, analyzer::PackForm(form), derived, bindings, console);
+    analyzer::Apply(rule, k, bindings, derived, console);
+    return true;
   } catch (const common::Stop& stop) {
     Require(!stop.IsFatal() && stop.message.starts_with("apply: neizw. procedura i=") &&
-                rules.Book().rules[k].procedure.View() != ".",
+                rule.procedure.View() != ".",
             "only an unknown procedure stops the application of a rule");
     return false;
   }
 }
 
-void TryRules(const RuleBook& book, const RuleIndex& index, const RuleIndex& plain,
-              std::vector<WordForm> forms) {
+void TryRules(const RuleBook& book, const RuleIndex& index, std::vector<WordForm> forms) {
   common::MemorySink console;
   for (size_t next = 0; next < forms.size(); ++next) {
     const WordForm form = forms[next];
@@ -81,8 +80,7 @@ void TryRules(const RuleBook& book, const RuleIndex& index, const RuleIndex& pla
                 "the rule index binds as the matcher does");
       }
       WordForm derived;
-      if (!Applies(plain, k, form, derived, console)) continue;
-      Require(matches, "a rule applies only where it matches");
+      if (!matches || !Applies(rule, k, walked, derived, console)) continue;
       Require(derived.signature == rule.outSignature,
               "the derived form takes the rule's signature");
       if (forms.size() < kMostForms) forms.push_back(derived);
@@ -108,8 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto index = std::make_unique<RuleIndex>();
   index->Build(*book);
-  const auto plain = std::make_unique<RuleIndex>();
-  plain->Build(*book, false);
-  TryRules(*book, *index, *plain, ReadForms(forms));
+  TryRules(*book, *index, ReadForms(forms));
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "analyzer_harness.h"
 #include "entry_index.h"
+#include "memory_run.h"
 #include "rule_index.h"
 
 namespace {
@@ -190,6 +190,7 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
 TEST(FastPath, WritesTheBytesOfThePlainSearch) {
   Random random(7);
   constexpr std::string_view kTextBytes = "\xa0\xa1\xa5\xf1\x80\x85 .1*-\r\n";
+  int kept = 0;
   for (int trial = 0; trial < 300; ++trial) {
     std::string dictionary, rules, text;
     for (int e = random.Below(12); e > 0; --e) {
@@ -197,17 +198,24 @@ TEST(FastPath, WritesTheBytesOfThePlainSearch) {
     }
     for (int k = random.Below(12); k > 0; --k) rules += RandomRuleLine(random);
     text = random.From(kTextBytes, random.Below(200));
-    testing_support::AnalyzerInputs inputs{dictionary, rules, text, random.OneIn(2)};
-    // Step limits that cut runs short, given again from the cache or not.
-    inputs.stepLimit = random.OneIn(3) ? random.Below(300) : 20000;
-    const auto filtered = testing_support::AnalyzeInMemory(inputs);
-    inputs.fastPath = false;
-    const auto plain = testing_support::AnalyzeInMemory(inputs);
-    ASSERT_EQ(filtered.status, plain.status) << trial;
-    ASSERT_EQ(filtered.outfile, plain.outfile) << trial;
-    ASSERT_EQ(filtered.console, plain.console) << trial;
-    ASSERT_EQ(filtered.report, plain.report) << trial;
+    const analyzer::MemoryInputs inputs{dictionary, rules, text};
+    // Budgets that cut the analysis short, and budgets it stays within.
+    analyzer::AnalysisSettings settings{random.OneIn(2),
+                                        {false, random.OneIn(3) ? random.Below(300) : 20000}};
+    const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
+    settings.search.fastPaths = true;
+    const auto indexed = analyzer::AnalyzeInMemory(inputs, settings);
+    ASSERT_EQ(indexed.status, plain.status) << trial;
+    ASSERT_EQ(indexed.outfile, plain.outfile) << trial;
+    ASSERT_EQ(indexed.console, plain.console) << trial;
+    ASSERT_EQ(indexed.report, plain.report) << trial;
+    // Within its budget the plain search did all its work: the run cache may now join in.
+    if (plain.SpentStepBudget()) continue;
+    ++kept;
+    settings.search.stepBudget = -1;
+    ASSERT_EQ(analyzer::AnalyzeInMemory(inputs, settings), plain) << trial;
   }
+  EXPECT_GT(kept, 150);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::vector<std::string> Dump(const Lexicon& lexicon) {
   for (int slot = 1; slot <= lexicon.count; ++slot) {
     const auto& entry = lexicon.entries[slot];
     rows.push_back(std::string(entry.word.View()) + "|" + entry.ClassLetter() + "|" +
-                   std::string(entry.note.View()) + "|" + std::to_string(lexicon.lineNumber[slot]));
+                   std::string(entry.note.View()) + "|" + std::to_string(entry.lineNumber));
     EXPECT_EQ(entry.signature.View().substr(1), ".........");
     EXPECT_EQ(lexicon.hits[slot], 0);
   }
@@ -105,7 +105,7 @@ TEST(FindEntry, FindsWordAndClassLetter) {
   auto lexicon =
       Read("aa s 1\r\nab . 2\r\nb s 3\r\ndom a 4\r\ndom b 5\r\ndom a 6\r\ndoma s 7\r\nzz s 8\r\n");
   analyzer::SortLexicon(*lexicon);
-  ASSERT_EQ(lexicon->lineNumber[6], 6);
+  ASSERT_EQ(lexicon->entries[6].lineNumber, 6);
   struct Case {
     std::string_view word;
     char classLetter;

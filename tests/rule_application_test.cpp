@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "rule_index.h"
 #include "stops_caught.h"
 
 namespace {
@@ -17,37 +18,31 @@ struct Applied {
   std::string console;
 };
 
-Applied ApplyThrough(const analyzer::RuleIndex& index, const WordForm& form) {
-  WordForm derived{analyzer::Word("untouched"), analyzer::Signature("u")};
-  analyzer::Bindings bindings;
-  common::MemorySink console;
-  const bool applied =
-      analyzer::Apply(index, 1, form, analyzer::PackForm(form), derived, bindings, console);
-  if (!applied) {
-    EXPECT_EQ(derived.word.View(), "untouched");
-  }
-  return {applied ? std::string(derived.word.View()) + "/" + std::string(derived.signature.View())
-                  : "none",
-          console.Bytes()};
-}
-
-// Applies the rule through the plain matcher and through the rule index; both must agree.
+// Matches rule 1 of a one-line rule book against the form, through the matcher and through the
+// rule index, which must agree, and applies it where it matched.
 Applied ApplyRule(const std::string& ruleLine, const char* word,
                   const char* signature = "x.........") {
   auto book = std::make_unique<RuleBook>();
   common::MemorySource file(ruleLine);
   common::MemorySink ignored;
   analyzer::ReadRuleBook(file, *book, false, ignored);
+  const analyzer::Rule& rule = book->rules[1];
   const WordForm form{analyzer::Word(word), analyzer::Signature(signature)};
-  Applied results[2];
-  for (bool filtering : {false, true}) {
-    auto index = std::make_unique<analyzer::RuleIndex>();
-    index->Build(*book, filtering);
-    results[filtering] = ApplyThrough(*index, form);
-  }
-  EXPECT_EQ(results[true].derived, results[false].derived);
-  EXPECT_EQ(results[true].console, results[false].console);
-  return results[false];
+  auto index = std::make_unique<analyzer::RuleIndex>();
+  index->Build(*book);
+
+  analyzer::Bindings bindings, indexed;
+  const bool matches = analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
+  EXPECT_EQ(index->Matches(1, form, analyzer::PackForm(form), indexed), matches);
+  if (!matches) return {"none", ""};
+  EXPECT_EQ(indexed.slots.View(), bindings.slots.View());
+  EXPECT_EQ(indexed.star.View(), bindings.star.View());
+
+  WordForm derived;
+  common::MemorySink console;
+  analyzer::Apply(rule, 1, bindings, derived, console);
+  return {std::string(derived.word.View()) + "/" + std::string(derived.signature.View()),
+          console.Bytes()};
 }
 
 TEST(Apply, BuildsTheDerivedForm) {

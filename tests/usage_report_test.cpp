@@ -14,7 +14,7 @@ std::string Report(const std::string& dictionary, const std::vector<int64_t>& hi
   analyzer::ReadLexicon(file, *lexicon);
   analyzer::SortLexicon(*lexicon);
   for (int slot = 1; slot <= lexicon->count; ++slot) {
-    const size_t line = static_cast<size_t>(lexicon->lineNumber[slot]);
+    const size_t line = static_cast<size_t>(lexicon->entries[slot].lineNumber);
     if (line <= hitsByLine.size()) lexicon->hits[slot] = hitsByLine[line - 1];
   }
   common::MemorySink report;

@@ -1,0 +1,37 @@
+// One run of the analyzer over its files, whatever stands behind them: the dictionary and the
+// rules are loaded, the text is analyzed into outfile, and the usage report is written.
+#pragma once
+
+#include "byte_stream.h"
+#include "derivation.h"
+
+namespace analyzer {
+
+// The files of a run, each opened when the run comes to it and closed once it is done with it.
+// The run owns this interface; the program gives it files, tests and fuzzers give it memory.
+class RunFiles {
+ public:
+  enum class Input { kDictionary, kRules, kText };
+  enum class Output { kOutfile, kReport };
+
+  virtual common::ByteSource& Open(Input file) = 0;
+  virtual void Close(Input file) = 0;
+  // Makes a new empty file, or empties an existing one.
+  virtual common::ByteSink& Create(Output file) = 0;
+  virtual void Close(Output file) = 0;
+
+ protected:
+  ~RunFiles() = default;
+};
+
+struct AnalysisSettings {
+  bool debugMode = false;
+  SearchOptions search;
+};
+
+// Creates outfile, loads the dictionary and the rules (listing the rules into outfile in debug
+// mode), analyzes the text, closes outfile and the text, and writes the report. The console gets
+// the counts and the progress lines. A stop ends the run where it happens.
+void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings);
+
+}  // namespace analyzer

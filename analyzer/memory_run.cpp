@@ -1,0 +1,65 @@
+#include "memory_run.h"
+
+#include <optional>
+
+#include "stops.h"
+#include "text_output.h"
+
+namespace analyzer {
+
+namespace {
+
+class MemoryFiles final : public RunFiles {
+ public:
+  explicit MemoryFiles(const MemoryInputs& inputs) : inputs_(inputs) {}
+
+  common::ByteSource& Open(Input file) override {
+    return sources_[Index(file)].emplace(file == Input::kText         ? inputs_.text
+                                         : file == Input::kDictionary ? inputs_.dictionary
+                                                                      : inputs_.rules);
+  }
+  void Close(Input) override {}
+  common::ByteSink& Create(Output file) override {
+    reported_ = reported_ || file == Output::kReport;
+    return file == Output::kOutfile ? outfile_ : report_;
+  }
+  void Close(Output) override {}
+
+  bool Reported() const { return reported_; }
+  common::MemorySink& Outfile() { return outfile_; }
+  common::MemorySink& Report() { return report_; }
+
+ private:
+  static int Index(Input file) { return static_cast<int>(file); }
+
+  const MemoryInputs& inputs_;
+  std::optional<common::MemorySource> sources_[3];
+  common::MemorySink outfile_, report_;
+  bool reported_ = false;
+};
+
+}  // namespace
+
+bool MemoryOutcome::SpentStepBudget() const {
+  return status == common::kFailureStatus &&
+         std::string_view(console).ends_with(std::string(kStepBudgetMessage) + "\r\n");
+}
+
+MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings) {
+  MemoryFiles files(inputs);
+  common::MemorySink console;
+  MemoryOutcome outcome;
+  try {
+    RunAnalysis(files, console, settings);
+  } catch (const common::Stop& stop) {
+    outcome.status = stop.status;
+    common::PutLine(console, common::ConsoleLine(stop));
+  }
+  outcome.outfile = files.Outfile().Bytes();
+  outcome.console = console.Bytes();
+  outcome.reported = files.Reported();
+  outcome.report = files.Report().Bytes();
+  return outcome;
+}
+
+}  // namespace analyzer

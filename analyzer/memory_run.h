@@ -1,0 +1,30 @@
+// The analyzer's run over bytes in memory: the run the program makes, with memory in place of
+// its files. For tests and fuzzers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "analysis.h"
+
+namespace analyzer {
+
+struct MemoryInputs {
+  std::string_view dictionary, rules, text;
+};
+
+struct MemoryOutcome {
+  int status = 0;
+  std::string outfile;
+  std::string console;  // with the line a stop ends it with
+  std::string report;   // empty unless reported
+  bool reported = false;
+
+  bool operator==(const MemoryOutcome&) const = default;
+  // The run ended because the search's step budget was spent.
+  bool SpentStepBudget() const;
+};
+
+MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings);
+
+}  // namespace analyzer
