@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Deterministic workloads for the benchmarks (the same seed gives the same bytes).
 
-  generate.py repeat TEXT SIZE_MB OUT       TEXT (CP866) repeated to SIZE_MB
-  generate.py mix UTF8_TEXT SIZE_MB OUT     the sentences of a UTF-8 text shuffled to SIZE_MB, CP866
-  generate.py capacity SIZE_MB DIR          a full dictionary (600), a full rule book (200, no
-                                            cycles) and a text of their forms, in DIR
-  generate.py bytes SIZE_MB OUT             random bytes
+  python3 bench/generate.py repeat TEXT SIZE_MB OUT     TEXT (CP866) repeated to SIZE_MB
+  python3 bench/generate.py mix UTF8_TEXT SIZE_MB OUT   the sentences of a UTF-8 text shuffled to
+                                                        SIZE_MB, CP866
+  python3 bench/generate.py capacity SIZE_MB DIR        a full dictionary (600), a full rule book
+                                                        (200, no cycles) and a text of their
+                                                        forms, in DIR
+  python3 bench/generate.py bytes SIZE_MB OUT           random bytes
 """
 import random
 import re
