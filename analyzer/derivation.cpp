@@ -14,6 +14,16 @@ constexpr std::string_view kNewHitMark = "-+++- ";
 constexpr std::string_view kRepeatHitMark = "-***- ";
 constexpr std::string_view kMissMark = "----- ";
 
+// The rule number in three columns, blanks in front; a wider one is written whole.
+char* PutRuleNumber(char* at, int number) {
+  char digits[12];
+  char* start = std::end(digits);
+  do *--start = static_cast<char>('0' + number % 10);
+  while ((number /= 10) != 0);
+  at = std::fill_n(at, std::max<std::ptrdiff_t>(0, 3 - (std::end(digits) - start)), ' ');
+  return std::copy(start, std::end(digits), at);
+}
+
 bool SameForm(const WordForm& a, const WordForm& b) {
   return a.word == b.word && a.signature == b.signature;
 }
@@ -33,9 +43,10 @@ Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
       console_(console),
       runOutfile_(outfile),
       runConsole_(console) {
+  seenInRun_.assign(lexicon.entries.size(), 0);
   entries_.Build(lexicon);
   rules_.Build(book);
-  if (keepsRuns_) cache_ = std::make_unique<RunCache>();
+  if (keepsRuns_) cache_ = std::make_unique<RunCache>(RunCache::SlotsFor(lexicon.Count()));
 }
 
 void Derivation::Run(const WordForm& form) {
@@ -93,7 +104,7 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
       TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
       seenInRun_[entry] = run_;
       ++lexicon_.hits[entry];
-      if (runHitCount_ < RunRecord::kHits) runHits_[runHitCount_] = static_cast<uint16_t>(entry);
+      if (runHitCount_ < RunRecord::kHits) runHits_[runHitCount_] = entry;
       ++runHitCount_;
     } else if (debugMode_) {
       TraceLine(kRepeatHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
@@ -106,13 +117,11 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
     path_[searchDepth_ - 1] = form;
     const RuleIndex::Candidates candidates = fastPaths_ ? rules_.CandidatesFor(form) : rules_.All();
     WordForm derived;
-    for (int c = 0; c < candidates.count; ++c) {
-      const int k = candidates.numbers[c];
-      if (Matches(k, form, packed)) {
-        Apply(book_.rules[k], k, bindings_, derived, runConsole_);
-        Derive(derived, k);
-      }
-    }
+    candidates.ForEach([&](int k) {
+      if (!Matches(k, form, packed)) return;
+      Apply(book_.rules[k], k, bindings_, derived, runConsole_);
+      Derive(derived, k);
+    });
   }
   --searchDepth_;
 }
@@ -144,14 +153,11 @@ void Derivation::Warn(std::string_view reason, const WordForm& form, int ruleNum
 void Derivation::TraceLine(std::string_view mark, const WordForm& form, int ruleNumber,
                            const Note* note) {
   // The line is put together first and written in one piece.
-  char line[kMaxSearchDepth + 96];
+  char line[kMaxSearchDepth + 128];
   char* at = std::fill_n(line, searchDepth_, ' ');
   const auto put = [&](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
   put(mark);
-  // Rule numbers run from 0 to 200: three columns, blanks in front.
-  *at++ = ruleNumber >= 100 ? static_cast<char>('0' + ruleNumber / 100) : ' ';
-  *at++ = ruleNumber >= 10 ? static_cast<char>('0' + ruleNumber / 10 % 10) : ' ';
-  *at++ = static_cast<char>('0' + ruleNumber % 10);
+  at = PutRuleNumber(at, ruleNumber);
   *at++ = ' ';
   put(form.word.View());
   *at++ = ' ';

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "byte_stream.h"
 #include "entry_index.h"
@@ -73,10 +74,10 @@ class Derivation final : public WordSearch {
   int searchDepth_ = 0;
   // The entries the current run has hit so far.
   int runHitCount_ = 0;
-  uint16_t runHits_[RunRecord::kHits];
+  int32_t runHits_[RunRecord::kHits];
   // The entries this run has hit, as the number of the run that last hit each one.
   uint64_t run_ = 0;
-  uint64_t seenInRun_[kLexiconCapacity + 1] = {};
+  std::vector<uint64_t> seenInRun_;
   // The forms from the one that began the run down to the current one.
   WordForm path_[kMaxSearchDepth];
   Bindings bindings_;

@@ -1,17 +1,26 @@
 #include "entry_index.h"
 
-#include <cstring>
+#include <algorithm>
+#include <bit>
 
 namespace analyzer {
 
 namespace {
 
 bool Holds(const LexEntry& entry, const WordForm& form) {
-  return entry.ClassLetter() == form.signature.At(1) && entry.word == form.word;
+  return entry.classLetter == form.signature.At(1) && entry.word == form.word;
 }
 
-uint32_t Tag(uint64_t hash) {
-  return static_cast<uint32_t>(hash >> 48) << 16;
+WordForm KeyOf(const LexEntry& entry) {
+  return {entry.word, Signature(std::string_view(&entry.classLetter, 1))};
+}
+
+uint64_t Tag(uint64_t hash) {
+  return hash & 0xFFFFFFFF00000000u;
+}
+
+int EntryOf(uint64_t bucket) {
+  return static_cast<int>(bucket & 0xFFFFFFFFu);
 }
 
 }  // namespace
@@ -20,35 +29,50 @@ uint64_t EntryIndex::Hash(const PackedForm& packed) {
   uint64_t hash = (packed.head * 0x9E3779B97F4A7C15u) ^ (packed.tail * 0xC2B2AE3D27D4EB4Fu) ^
                   (static_cast<uint64_t>(packed.length) << 8) ^ (packed.signatureLow & 0xFF);
   hash ^= hash >> 29;
-  return hash * 0xBF58476D1CE4E5B9u;
+  hash *= 0xBF58476D1CE4E5B9u;
+  return hash ^ (hash >> 32);
 }
 
 void EntryIndex::Build(const Lexicon& lexicon) {
-  std::memset(buckets_, 0, sizeof buckets_);
-  for (int slot = 1; slot <= lexicon.count; ++slot) {
-    const LexEntry& entry = lexicon.entries[slot];
-    const WordForm key{entry.word, entry.signature};
-    const uint64_t hash = Hash(PackForm(key));
-    // Slots go in upward, so the lowest of two equal entries holds the key.
-    uint32_t bucket = hash & (kBuckets - 1);
-    for (; buckets_[bucket] != 0; bucket = (bucket + 1) & (kBuckets - 1)) {
-      if ((buckets_[bucket] & 0xFFFF0000u) == Tag(hash) &&
-          Holds(lexicon.entries[buckets_[bucket] & 0xFFFF], key)) {
-        break;
-      }
+  const int count = lexicon.Count();
+  const auto entries = static_cast<size_t>(count);
+  buckets_.assign(std::bit_ceil(entries + entries / 2 + 1), 0);
+  mask_ = buckets_.size() - 1;
+  std::vector<int32_t> slotOf(entries + 1);
+  for (int slot = 1; slot <= count; ++slot) slotOf[lexicon.bySlot[slot]] = slot;
+  // The entries go in a batch at a time: their buckets, all over the table, are fetched first.
+  constexpr int kBatch = 16;
+  uint64_t hashes[kBatch];
+  for (int first = 1; first <= count; first += kBatch) {
+    const int batch = std::min(kBatch, count - first + 1);
+    for (int b = 0; b < batch; ++b) {
+      hashes[b] = Hash(PackForm(KeyOf(lexicon.entries[first + b])));
+      __builtin_prefetch(&buckets_[hashes[b] & mask_]);
     }
-    if (buckets_[bucket] == 0) buckets_[bucket] = Tag(hash) | static_cast<uint32_t>(slot);
+    for (int b = 0; b < batch; ++b) Insert(lexicon, slotOf, first + b, hashes[b]);
   }
+}
+
+void EntryIndex::Insert(const Lexicon& lexicon, const std::vector<int32_t>& slotOf, int entry,
+                        uint64_t hash) {
+  // Of two entries with the same key, the one in the lower slot holds it.
+  const WordForm key = KeyOf(lexicon.entries[entry]);
+  uint64_t bucket = hash & mask_;
+  for (; buckets_[bucket] != 0; bucket = (bucket + 1) & mask_) {
+    const uint64_t held = buckets_[bucket];
+    if (Tag(held) == Tag(hash) && Holds(lexicon.entries[EntryOf(held)], key)) {
+      if (slotOf[EntryOf(held)] < slotOf[entry]) return;
+      break;
+    }
+  }
+  buckets_[bucket] = Tag(hash) | static_cast<uint64_t>(entry);
 }
 
 int EntryIndex::Find(const Lexicon& lexicon, const WordForm& form, const PackedForm& packed) const {
   const uint64_t hash = Hash(packed);
-  for (uint32_t bucket = hash & (kBuckets - 1); buckets_[bucket] != 0;
-       bucket = (bucket + 1) & (kBuckets - 1)) {
-    const uint32_t held = buckets_[bucket];
-    if ((held & 0xFFFF0000u) == Tag(hash) && Holds(lexicon.entries[held & 0xFFFF], form)) {
-      return static_cast<int>(held & 0xFFFF);
-    }
+  for (uint64_t bucket = hash & mask_; buckets_[bucket] != 0; bucket = (bucket + 1) & mask_) {
+    const uint64_t held = buckets_[bucket];
+    if (Tag(held) == Tag(hash) && Holds(lexicon.entries[EntryOf(held)], form)) return EntryOf(held);
   }
   return 0;
 }

@@ -1,46 +1,50 @@
-// The dictionary in memory: up to 600 entries, sorted by word for the lookup, with each entry's
-// line in the dictionary file and the number of search runs that reached it.
+// The dictionary in memory, sized to its file: the entries with their lines in the dictionary
+// file, sorted by word for the lookup, and the number of search runs that reached each of them.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "byte_stream.h"
 #include "word_form.h"
 
 namespace analyzer {
 
-inline constexpr int kLexiconCapacity = 600;
-
 struct LexEntry {
   Word word;
-  Signature signature;  // the class letter, then nine dots
+  char classLetter;  // the first position of the entry's signature; the others are all "."
   Note note;
-  int lineNumber;  // the line of the dictionary file it was read from
-
-  char ClassLetter() const { return signature.At(1); }
+  int64_t lineNumber;  // the line of the dictionary file it was read from
 };
 
-// Slots count from 1; slot 0 stands for no entry.
+// The entries stand in the order of the file; entry numbers count from 1, and 0 stands for no
+// entry. The sort puts the entries into slots by word, which the halving lookup searches.
 struct Lexicon {
-  int count = 0;
-  LexEntry entries[kLexiconCapacity + 1];
-  // Counts runs, so it must never wrap. A counter belongs to its slot.
-  int64_t hits[kLexiconCapacity + 1];
+  std::vector<LexEntry> entries{1};
+  // How many search runs reached each entry; it must never wrap.
+  std::vector<int64_t> hits{0};
+  // The entry in each slot, from slot 1, once sorted.
+  std::vector<int32_t> bySlot{0};
+
+  int Count() const { return static_cast<int>(entries.size()) - 1; }
+  const LexEntry& InSlot(int slot) const { return entries[bySlot[slot]]; }
 };
 
-// Reads the dictionary file into the lexicon, in the order of the file. Lines of blanks and
-// tabs only make no entry; a line with fewer than three fields and a 601st entry stop the
-// program with a message.
+// Reads the dictionary file into the lexicon, in the order of the file, with every hit counter
+// at 0, unsorted. Lines of blanks and tabs only make no entry; a line with fewer than three fields
+// stops the program with a message.
 void ReadLexicon(common::ByteSource& file, Lexicon& lexicon);
 
 // Reports the count on the console, sorts the entries and reports that.
 void FinishLexicon(Lexicon& lexicon, common::ByteSink& console);
 
-// Exchanges records exactly as the analyzer always has, since the order it leaves equal words
-// in decides which of them the lookup meets first.
+// Puts the entries into their slots in exactly the order of the exchange sort the analyzer has
+// always made (for i < j, slots i and j change their entries when word i is greater than word
+// j), since the order it leaves equal words in decides which of them the lookup meets first.
+// Takes O(n log n).
 void SortLexicon(Lexicon& lexicon);
 
-// The slot of the entry with the form's word and class letter, or 0.
+// The entry with the form's word and class letter in the lowest slot, or 0.
 int FindEntry(const Lexicon& lexicon, const WordForm& form);
 
 }  // namespace analyzer

@@ -28,24 +28,22 @@ void ListRule(const Rule& rule, int number, common::ByteSink& outfile) {
 void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
                   common::ByteSink& outfile) {
   DataLines lines(file, 5);
-  book.count = 0;
+  book.rules.resize(1);
   while (lines.Next()) {
     if (lines.Line().At(1) == ';') continue;
-    if (book.count == kRuleBookCapacity) common::OrderlyStop("pravila.txt: bol`she 200 pravil !!!");
     if (lines.FieldCount() < 5) {
       common::OrderlyStop("pravila.txt: stroka " + std::to_string(lines.Number()) +
                           " - net 5 polej !!!");
     }
 
-    const int number = ++book.count;
-    Rule& rule = book.rules[number];
+    Rule& rule = book.rules.emplace_back();
     rule.inSignature.Assign(lines.Text(1));
     rule.inPattern.Assign(lines.Text(2));
     rule.outSignature.Assign(lines.Text(3));
     rule.outPattern.Assign(lines.Text(4));
     rule.procedure.Assign(lines.Text(5));
     PlanRule(rule);
-    if (debugMode) ListRule(rule, number, outfile);
+    if (debugMode) ListRule(rule, book.Count(), outfile);
   }
 }
 
@@ -65,7 +63,7 @@ void PlanRule(Rule& rule) {
 
 void ReportRuleBook(const RuleBook& book, common::ByteSink& console) {
   console.Write("n_pravil=");
-  common::PutInt(console, book.count);
+  common::PutInt(console, book.Count());
   common::PutLineEnd(console);
 }
 

@@ -1,12 +1,12 @@
 // The rewriting rules, numbered from 1 in the order of the rules file.
 #pragma once
 
+#include <vector>
+
 #include "byte_stream.h"
 #include "word_form.h"
 
 namespace analyzer {
-
-inline constexpr int kRuleBookCapacity = 200;
 
 using Procedure = BoundedString<10>;
 
@@ -28,15 +28,16 @@ struct Rule {
 // Fills in what a rule's fields imply.
 void PlanRule(Rule& rule);
 
-// Slots count from 1.
+// Slots count from 1, sized to the rules file.
 struct RuleBook {
-  int count = 0;
-  Rule rules[kRuleBookCapacity + 1];
+  std::vector<Rule> rules{1};
+
+  int Count() const { return static_cast<int>(rules.size()) - 1; }
 };
 
 // Reads the rules file: lines beginning with ";" and lines of blanks and tabs only are no rules.
 // In debug mode every rule is listed into outfile as it is read. A line with fewer than five
-// fields and a 201st rule stop the program with a message.
+// fields stops the program with a message.
 void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
                   common::ByteSink& outfile);
 

@@ -1,6 +1,6 @@
 #include "rule_index.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace analyzer {
 
@@ -77,57 +77,60 @@ int DemandedLastByte(const Rule& rule) {
 
 void RuleIndex::Build(const RuleBook& book) {
   book_ = &book;
-  ruleCount_ = book.count;
-  for (int k = 1; k <= book.count; ++k) {
-    all_[k - 1] = static_cast<uint8_t>(k);
+  const int count = book.Count();
+  filters_.resize(static_cast<size_t>(count) + 1);
+  all_.resize(static_cast<size_t>(count));
+  for (int k = 1; k <= count; ++k) {
+    all_[k - 1] = k;
     SetSignatureDemand(book.rules[k].inSignature, filters_[k]);
     SetWordDemand(book.rules[k], filters_[k]);
   }
 
-  // Group 0 holds every class letter that no group of its own was left for.
-  std::memset(groupOfClass_, 0, sizeof groupOfClass_);
-  int groups = 1;
-  for (int k = 1; k <= book.count && groups < kClassGroups; ++k) {
+  // A group for each class letter the rules fix, and group 0 for every other letter.
+  std::fill(std::begin(groupOfClass_), std::end(groupOfClass_), 0);
+  groups_ = 1;
+  for (int k = 1; k <= count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
-    if (letter != '.' && groupOfClass_[letter] == 0)
-      groupOfClass_[letter] = static_cast<uint8_t>(groups++);
+    if (letter != '.' && groupOfClass_[letter] == 0) groupOfClass_[letter] = groups_++;
   }
-  int ruleGroup[kRuleBookCapacity + 1];  // -1: the rule leaves the class letter open
-  int ruleLastByte[kRuleBookCapacity + 1];
-  for (int k = 1; k <= book.count; ++k) {
+  // Each group's lists, one after another in the pool: the rules that leave the last byte open,
+  // then those that demand each last byte.
+  std::vector<int> ruleGroup(static_cast<size_t>(count) + 1);  // -1: the class letter is open
+  std::vector<int> ruleLastByte(static_cast<size_t>(count) + 1);
+  for (int k = 1; k <= count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
     ruleGroup[k] = letter == '.' ? -1 : groupOfClass_[letter];
     ruleLastByte[k] = DemandedLastByte(book.rules[k]);
   }
+  lists_.assign(static_cast<size_t>(groups_) * kListsPerGroup, {});
   pool_.clear();
-  for (int group = 0; group < groups; ++group) {
-    for (int lastByte = 0; lastByte < 256; ++lastByte) {
-      listStart_[group][lastByte] = static_cast<uint32_t>(pool_.size());
-      listCount_[group][lastByte] = 0;
-      for (int k = 1; k <= book.count; ++k) {
-        if ((ruleGroup[k] < 0 || ruleGroup[k] == group) &&
-            (ruleLastByte[k] < 0 || ruleLastByte[k] == lastByte)) {
-          AddCandidate(group, lastByte, k);
+  for (int group = 0; group < groups_; ++group) {
+    for (int list = 0; list < kListsPerGroup; ++list) {
+      const int lastByte = list - 1;  // -1: the open list
+      List& made = lists_[static_cast<size_t>(group) * kListsPerGroup + list];
+      made.start = static_cast<uint32_t>(pool_.size());
+      for (int k = 1; k <= count; ++k) {
+        if ((ruleGroup[k] < 0 || ruleGroup[k] == group) && ruleLastByte[k] == lastByte) {
+          pool_.push_back(k);
         }
       }
+      made.count = static_cast<uint32_t>(pool_.size() - made.start);
     }
   }
-  for (int group = groups; group < kClassGroups; ++group) {
-    std::memset(listCount_[group], 0, sizeof listCount_[group]);
-  }
-}
-
-void RuleIndex::AddCandidate(int group, int lastByte, int k) {
-  pool_.push_back(static_cast<uint8_t>(k));
-  ++listCount_[group][lastByte];
 }
 
 RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
-  if (form.word.IsEmpty()) return All();
   const auto letter = static_cast<unsigned char>(SignatureAt(form.signature, 1));
-  const int group = groupOfClass_[letter];
+  const size_t group = static_cast<size_t>(groupOfClass_[letter]) * kListsPerGroup;
+  const List& open = lists_[group];
+  // An empty word ends in no byte: only the rules that leave it open can match it.
+  if (form.word.IsEmpty()) return {Span(open), {}};
   const auto last = static_cast<unsigned char>(form.word.At(form.word.Length()));
-  return {pool_.data() + listStart_[group][last], listCount_[group][last]};
+  return {Span(open), Span(lists_[group + 1 + last])};
+}
+
+std::span<const int32_t> RuleIndex::Span(const List& list) const {
+  return {pool_.data() + list.start, list.count};
 }
 
 bool RuleIndex::Matches(int k, const WordForm& form, const PackedForm& packed,

@@ -3,7 +3,9 @@
 // book order; the index only passes over rules that cannot match.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "matcher.h"
@@ -33,36 +35,49 @@ class RuleIndex {
  public:
   void Build(const RuleBook& book);
 
-  // Rule numbers in book order.
+  // Rule numbers in book order, from two ascending lists.
   struct Candidates {
-    const uint8_t* numbers;
-    int count;
+    std::span<const int32_t> first, second;
+
+    template <typename Each>
+    void ForEach(Each each) const {
+      const int32_t* a = first.data();
+      const int32_t* const aEnd = a + first.size();
+      const int32_t* b = second.data();
+      const int32_t* const bEnd = b + second.size();
+      while (a != aEnd || b != bEnd) each(b == bEnd || (a != aEnd && *a < *b) ? *a++ : *b++);
+    }
+    bool Contains(int k) const {
+      return std::binary_search(first.begin(), first.end(), k) ||
+             std::binary_search(second.begin(), second.end(), k);
+    }
   };
   // The rules that may match a form: every rule that matches it is among them.
   Candidates CandidatesFor(const WordForm& form) const;
   // Every rule of the book.
-  Candidates All() const { return {all_, ruleCount_}; }
+  Candidates All() const { return {all_, {}}; }
   // Whether rule k's input side matches the form, with the bindings of MatchPattern when it
   // does. A form that fails the filter leaves the bindings as they were.
   bool Matches(int k, const WordForm& form, const PackedForm& packed, Bindings& bindings) const;
 
  private:
-  // Forms are sorted by the class letter at signature position 1 (the letters the rules fix
-  // there, up to this many, each get a group; every other letter falls in group 0) and by the
-  // last byte of their word.
-  static constexpr int kClassGroups = 16;
+  // Forms are sorted by the class letter at signature position 1 (each letter that a rule fixes
+  // there has a group; every other letter falls in group 0) and by the last byte of their word:
+  // a group has a list of the rules that leave the last byte open and one for each last byte.
+  static constexpr int kListsPerGroup = 1 + 256;
+  struct List {
+    uint32_t start, count;
+  };
   static bool Passes(const RuleFilter& filter, const Word& word, const PackedForm& packed);
-  void AddCandidate(int group, int lastByte, int k);
+  std::span<const int32_t> Span(const List& list) const;
 
   const RuleBook* book_ = nullptr;
-  int ruleCount_ = 0;
-  RuleFilter filters_[kRuleBookCapacity + 1];
-  uint8_t all_[kRuleBookCapacity];
-  uint8_t groupOfClass_[256];
-  // The candidates of each group and last byte, one run after another in `pool_`.
-  uint32_t listStart_[kClassGroups][256];
-  uint16_t listCount_[kClassGroups][256];
-  std::vector<uint8_t> pool_;
+  std::vector<RuleFilter> filters_;
+  std::vector<int32_t> all_;
+  uint16_t groupOfClass_[256];
+  int groups_ = 0;
+  std::vector<List> lists_;
+  std::vector<int32_t> pool_;
 };
 
 }  // namespace analyzer

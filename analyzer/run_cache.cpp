@@ -1,12 +1,26 @@
 #include "run_cache.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace analyzer {
 
-RunCache::RunCache() {
-  std::fill(std::begin(hashes_), std::end(hashes_), 0);
+namespace {
+
+constexpr size_t kFewestSlots = 8192;
+constexpr size_t kEntriesPerSlot = 16;
+// Slots beyond this (about 85 MiB of records) would hold more distinct words than any text has.
+constexpr size_t kMostSlots = size_t{1} << 17;
+
+}  // namespace
+
+size_t RunCache::SlotsFor(int entries) {
+  const size_t wanted = static_cast<size_t>(std::max(entries, 0)) / kEntriesPerSlot;
+  return std::bit_ceil(std::clamp(wanted, kFewestSlots, kMostSlots));
 }
+
+RunCache::RunCache(size_t slots)
+    : mask_(static_cast<uint32_t>(slots - 1)), hashes_(slots, 0), records_(new RunRecord[slots]) {}
 
 uint32_t RunCache::Hash(const WordForm& form) {
   uint32_t hash = 2166136261u;
@@ -19,24 +33,26 @@ uint32_t RunCache::Hash(const WordForm& form) {
 
 const RunRecord* RunCache::Find(const WordForm& form) const {
   const uint32_t hash = Hash(form);
-  const uint32_t slot = hash & (kSlots - 1);
+  const uint32_t slot = hash & mask_;
   if (hashes_[slot] != hash) return nullptr;
-  const RunRecord& record = slots_[slot];
-  const bool same = record.form.word == form.word && record.form.signature == form.signature;
-  return same ? &record : nullptr;
+  const RunRecord& record = records_[slot];
+  return record.Holds(form) ? &record : nullptr;
 }
 
 bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_view console,
-                    const uint16_t* hits, int hitCount) {
+                    const int32_t* hits, int hitCount) {
   if (outfile.size() > RunRecord::kOutfileBytes || console.size() > RunRecord::kConsoleBytes ||
       hitCount > RunRecord::kHits) {
     return false;
   }
   const uint32_t hash = Hash(form);
-  const uint32_t slot = hash & (kSlots - 1);
+  const uint32_t slot = hash & mask_;
   hashes_[slot] = hash;
-  RunRecord& record = slots_[slot];
-  record.form = form;
+  RunRecord& record = records_[slot];
+  record.wordLength = static_cast<uint8_t>(form.word.Length());
+  std::copy_n(form.word.View().data(), record.wordLength, record.word);
+  record.signatureLength = static_cast<uint8_t>(form.signature.Length());
+  std::copy_n(form.signature.View().data(), record.signatureLength, record.signature);
   record.outfileLength = static_cast<uint16_t>(outfile.size());
   record.consoleLength = static_cast<uint16_t>(console.size());
   record.hitCount = hitCount;

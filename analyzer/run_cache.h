@@ -1,54 +1,66 @@
 // A run of the search depends on nothing but the form it begins with: the depth and the seen
 // entries start afresh, and the lexicon and the rules do not change. So what a run wrote and which
 // entries it counted can be kept for its form and given again the next time a run begins with
-// the same form, which in a text is most of the time. The cache has a fixed number of slots; a new
-// run takes the slot of its form's hash from whatever run held it.
+// the same form, which in a text is most of the time. The cache has a fixed number of slots, set
+// when it is made; a new run takes the slot of its form's hash from whatever run held it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "byte_stream.h"
-#include "lexicon.h"
 #include "word_form.h"
 
 namespace analyzer {
 
-// What a run did, when it did little enough to be kept.
+// What a run did, when it did little enough to be kept. Plain bytes, so that slots no run has
+// taken are never touched.
 struct RunRecord {
   static constexpr int kOutfileBytes = 448;
   static constexpr int kConsoleBytes = 96;
   static constexpr int kHits = 16;
 
-  WordForm form;
+  char word[Word::kCapacity];
+  char signature[Signature::kCapacity];
+  uint8_t wordLength, signatureLength;
   uint16_t outfileLength, consoleLength;
   int hitCount;
-  uint16_t hits[kHits];
+  int32_t hits[kHits];
   char outfile[kOutfileBytes];
   char console[kConsoleBytes];
+
+  bool Holds(const WordForm& form) const {
+    return form.word.View() == std::string_view(word, wordLength) &&
+           form.signature.View() == std::string_view(signature, signatureLength);
+  }
 };
 
 class RunCache {
  public:
-  static constexpr int kSlots = 8192;  // a power of two
+  // Slots for a lexicon of this many entries: at least 8192, one for every 16 entries beyond
+  // that, and never more than the machine's memory can spare.
+  static size_t SlotsFor(int entries);
 
-  // Starts empty; only the hashes are cleared, the records are written as runs are kept.
-  RunCache();
+  // Starts empty, with a power of two of slots; only the hashes are cleared.
+  explicit RunCache(size_t slots);
   const RunRecord* Find(const WordForm& form) const;
   // Keeps a finished run; returns false, keeping nothing, when it did too much.
   bool Keep(const WordForm& form, std::string_view outfile, std::string_view console,
-            const uint16_t* hits, int hitCount);
+            const int32_t* hits, int hitCount);
 
  private:
   // Never 0, which marks an empty slot.
   static uint32_t Hash(const WordForm& form);
 
+  uint32_t mask_;
   // The hash of the form each slot holds, apart from the records, so that a form that is not
   // held costs one small read.
-  uint32_t hashes_[kSlots];
-  RunRecord slots_[kSlots];
+  std::vector<uint32_t> hashes_;
+  std::unique_ptr<RunRecord[]> records_;
 };
-
 // A sink between a run and the real one: it holds what the run writes, so that the run can be
 // kept, and hands everything on in order when the run ends or when it writes more than it holds.
 class RunCapture final : public common::ByteSink {

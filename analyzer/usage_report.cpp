@@ -1,8 +1,5 @@
 #include "usage_report.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "text_output.h"
 
 namespace analyzer {
@@ -15,26 +12,18 @@ constexpr int kEntryTextWidth = 45;
 }  // namespace
 
 void WriteUsageReport(const Lexicon& lexicon, common::ByteSink& report) {
-  // The slots in the order of the lines they were read from.
-  int slots[kLexiconCapacity];
-  std::iota(slots, slots + lexicon.count, 1);
-  std::sort(slots, slots + lexicon.count, [&](int a, int b) {
-    return lexicon.entries[a].lineNumber < lexicon.entries[b].lineNumber;
-  });
-
-  for (int i = 0; i < lexicon.count; ++i) {
-    const int slot = slots[i];
-    const LexEntry& entry = lexicon.entries[slot];
+  for (int number = 1; number <= lexicon.Count(); ++number) {
+    const LexEntry& entry = lexicon.entries[number];
     report.Write(entry.word.View());
     report.Put(' ');
-    report.Put(entry.ClassLetter());
+    report.Put(entry.classLetter);
     report.Put(' ');
     report.Write(entry.note.View());
     common::PutBlanks(report, kEntryTextWidth - (entry.word.Length() + 3 + entry.note.Length()));
     report.Put(' ');
     common::PutInt(report, entry.lineNumber, 4);
     report.Put(' ');
-    common::PutInt(report, lexicon.hits[slot], 5);
+    common::PutInt(report, lexicon.hits[number], 5);
     common::PutLineEnd(report);
   }
 }

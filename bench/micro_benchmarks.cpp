@@ -31,7 +31,7 @@ void MatchPatternOnAMatch(benchmark::State& state) {
 }
 BENCHMARK(MatchPatternOnAMatch);
 
-// A full lexicon of distinct six-letter words, and forms of which half are in it.
+// A lexicon of 600 distinct six-letter words, and forms of which half are in it.
 struct LookupData {
   std::unique_ptr<analyzer::Lexicon> lexicon = std::make_unique<analyzer::Lexicon>();
   std::unique_ptr<analyzer::EntryIndex> index = std::make_unique<analyzer::EntryIndex>();
@@ -40,7 +40,7 @@ struct LookupData {
     std::mt19937 engine(1);
     std::string lines;
     std::vector<std::string> words;
-    for (int e = 0; e < analyzer::kLexiconCapacity; ++e) {
+    for (int e = 0; e < 600; ++e) {
       std::string word;
       for (int i = 0; i < 6; ++i) word += static_cast<char>(0xA0 + engine() % 16);
       words.push_back(word);
@@ -86,7 +86,7 @@ void RuleCandidates(benchmark::State& state) {
                              "\xee",     "\xa5\xac",     "\xa8",         "\xef\xac", "\xef\xe5",
                              "\xa5\xa9", "\xae\xa3\xae", "\xae\xac\xe3", "\xeb\xac", "\xeb\xe5"};
     std::string lines;
-    for (int k = 0; k < analyzer::kRuleBookCapacity; ++k) {
+    for (int k = 0; k < 200; ++k) {
       lines += std::string(k % 3 == 0   ? "x........."
                            : k % 3 == 1 ? "i........."
                                         : "x.....m...") +
@@ -107,9 +107,7 @@ void RuleCandidates(benchmark::State& state) {
     const auto candidates = index->CandidatesFor(kForm);
     analyzer::Bindings bindings;
     int matching = 0;
-    for (int c = 0; c < candidates.count; ++c) {
-      matching += index->Matches(candidates.numbers[c], kForm, packed, bindings);
-    }
+    candidates.ForEach([&](int k) { matching += index->Matches(k, kForm, packed, bindings); });
     benchmark::DoNotOptimize(matching);
   }
 }

@@ -1,12 +1,14 @@
 // The text-line reader with the field cutter, and the dictionary loader with its sort, lookup
 // and usage report, on one fuzzed dictionary file.
 #include <memory>
+#include <vector>
 
 #include "entry_index.h"
 #include "fields.h"
 #include "fuzz_support.h"
 #include "lexicon.h"
 #include "line_reader.h"
+#include "literal_exchange_sort.h"
 #include "stops.h"
 #include "usage_report.h"
 
@@ -77,22 +79,29 @@ void CheckLexicon(std::string_view bytes) {
             "a bad dictionary is an orderly stop that names the dictionary");
     return;
   }
+  std::vector<std::string_view> words;
+  for (int entry = 1; entry <= lexicon->Count(); ++entry)
+    words.push_back(lexicon->entries[entry].word.View());
+  const std::vector<int> literal = testing_support::LiteralExchangeSort(words);
   common::MemorySink console;
   analyzer::FinishLexicon(*lexicon, console);
-  for (int slot = 1; slot < lexicon->count; ++slot) {
-    Require(Compare(lexicon->entries[slot].word, lexicon->entries[slot + 1].word) <= 0,
-            "the entries are sorted by word");
+  std::vector<int> slotOf(static_cast<size_t>(lexicon->Count()) + 1);
+  for (int slot = 1; slot <= lexicon->Count(); ++slot) {
+    Require(lexicon->bySlot[slot] == literal[slot - 1] + 1,
+            "the fast sort fills every slot as the literal exchange sort does");
+    slotOf[lexicon->bySlot[slot]] = slot;
   }
   const auto index = std::make_unique<analyzer::EntryIndex>();
   index->Build(*lexicon);
-  for (int slot = 1; slot <= lexicon->count; ++slot) {
-    const analyzer::LexEntry& entry = lexicon->entries[slot];
-    const analyzer::WordForm form{entry.word, entry.signature};
+  for (int slot = 1; slot <= lexicon->Count(); ++slot) {
+    const analyzer::LexEntry& entry = lexicon->InSlot(slot);
+    const analyzer::WordForm form{entry.word,
+                                  analyzer::Signature(std::string_view(&entry.classLetter, 1))};
     const int found = analyzer::FindEntry(*lexicon, form);
     Require(index->Find(*lexicon, form, analyzer::PackForm(form)) == found,
             "the hashed lookup finds what the halving lookup finds");
-    Require(found >= 1 && found <= slot && lexicon->entries[found].word == entry.word &&
-                lexicon->entries[found].ClassLetter() == entry.ClassLetter(),
+    Require(found >= 1 && slotOf[found] <= slot && lexicon->entries[found].word == entry.word &&
+                lexicon->entries[found].classLetter == entry.classLetter,
             "the lookup finds the first entry with the word and class letter");
   }
   common::MemorySink report;

@@ -43,11 +43,7 @@ std::vector<WordForm> ReadForms(std::string_view bytes) {
 }
 
 bool IsCandidate(const RuleIndex& index, const WordForm& form, int k) {
-  const RuleIndex::Candidates candidates = index.CandidatesFor(form);
-  for (int c = 0; c < candidates.count; ++c) {
-    if (candidates.numbers[c] == k) return true;
-  }
-  return false;
+  return index.CandidatesFor(form).Contains(k);
 }
 
 // Applies rule k where it matched; a stop for an unknown procedure comes only then.
@@ -69,7 +65,7 @@ void TryRules(const RuleBook& book, const RuleIndex& index, std::vector<WordForm
   for (size_t next = 0; next < forms.size(); ++next) {
     const WordForm form = forms[next];
     const analyzer::PackedForm packed = analyzer::PackForm(form);
-    for (int k = 1; k <= book.count; ++k) {
+    for (int k = 1; k <= book.Count(); ++k) {
       const analyzer::Rule& rule = book.rules[k];
       analyzer::Bindings walked, indexed;
       const bool matches = analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, walked);

@@ -123,18 +123,17 @@ TEST(RuleIndex, MatchesAsTheWalkDoes) {
     for (int f = 0; f < 200; ++f) {
       const WordForm form =
           random.OneIn(2)
-              ? FormFitting(rules->rules[1 + random.Below(rules->count)], random, shape)
+              ? FormFitting(rules->rules[1 + random.Below(rules->Count())], random, shape)
               : WordForm{Word(random.From(kWordBytes, random.Below(shape.maxWordLength))),
                          Signature(RandomSignature(random, shape))};
       const auto candidates = index->CandidatesFor(form);
       const auto packed = analyzer::PackForm(form);
-      for (int k = 1; k <= rules->count; ++k) {
+      for (int k = 1; k <= rules->Count(); ++k) {
         const analyzer::Rule& rule = rules->rules[k];
         Bindings walked, indexed;
         const bool matches =
             analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, walked);
-        const bool listed = std::find(candidates.numbers, candidates.numbers + candidates.count,
-                                      k) != candidates.numbers + candidates.count;
+        const bool listed = candidates.Contains(k);
         ++tried;
         unlisted += !listed;
         matched += matches;
@@ -167,7 +166,7 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
     const bool longWords = trial % 2 == 1;
     auto lexicon = std::make_unique<analyzer::Lexicon>();
     std::string lines;
-    for (int e = random.Below(analyzer::kLexiconCapacity + 1); e > 0; --e) {
+    for (int e = random.Below(2000); e > 0; --e) {
       std::string word = randomWord(longWords);
       if (word.empty()) continue;
       lines += word.append(" ").append(random.From(kSignatureBytes, 1)).append(" n\r\n");

@@ -21,15 +21,14 @@ std::unique_ptr<Lexicon> Read(const std::string& bytes) {
   return lexicon;
 }
 
-// One line per slot: word|class letter|note|line number.
+// One line per entry, by slot once sorted: word|class letter|note|line number.
 std::vector<std::string> Dump(const Lexicon& lexicon) {
   std::vector<std::string> rows;
-  for (int slot = 1; slot <= lexicon.count; ++slot) {
-    const auto& entry = lexicon.entries[slot];
-    rows.push_back(std::string(entry.word.View()) + "|" + entry.ClassLetter() + "|" +
+  for (int n = 1; n <= lexicon.Count(); ++n) {
+    const auto& entry = lexicon.bySlot.size() > 1 ? lexicon.InSlot(n) : lexicon.entries[n];
+    rows.push_back(std::string(entry.word.View()) + "|" + entry.classLetter + "|" +
                    std::string(entry.note.View()) + "|" + std::to_string(entry.lineNumber));
-    EXPECT_EQ(entry.signature.View().substr(1), ".........");
-    EXPECT_EQ(lexicon.hits[slot], 0);
+    EXPECT_EQ(lexicon.hits[n], 0);
   }
   return rows;
 }
@@ -74,10 +73,11 @@ TEST(ReadLexicon, CutsEntriesFromTheLines) {
 TEST(ReadLexicon, LinesOutsideTheFormatStopWithTheirNumber) {
   EXPECT_EQ(StopMessage("a s n\r\n\r\nb s\r\n"), "slovarh.txt: stroka 3 - net 3 polej !!!");
   EXPECT_EQ(StopMessage("lonely\r\n"), "slovarh.txt: stroka 1 - net 3 polej !!!");
-  std::string full;
-  for (int i = 0; i < 600; ++i) full += "w s n\r\n";
-  EXPECT_EQ(Read(full + "\r\n")->count, 600);
-  EXPECT_EQ(StopMessage(full + "x\r\n"), "slovarh.txt: bol`she 600 slov !!!");
+  // Past the line with too few fields nothing is read; before it, any number of entries.
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "w s n\r\n";
+  EXPECT_EQ(Read(many)->Count(), 100000);
+  EXPECT_EQ(StopMessage(many + "x\r\n"), "slovarh.txt: stroka 100001 - net 3 polej !!!");
 }
 
 TEST(SortLexicon, LeavesTheExchangeOrder) {
@@ -105,7 +105,7 @@ TEST(FindEntry, FindsWordAndClassLetter) {
   auto lexicon =
       Read("aa s 1\r\nab . 2\r\nb s 3\r\ndom a 4\r\ndom b 5\r\ndom a 6\r\ndoma s 7\r\nzz s 8\r\n");
   analyzer::SortLexicon(*lexicon);
-  ASSERT_EQ(lexicon->entries[6].lineNumber, 6);
+  ASSERT_EQ(lexicon->InSlot(6).lineNumber, 6);
   struct Case {
     std::string_view word;
     char classLetter;
@@ -123,6 +123,7 @@ TEST(FindEntry, FindsWordAndClassLetter) {
 
   EXPECT_EQ(analyzer::FindEntry(*Read(""), Form("aa", 's')), 0);
   auto single = Read("dom s house\r\n");
+  analyzer::SortLexicon(*single);
   EXPECT_EQ(analyzer::FindEntry(*single, Form("dom", 's')), 1);
   EXPECT_EQ(analyzer::FindEntry(*single, Form("dom", 'x')), 0);
 }

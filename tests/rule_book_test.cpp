@@ -54,7 +54,7 @@ TEST(ReadRuleBook, ListsEveryRuleInRecordOrder) {
   std::string many;
   for (int i = 0; i < 12; ++i) many += "A B C D E\r\n";
   const Loaded loaded = Read(many);
-  EXPECT_EQ(loaded.book->count, 12);
+  EXPECT_EQ(loaded.book->Count(), 12);
   EXPECT_EQ(loaded.listing.substr(11 * 18), "   12/A/C/B/D/E/\r\n");
   EXPECT_EQ(Read(many, false).listing, "");
 }
@@ -77,10 +77,15 @@ TEST(ReadRuleBook, LinesOutsideTheFormatStopWithTheirNumber) {
   EXPECT_EQ(StopMessage(";c\r\nA B C D E\r\nA B C D\r\n"),
             "pravila.txt: stroka 3 - net 5 polej !!!");
   EXPECT_EQ(StopMessage("A\r\n"), "pravila.txt: stroka 1 - net 5 polej !!!");
-  std::string full;
-  for (int i = 0; i < 200; ++i) full += "A B C D E\r\n";
-  EXPECT_EQ(Read(full + ";end\r\n").book->count, 200);
-  EXPECT_EQ(StopMessage(full + "A\r\n"), "pravila.txt: bol`she 200 pravil !!!");
+}
+
+TEST(ReadRuleBook, HoldsEveryRuleAndListsWideNumbersWhole) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "A B C D E\r\n";
+  const Loaded loaded = Read(many);
+  EXPECT_EQ(loaded.book->Count(), 100000);
+  EXPECT_EQ(loaded.listing.substr(loaded.listing.size() - 19), "100000/A/C/B/D/E/\r\n");
+  EXPECT_EQ(StopMessage(many + "A\r\n"), "pravila.txt: stroka 100001 - net 5 polej !!!");
 }
 
 }  // namespace

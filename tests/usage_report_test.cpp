@@ -13,7 +13,7 @@ std::string Report(const std::string& dictionary, const std::vector<int64_t>& hi
   common::MemorySource file(dictionary);
   analyzer::ReadLexicon(file, *lexicon);
   analyzer::SortLexicon(*lexicon);
-  for (int slot = 1; slot <= lexicon->count; ++slot) {
+  for (int slot = 1; slot <= lexicon->Count(); ++slot) {
     const size_t line = static_cast<size_t>(lexicon->entries[slot].lineNumber);
     if (line <= hitsByLine.size()) lexicon->hits[slot] = hitsByLine[line - 1];
   }
@@ -42,6 +42,11 @@ TEST(UsageReport, KeepsPhysicalLineNumbersAndIsEmptyForNoEntries) {
                                                           "    2     0\r\n" + "a s y" +
                                                           std::string(40, ' ') + "    4     0\r\n");
   EXPECT_EQ(Report("", {}), "");
+  // A line number wider than its four columns is written whole.
+  std::string blankLines;
+  for (int line = 1; line < 12345; ++line) blankLines += "\r\n";
+  EXPECT_EQ(Report(blankLines + "w s n\r\n", {}),
+            "w s n" + std::string(40, ' ') + " 12345     0\r\n");
 }
 
 }  // namespace
