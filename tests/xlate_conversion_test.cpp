@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::FilesIn;
 using testing_support::LineOf;
 using testing_support::StopOf;
 using testing_support::TempDir;
@@ -31,16 +32,6 @@ ForwardTable Reversing() {
 std::string Reversed(std::string bytes) {
   for (char& byte : bytes) byte = static_cast<char>(255 - static_cast<unsigned char>(byte));
   return bytes;
-}
-
-// Names of the files in a folder.
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Every byte value at every place of a block, with a tail of every length.
