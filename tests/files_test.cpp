@@ -52,6 +52,13 @@ TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
       {FileOp::kWrite, EIO, "", 160},
       {FileOp::kClose, EIO, "", 160},
       {FileOp::kWrite, ENXIO, "", 152},
+      {FileOp::kOpen, EROFS, inExisting, 5},
+      {FileOp::kReplace, EROFS, inExisting, 150},
+      {FileOp::kReplace, ENOENT, inMissingDir, 3},
+      {FileOp::kReplace, EXDEV, inExisting, 5},
+      {FileOp::kSync, ENOSPC, "", 101},
+      {FileOp::kSync, EROFS, "", 160},
+      {FileOp::kSync, EIO, "", 160},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DosErrorNumber(c.op, c.error, c.path), c.expected)
@@ -226,6 +233,14 @@ TEST(Names, NormalizedByName) {
   const Case cases[] = {{"/a/b/../c", "/a/c"},      {"/a//b/./c/", "/a/b/c"},          {"/..", "/"},
                         {"x.txt", here + "/x.txt"}, {"sub/../x.txt", here + "/x.txt"}, {"/", "/"}};
   for (const Case& c : cases) EXPECT_EQ(common::NormalizePath(c.path), c.expected) << c.path;
+}
+
+TEST(Names, ParentDirectory) {
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {{"/a/b/c.txt", "/a/b"}, {"a/b.txt", "a"}, {"/b.txt", "/"}, {"b.txt", "."}};
+  for (const Case& c : cases) EXPECT_EQ(common::ParentDirectory(c.path), c.expected) << c.path;
 }
 
 TEST(Names, SameFileByInodeOrByName) {
