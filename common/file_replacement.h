@@ -23,8 +23,8 @@ class FileReplacement {
  public:
   // Follows the links of path, refuses a file this user could not open for writing (the fatal
   // stop that creating it would give, 5 for a file without write access), and makes the
-  // temporary file: temporaryPrefix and six characters, in the file's directory. Each failure is
-  // the fatal stop of a create, at the segment's create location.
+  // temporary file: temporaryPrefix and six characters, in the file's directory. A failure is the
+  // fatal stop at the segment's create location; only the close after that check has its own.
   FileReplacement(uint16_t segment, std::string_view path, std::string_view temporaryPrefix);
   // Without a finished Commit (a failure, a stop) the temporary file is removed and the file is
   // left as it was.
