@@ -2,12 +2,13 @@
 
 #include "analyzer.h"
 #include "program.h"
+#include "system_calls.h"
 
 int main(int argc, char** argv) {
   common::InstallInterruptHandler();
   common::OutFile console(analyzer::kConsoleSegment);
   console.Adopt(STDOUT_FILENO);
-  console.FlushEveryLine(::isatty(STDOUT_FILENO) == 1);
+  console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
   return common::RunProgram(console, [&] { analyzer::RunAnalyzer(arguments, console); });
 }

@@ -1,8 +1,7 @@
 #include "arguments.h"
 
-#include <unistd.h>
-
 #include "files.h"
+#include "system_calls.h"
 
 namespace common {
 
@@ -41,7 +40,7 @@ bool Arguments::AsksForHelp() const {
 
 std::string RunningProgramPath(const char* startedAs) {
   char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  const ssize_t length = sys::ReadLink("/proc/self/exe", path, sizeof path);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);
   return NormalizePath(startedAs);
 }

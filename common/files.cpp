@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,16 +12,9 @@ namespace common {
 
 namespace {
 
-std::string ParentDirectory(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return sys::Stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int OpenErrorNumber(FileOp op, int systemError, std::string_view path) {
@@ -35,7 +27,7 @@ int OpenErrorNumber(FileOp op, int systemError, std::string_view path) {
     case ENFILE:
       return 4;
     case EROFS:
-      return op == FileOp::kCreate ? 150 : 5;
+      return op == FileOp::kOpen ? 5 : 150;
     case ENXIO:
     case ENODEV:
       return 152;
@@ -66,11 +58,13 @@ int DosErrorNumber(FileOp op, int systemError, std::string_view path) {
   switch (op) {
     case FileOp::kOpen:
     case FileOp::kCreate:
+    case FileOp::kReplace:
       return OpenErrorNumber(op, systemError, path);
     case FileOp::kRead:
       return systemError == ENXIO || systemError == ENODEV ? 152 : 161;
     case FileOp::kWrite:
     case FileOp::kClose:
+    case FileOp::kSync:
       return WriteErrorNumber(op, systemError);
   }
   return 5;
@@ -87,7 +81,8 @@ void InFile::Open(std::string_view path) {
   fd_ = sys::Open(path_.c_str(), O_RDONLY);
   if (fd_ < 0) Fail(FileOp::kOpen, errno);
   struct stat info;
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) Fail(FileOp::kOpen, EISDIR);
+  if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kOpen, errno);
+  if (S_ISDIR(info.st_mode)) Fail(FileOp::kOpen, EISDIR);
   SetWindow(buffer_, buffer_);
 }
 
@@ -178,7 +173,7 @@ bool OutFile::OpenForAppending(std::string_view path) {
   fd_ = fd;
   failed_ = false;
   struct stat info;
-  if (::fstat(fd_, &info) != 0) Fail(FileOp::kRead, errno);
+  if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
   if (!S_ISREG(info.st_mode) || info.st_size == 0) return true;
   // An old end-of-text mark among the last 128 bytes: the text ends before the first one.
   char tail[128];
@@ -241,7 +236,7 @@ std::string NormalizePath(std::string_view path) {
   std::string joined;
   if (path.empty() || path.front() != '/') {
     char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) != nullptr) joined = cwd;
+    if (sys::CurrentDirectory(cwd, sizeof cwd) != nullptr) joined = cwd;
     joined += '/';
   }
   joined.append(path);
@@ -264,10 +259,17 @@ std::string NormalizePath(std::string_view path) {
   return result.empty() ? "/" : result;
 }
 
+std::string ParentDirectory(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat infoA, infoB;
   const std::string nameA(a), nameB(b);
-  if (::stat(nameA.c_str(), &infoA) == 0 && ::stat(nameB.c_str(), &infoB) == 0) {
+  if (sys::Stat(nameA.c_str(), &infoA) == 0 && sys::Stat(nameB.c_str(), &infoB) == 0) {
     return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
   }
   return NormalizePath(a) == NormalizePath(b);

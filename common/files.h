@@ -11,12 +11,15 @@
 
 namespace common {
 
+// The operations of the file layer; each value is also the offset of its code location.
 enum class FileOp : uint16_t {
   kOpen = 0x0010,
   kCreate = 0x0020,
   kRead = 0x0030,
   kWrite = 0x0040,
   kClose = 0x0050,
+  kReplace = 0x0060,  // a new file takes an old one's place: mapped as a create
+  kSync = 0x0070,     // what was written goes out to the device: mapped as a close
 };
 
 // DOS error numbers the fatal stop reports.
@@ -104,5 +107,8 @@ class OutFile final : public ByteSink {
 bool SameFile(std::string_view a, std::string_view b);
 // The absolute form of a path with ".", ".." and repeated "/" resolved by name.
 std::string NormalizePath(std::string_view path);
+// The directory a path names its file in: what stands before the last "/", "/" for a file right
+// under the root, "." for a bare name.
+std::string ParentDirectory(std::string_view path);
 
 }  // namespace common

@@ -1,22 +1,16 @@
 #include "program.h"
 
 #include <signal.h>
-#include <unistd.h>
 
-#include <cstring>
-
+#include "system_calls.h"
 #include "text_output.h"
 
 namespace common {
 
 namespace {
 
-char cleanupPath[4096];
-volatile sig_atomic_t cleanupArmed = 0;
-
-void OnInterrupt(int) {
-  if (cleanupArmed) ::unlink(cleanupPath);
-  ::_exit(kInterruptStatus);
+void EndAtOnce(int) {
+  sys::ExitNow(kInterruptStatus);
 }
 
 }  // namespace
@@ -50,18 +44,10 @@ int RunProgram(OutFile& console, const std::function<void()>& work) {
 }
 
 void InstallInterruptHandler() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnInterrupt;
+  struct sigaction action {};
+  action.sa_handler = EndAtOnce;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-}
-
-void SetInterruptCleanup(const std::string& path) {
-  cleanupArmed = 0;
-  if (path.empty() || path.size() >= sizeof cleanupPath) return;
-  std::memcpy(cleanupPath, path.c_str(), path.size() + 1);
-  cleanupArmed = 1;
+  sys::SetSignalAction(SIGINT, &action, nullptr);
 }
 
 }  // namespace common

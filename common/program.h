@@ -16,8 +16,5 @@ int RunProgram(OutFile& console, const std::function<void()>& work);
 
 // Ctrl-C ends the program at once with status 255 and no message.
 void InstallInterruptHandler();
-// A file the interrupt removes before the program ends (a half-written temporary file); an
-// empty path forgets it.
-void SetInterruptCleanup(const std::string& path);
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #include "system_calls.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,14 +9,26 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace common::sys {
 
 namespace {
 
-enum Call { kOpenCall, kReadCall, kWriteCall, kCloseCall, kCallKinds };
-constexpr std::string_view kCallNames[kCallKinds] = {"open", "read", "write", "close"};
+enum Call {
+  kOpenCall,
+  kReadCall,
+  kWriteCall,
+  kCloseCall,
+  kStatCall,
+  kChmodCall,
+  kSyncCall,
+  kRenameCall,
+  kCallKinds
+};
+constexpr std::string_view kCallNames[kCallKinds] = {"open", "read",  "write", "close",
+                                                     "stat", "chmod", "sync",  "rename"};
 
 // The failure the test hook asks for, read once before main.
 struct FaultPlan {
@@ -143,6 +156,95 @@ int Truncate(int fd, off_t length) {
   do result = ::ftruncate(fd, length);
   while (result < 0 && errno == EINTR);
   return result;
+}
+
+int MakeTemporaryFile(char* pattern) {
+  if (plan.armed && Fails(kOpenCall, -1, pattern)) [[unlikely]]
+    return -1;
+  // A failed try may leave a name in the pattern; every try starts from the six X.
+  char* const unique = pattern + std::strlen(pattern) - 6;
+  int fd;
+  do {
+    std::memcpy(unique, "XXXXXX", 6);
+    fd = ::mkostemp(pattern, O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int ChangeMode(int fd, mode_t mode) {
+  if (plan.armed && Fails(kChmodCall, fd, nullptr)) [[unlikely]]
+    return -1;
+  return ::fchmod(fd, mode);
+}
+
+int ChangeOwner(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
+
+int Sync(int fd) {
+  if (plan.armed && Fails(kSyncCall, fd, nullptr)) [[unlikely]]
+    return -1;
+  int result;
+  do result = ::fsync(fd);
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
+int Rename(const char* from, const char* to) {
+  if (plan.armed && Fails(kRenameCall, -1, from)) [[unlikely]]
+    return -1;
+  return ::rename(from, to);
+}
+
+int Unlink(const char* path) {
+  return ::unlink(path);
+}
+
+int Stat(const char* path, struct stat* info) {
+  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
+    return -1;
+  return ::stat(path, info);
+}
+
+int FileStatus(int fd, struct stat* info) {
+  if (plan.armed && Fails(kStatCall, fd, nullptr)) [[unlikely]]
+    return -1;
+  return ::fstat(fd, info);
+}
+
+char* ResolvePath(const char* path, char* resolved) {
+  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
+    return nullptr;
+  return ::realpath(path, resolved);
+}
+
+char* CurrentDirectory(char* into, size_t size) {
+  return ::getcwd(into, size);
+}
+
+ssize_t ReadLink(const char* path, char* into, size_t size) {
+  return ::readlink(path, into, size);
+}
+
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+bool LocalTime(std::tm* into) {
+  const std::time_t now = std::time(nullptr);
+  return ::localtime_r(&now, into) != nullptr;
+}
+
+int SetSignalAction(int signal, const struct sigaction* action, struct sigaction* previous) {
+  return ::sigaction(signal, action, previous);
+}
+
+int SetSignalMask(int how, const sigset_t* signals, sigset_t* previous) {
+  return ::sigprocmask(how, signals, previous);
+}
+
+void ExitNow(int status) {
+  ::_exit(status);
 }
 
 }  // namespace common::sys

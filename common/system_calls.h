@@ -1,16 +1,23 @@
-// The operating-system calls of the file layer, in one place, so that a test can make one of
+// The operating-system calls of both programs, in one place, so that a test can make one of
 // them fail on purpose.
 //
 // Test hook: when the environment variable CPTOOLS_FAULT holds "<call>:<n>:<errno>" at the
 // start of the program, the n-th call of that kind fails with that errno (a number) and without
 // any effect (a close gives the descriptor back, as a failed close does); "<call>:<n>+:<errno>"
-// makes every later call of that kind fail too. The kinds are
-// open, read (ReadAt included), write (Truncate included) and close. Each failure so made is
-// told on standard error as "fault: <call> <n> <fd or path>". Without the variable each call
-// costs one test of a flag that never changes.
+// makes every later call of that kind fail too. The kinds are open (MakeTemporaryFile
+// included), read (ReadAt included), write (Truncate included), close, stat (FileStatus and
+// ResolvePath included), chmod, sync and rename. Each failure so made is told on standard error
+// as "fault: <call> <n> <fd or path>". Without the variable each call costs one test of a flag
+// that never changes. The rest are not kinds of the hook: ChangeOwner's failure is passed over
+// by design, Unlink only runs where a failure is already being handled, and the others ask about
+// the run (its directory, its program, its console, the time) or set up its signals.
 #pragma once
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+
+#include <ctime>
 
 namespace common::sys {
 
@@ -21,5 +28,37 @@ int Close(int fd);
 // Reads at a given offset without moving the file position.
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset);
 int Truncate(int fd, off_t length);
+
+// Creates and opens (read and write, mode 0600) a new file named after pattern, whose last six
+// characters "XXXXXX" are replaced by the name's unique part.
+int MakeTemporaryFile(char* pattern);
+int ChangeMode(int fd, mode_t mode);
+int ChangeOwner(int fd, uid_t owner, gid_t group);
+// Writes what the system holds of the file out to the device.
+int Sync(int fd);
+// Puts from in the place of to, in one step.
+int Rename(const char* from, const char* to);
+// Safe in a signal handler.
+int Unlink(const char* path);
+
+// The status of the file a name stands for (symbolic links followed), and of an open file.
+int Stat(const char* path, struct stat* info);
+int FileStatus(int fd, struct stat* info);
+// The absolute name of a file with every symbolic link, "." and ".." resolved, into resolved
+// (PATH_MAX bytes); nullptr on failure.
+char* ResolvePath(const char* path, char* resolved);
+// The working directory into a buffer of size bytes; nullptr on failure.
+char* CurrentDirectory(char* into, size_t size);
+// What a symbolic link holds, not ended by a zero byte; -1 on failure.
+ssize_t ReadLink(const char* path, char* into, size_t size);
+bool IsTerminal(int fd);
+// The system's date and time now, in the local time zone; false on failure.
+bool LocalTime(std::tm* into);
+
+int SetSignalAction(int signal, const struct sigaction* action, struct sigaction* previous);
+// Changes which signals wait until they are let through again (how: SIG_BLOCK, SIG_SETMASK...).
+int SetSignalMask(int how, const sigset_t* signals, sigset_t* previous);
+// Ends the process at once, with no clean-up; safe in a signal handler.
+[[noreturn]] void ExitNow(int status);
 
 }  // namespace common::sys

@@ -1,14 +1,19 @@
-// The fault walk: whole runs of both programs in which the n-th open, read, write or close fails
-// (once, or from then on) through the file layer's test hook (CPTOOLS_FAULT), for n = 1, 2, ...
-// until a run no longer reaches the n-th call. Every run must end in the fatal stop with the
-// number the failure maps to, or finish as a run without a fault does; none may crash, change
-// an input file or leave a file behind.
+// The fault walk: whole runs of both programs in which the n-th call of one kind (open, read,
+// write, close, stat, chmod, sync, rename) fails, once or from then on, through the system-call
+// seam's test hook (CPTOOLS_FAULT), for n = 1, 2, ... until a run no longer reaches the n-th
+// call. Every run must end in the fatal stop of an operation that kind of call is part of, with
+// the number the failure maps to there, or finish as a run without a fault does; none may crash,
+// change an input file or leave a file behind, and a file converted in place ends untouched or
+// wholly converted.
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "cp866.h"
@@ -28,9 +33,10 @@ struct Scenario {
   const char* program;
   std::vector<std::string> arguments;
   Files inputs;
-  std::string keyboard;
+  std::string keyboard = {};
   // For a conversion in place: the file converted, and what it holds once converted.
-  std::string inPlaceName, inPlaceConverted;
+  std::string inPlaceName = {}, inPlaceConverted = {};
+  std::vector<std::string> calls;  // the kinds of call the run makes, each walked
 };
 
 // One failure the hook made, as it told it on standard error.
@@ -78,26 +84,58 @@ Step RunStep(const Scenario& scenario, const std::string& fault) {
   return step;
 }
 
-// The DOS number of a failed call, by the platform mapping.
-int ExpectedNumber(const std::string& call, int error) {
-  if (call == "open") return 5;
-  if (call == "read") return 161;
-  return error == ENOSPC ? 101 : 160;
+// The file layer's operations, as the offsets of the code locations of their fatal stops.
+enum Operation : unsigned {
+  kOpen = 0x10,
+  kCreate = 0x20,
+  kRead = 0x30,
+  kWrite = 0x40,
+  kClose = 0x50,
+  kReplace = 0x60,
+  kSync = 0x70,
+};
+
+// The operations a failed call of each kind can stop a run in.
+const std::map<std::string, std::set<unsigned>> kOperationsOf = {
+    {"open", {kOpen, kCreate}},  // inputs; outputs, and the probe and temporary file in place
+    {"read", {kRead}},
+    {"write", {kWrite}},
+    {"close", {kClose}},
+    {"stat", {kOpen, kCreate, kRead}},  // an input's; the file replaced; the run log's end
+    {"chmod", {kCreate}},
+    {"sync", {kSync}},
+    {"rename", {kReplace}},
+};
+
+// The DOS number of an operation failed with one of the errors the walk uses, by the platform
+// mapping: a replacement fails like a create, a sync like a close.
+int MappedNumber(unsigned operation, int error) {
+  switch (operation) {
+    case kOpen:
+    case kCreate:
+    case kReplace:
+      return 5;
+    case kRead:
+      return 161;
+    default:
+      return error == ENOSPC ? 101 : 160;
+  }
 }
 
-// The console's last line is "Runtime error NNN at SSSS:OOOO." with the status as NNN.
-bool EndsWithTheFatalStop(const std::string& console, int status) {
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", status);
-  const std::string line = std::string(prefix) + "SSSS:OOOO.\r\n";
-  if (console.size() < line.size()) return false;
-  const std::string_view tail = std::string_view(console).substr(console.size() - line.size());
-  for (size_t i = 0; i < line.size(); ++i) {
-    const bool hexDigit =
-        std::isdigit(static_cast<unsigned char>(tail[i])) || (tail[i] >= 'A' && tail[i] <= 'F');
-    if (line[i] == 'S' || line[i] == 'O' ? !hexDigit : tail[i] != line[i]) return false;
-  }
-  return true;
+// The operation of the fatal stop that the console ends with, "Runtime error NNN at SSSS:OOOO."
+// with the status as NNN; none when it ends otherwise.
+std::optional<unsigned> StoppedOperation(const std::string& console, int status) {
+  constexpr size_t kLength = sizeof "Runtime error NNN at SSSS:OOOO.\r\n" - 1;
+  if (console.size() < kLength) return std::nullopt;
+  const std::string line = console.substr(console.size() - kLength);
+  unsigned segment = 0, offset = 0;
+  if (std::sscanf(line.c_str(), "Runtime error %*d at %4X:%4X", &segment, &offset) != 2)
+    return std::nullopt;
+  char expected[kLength + 1];
+  std::snprintf(expected, sizeof expected, "Runtime error %03d at %04X:%04X.\r\n", status, segment,
+                offset);
+  if (line != expected) return std::nullopt;
+  return offset;
 }
 
 bool HitTheConsole(const std::vector<Injected>& injected) {
@@ -107,14 +145,23 @@ bool HitTheConsole(const std::vector<Injected>& injected) {
   return false;
 }
 
-// Failures that may pass without a word: the run log's open, and the closing of standard input
-// as the program ends, which no data depends on.
-bool OnlyHarmlessFailures(const std::vector<Injected>& injected) {
+bool IsRunLog(const std::string& path) {
+  return path.ends_with(std::string("/") + kRunLog);
+}
+
+// Failures that may pass without a word: the run log's open; the closing of standard input as
+// the program ends, which no data depends on; a stat of a name from the command line, after
+// which SameFile compares the names; and a stat of the run log, whose read-only test then leaves
+// the decision to the open.
+bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
-    const bool runLogOpen =
-        failure.call == "open" && failure.target.ends_with(std::string("/") + kRunLog);
+    const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
     const bool keyboardClose = failure.call == "close" && failure.target == "fd 0";
-    if (!runLogOpen && !keyboardClose) return false;
+    const bool namesCompared =
+        failure.call == "stat" && std::find(scenario.arguments.begin(), scenario.arguments.end(),
+                                            failure.target) != scenario.arguments.end();
+    const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
+    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest) return false;
   }
   return true;
 }
@@ -125,13 +172,24 @@ void CheckFaultedStep(const Scenario& scenario, const Step& step, const Step& cl
   EXPECT_EQ(result.signal, 0) << "crashed";
   EXPECT_TRUE(step.strayErrors.empty()) << step.strayErrors.front();
   if (result.status == 0) {
-    EXPECT_TRUE(OnlyHarmlessFailures(step.injected)) << "a failure reported as success";
+    EXPECT_TRUE(OnlyHarmlessFailures(scenario, step.injected)) << "a failure reported as success";
+    EXPECT_EQ(result.output, clean.result.output);
     EXPECT_EQ(step.files, clean.files);
     return;
   }
-  EXPECT_EQ(result.status, ExpectedNumber(call, error));
-  if (!HitTheConsole(step.injected)) {
-    EXPECT_TRUE(EndsWithTheFatalStop(result.output, result.status)) << result.output;
+  if (HitTheConsole(step.injected)) {
+    // The message cannot get out; only writes and closes reach the console.
+    EXPECT_TRUE(call == "write" || call == "close") << call;
+    EXPECT_EQ(result.status, MappedNumber(kWrite, error));
+  } else {
+    const std::optional<unsigned> operation = StoppedOperation(result.output, result.status);
+    if (!operation) {
+      ADD_FAILURE() << "no fatal stop with the status: " << result.status << " " << result.output;
+    } else {
+      EXPECT_TRUE(kOperationsOf.at(call).contains(*operation))
+          << "stopped in operation " << std::hex << *operation << ", which makes no " << call;
+      EXPECT_EQ(result.status, MappedNumber(*operation, error));
+    }
   }
   for (const auto& [name, bytes] : step.files) {
     EXPECT_TRUE(clean.files.contains(name)) << name << " left behind";
@@ -151,12 +209,12 @@ void Walk(const Scenario& scenario) {
   if (!scenario.inPlaceName.empty()) {
     ASSERT_EQ(clean.files.at(scenario.inPlaceName), scenario.inPlaceConverted);
   }
-  for (const char* call : {"open", "read", "write", "close"}) {
+  for (const std::string& call : scenario.calls) {
     for (const char* mode : {"", "+"}) {
       for (int error : {EIO, ENOSPC, EACCES}) {
         for (int n = 1;; ++n) {
           const std::string fault =
-              std::string(call) + ":" + std::to_string(n) + mode + ":" + std::to_string(error);
+              call + ":" + std::to_string(n) + mode + ":" + std::to_string(error);
           SCOPED_TRACE(fault);
           ASSERT_LT(n, 200) << "the walk does not end";
           const Step step = RunStep(scenario, fault);
@@ -175,15 +233,17 @@ void Walk(const Scenario& scenario) {
   }
 }
 
+const std::vector<std::string> kFileCalls = {"open", "read", "write", "close", "stat"};
+const std::vector<std::string> kReplacementCalls = {"open", "read",  "write", "close",
+                                                    "stat", "chmod", "sync",  "rename"};
+
 TEST(FaultWalk, Analyzer) {
-  Walk({ANALYZER_PATH,
-        {"in.txt", "out.txt", "/otlad"},
-        {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
-         {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
-         {"in.txt", Cp866("Кошка и кот. Кота нет.\r\n")}},
-        "",
-        "",
-        ""});
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"in.txt", "out.txt", "/otlad"},
+        .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+                   {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
+                   {"in.txt", Cp866("Кошка и кот. Кота нет.\r\n")}},
+        .calls = kFileCalls});
 }
 
 // Three blocks of conversion, the debug display and its wait for Enter, and a run log whose
@@ -207,17 +267,20 @@ const Files kXlateInputs = {{"s1.xlt", "XLATE\r\none\r\n^$^\r\nabc"},
                             {kRunLog, "old\r\n\x1a"}};
 
 TEST(FaultWalk, Xlate) {
-  Walk(
-      {XLATE_PATH, {"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"}, kXlateInputs, "\r\n", "", ""});
+  Walk({.program = XLATE_PATH,
+        .arguments = {"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"},
+        .inputs = kXlateInputs,
+        .keyboard = "\r\n",
+        .calls = kFileCalls});
 }
 
 TEST(FaultWalk, XlateInPlace) {
-  Walk({XLATE_PATH,
-        {"-cn", "s1.xlt", "s2.xlt", "in.txt", "in.txt"},
-        kXlateInputs,
-        "",
-        "in.txt",
-        Converted(LongText())});
+  Walk({.program = XLATE_PATH,
+        .arguments = {"-cn", "s1.xlt", "s2.xlt", "in.txt", "in.txt"},
+        .inputs = kXlateInputs,
+        .inPlaceName = "in.txt",
+        .inPlaceConverted = Converted(LongText()),
+        .calls = kReplacementCalls});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 
 using testing_support::Cp866;
 using testing_support::Execute;
+using testing_support::FilesIn;
 using testing_support::ProgramResult;
 using testing_support::ProgramRun;
 using testing_support::TempDir;
@@ -30,14 +31,6 @@ const std::string kLoaded = "n_slov=1\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n";
 const std::string kDictionary = "кот x cat\r\n";
 const std::string kAnalyzed =
     Cp866("кот") + " ----------------\r\n" + Cp866(" -+++-   0 кот x......... cat\r\n.");
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The files both programs find in their folder: the analyzer's data and text, xlate's samples
 // ("abc" to "xyz") and its input.

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,13 @@ TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
       {FileOp::kWrite, EIO, "", 160},
       {FileOp::kClose, EIO, "", 160},
       {FileOp::kWrite, ENXIO, "", 152},
+      {FileOp::kOpen, EROFS, inExisting, 5},
+      {FileOp::kReplace, EROFS, inExisting, 150},
+      {FileOp::kReplace, ENOENT, inMissingDir, 3},
+      {FileOp::kReplace, EXDEV, inExisting, 5},
+      {FileOp::kSync, ENOSPC, "", 101},
+      {FileOp::kSync, EROFS, "", 160},
+      {FileOp::kSync, EIO, "", 160},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DosErrorNumber(c.op, c.error, c.path), c.expected)
@@ -92,6 +100,34 @@ TEST(InFile, BlocksAfterBytes) {
   EXPECT_EQ(file.ReadBlock(block, sizeof block), 0u);
 }
 
+TEST(InFile, AdoptsAnOpenDescriptor) {
+  const TempDir dir;
+  dir.Write("data.bin", "line\nrest");
+  common::InFile file(1);
+  file.Adopt(::open(dir.PathOf("data.bin").c_str(), O_RDONLY));
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.ReadByte(), 'l');
+  char block[16];
+  EXPECT_EQ(file.ReadBlock(block, sizeof block), 8u);
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+}
+
+// A keyboard gives a line at a time: the byte reader must take what one read gives and not wait
+// for more. Here a second read would find nothing yet (and fail, as the pipe does not block).
+TEST(InFile, TakesALineFromAPipeWithoutWaitingForMore) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+  ASSERT_EQ(::write(ends[1], "\r\n", 2), 2);
+  common::InFile keyboard(1);
+  keyboard.Adopt(ends[0]);
+  EXPECT_EQ(keyboard.ReadByte(), '\r');
+  EXPECT_EQ(keyboard.ReadByte(), '\n');
+  keyboard.Close();
+  ::close(ends[1]);
+}
+
 TEST(OutFile, CreateFailuresAndAFullDisk) {
   const TempDir dir;
   common::OutFile inMissingDir(7);
@@ -105,6 +141,24 @@ TEST(OutFile, CreateFailuresAndAFullDisk) {
   const Stop stop = StopOf([&] { full.Close(); });
   EXPECT_EQ(stop.status, 101);
   EXPECT_EQ(common::ConsoleLine(stop), "Runtime error 101 at 0007:0040.");
+}
+
+// The appending open, which xlate's run log is built on.
+TEST(OpenForAppending, OpensOnlyWhatExists) {
+  const TempDir dir;
+  common::OutFile file(1);
+  EXPECT_FALSE(file.OpenForAppending(dir.PathOf("none.txt")));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(dir.Exists("none.txt"));
+  dir.Write("empty.txt", "");
+  ASSERT_TRUE(file.OpenForAppending(dir.PathOf("empty.txt")));
+  file.Write("text");
+  file.Close();
+  EXPECT_EQ(dir.Read("empty.txt"), "text");
+  dir.Write("mark.txt", std::string("\x1a", 1));
+  ASSERT_TRUE(file.OpenForAppending(dir.PathOf("mark.txt")));
+  file.Close();
+  EXPECT_EQ(dir.Read("mark.txt"), "") << "cut even when nothing is written";
 }
 
 // Runs RunProgram with the console in a file; gives the status and what the console got.
@@ -179,6 +233,14 @@ TEST(Names, NormalizedByName) {
   const Case cases[] = {{"/a/b/../c", "/a/c"},      {"/a//b/./c/", "/a/b/c"},          {"/..", "/"},
                         {"x.txt", here + "/x.txt"}, {"sub/../x.txt", here + "/x.txt"}, {"/", "/"}};
   for (const Case& c : cases) EXPECT_EQ(common::NormalizePath(c.path), c.expected) << c.path;
+}
+
+TEST(Names, ParentDirectory) {
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {{"/a/b/c.txt", "/a/b"}, {"a/b.txt", "a"}, {"/b.txt", "/"}, {"b.txt", "."}};
+  for (const Case& c : cases) EXPECT_EQ(common::ParentDirectory(c.path), c.expected) << c.path;
 }
 
 TEST(Names, SameFileByInodeOrByName) {

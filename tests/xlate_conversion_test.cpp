@@ -3,9 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 
 #include "byte_mapping.h"
@@ -15,6 +13,7 @@
 
 namespace {
 
+using testing_support::FilesIn;
 using testing_support::LineOf;
 using testing_support::StopOf;
 using testing_support::TempDir;
@@ -31,16 +30,6 @@ ForwardTable Reversing() {
 std::string Reversed(std::string bytes) {
   for (char& byte : bytes) byte = static_cast<char>(255 - static_cast<unsigned char>(byte));
   return bytes;
-}
-
-// Names of the files in a folder.
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Every byte value at every place of a block, with a tail of every length.
@@ -116,29 +105,16 @@ TEST(ConvertFile, OpenFailures) {
       "Runtime error 101 at 2005:0040.\r\n");
 }
 
-TEST(ConvertFile, TheSameFileIsConvertedInPlaceAndKeepsItsMode) {
+// The replacing itself (permission bits, symbolic links, files this user may not write) is the
+// file layer's and tested with it.
+TEST(ConvertFile, TheSameFileIsConvertedInPlace) {
   const TempDir dir;
   const std::string input = ByteRange(0, 255) + std::string(25000, 'q');
   dir.Write("text.bin", input);
-  ASSERT_EQ(::chmod(dir.PathOf("text.bin").c_str(), 0640), 0);
   ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
   xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("sub/../text.bin"), Reversing());
   EXPECT_EQ(dir.Read("text.bin"), Reversed(input));
-  struct stat info;
-  ASSERT_EQ(::stat(dir.PathOf("text.bin").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sub", "text.bin"}));
-}
-
-TEST(ConvertFile, ASymbolicLinkIsFollowedAndStaysALink) {
-  const TempDir dir;
-  ASSERT_EQ(::mkdir(dir.PathOf("real").c_str(), 0755), 0);
-  dir.Write("real/text.bin", "abc");
-  ASSERT_EQ(::symlink("real/text.bin", dir.PathOf("link.bin").c_str()), 0);
-  xlate::ConvertFile(dir.PathOf("real/text.bin"), dir.PathOf("link.bin"), Reversing());
-  EXPECT_EQ(dir.Read("real/text.bin"), Reversed("abc"));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("link.bin")));
-  EXPECT_EQ(FilesIn(dir.PathOf("real")), std::vector<std::string>{"text.bin"});
 }
 
 TEST(ConvertFile, AFailedInPlaceConversionLeavesTheFileAsItWas) {
@@ -160,18 +136,6 @@ TEST(ConvertFile, AFailedInPlaceConversionLeavesTheFileAsItWas) {
   EXPECT_EQ(dir.Read("text.bin"), input);
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"text.bin"})
       << "the temporary file is gone";
-}
-
-TEST(ConvertFile, AFileThisUserMayNotWriteIsRefusedInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
-  const TempDir dir;
-  dir.Write("text.bin", "abc");
-  ASSERT_EQ(::chmod(dir.PathOf("text.bin").c_str(), 0444), 0);
-  EXPECT_EQ(LineOf(StopOf([&] {
-              xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("text.bin"), Reversing());
-            })),
-            "Runtime error 005 at 2005:0020.\r\n");
-  EXPECT_EQ(dir.Read("text.bin"), "abc");
 }
 
 }  // namespace

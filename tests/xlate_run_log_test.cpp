@@ -17,10 +17,9 @@ using testing_support::StopOf;
 using testing_support::TempDir;
 using xlate::RunTime;
 
-std::string Record(const RunTime& now, const Arguments& arguments,
-                   std::string_view extraText = "") {
+std::string Record(const RunTime& now, const Arguments& arguments) {
   common::MemorySink log;
-  xlate::PutRunRecord(log, now, arguments, extraText);
+  xlate::PutRunRecord(log, now, arguments);
   return log.Bytes();
 }
 
@@ -36,8 +35,8 @@ TEST(RunRecord, FieldsWidthsAndBlanks) {
   EXPECT_EQ(Record(FixedTime(), kArguments), kRecord);
   EXPECT_EQ(Record({1999, 12, 31, 23, 59}, Arguments("x", {"-", "1", "2", "3", "4"})),
             "1999,12,31, 23:59 / xlate - 1 2 3 4 \r\n");
-  EXPECT_EQ(Record({12345, 1, 1, 0, 0}, Arguments("x", {"-", "1", "2", "3", "4"}), "extra"),
-            "12345, 1, 1,  0: 0 / xlate - 1 2 3 4 extra\r\n")
+  EXPECT_EQ(Record({12345, 1, 1, 0, 0}, Arguments("x", {"-", "1", "2", "3", "4"})),
+            "12345, 1, 1,  0: 0 / xlate - 1 2 3 4 \r\n")
       << "a wider number is written whole";
 }
 
@@ -60,7 +59,7 @@ class RunLogFile : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv(xlate::kRunLogVariable, dir.PathOf("log.txt").c_str(), 1); }
   void TearDown() override { ::unsetenv(xlate::kRunLogVariable); }
-  void Append() { xlate::WriteRunRecord(kArguments, common::BoundedString<255>(), FixedTime); }
+  void Append() { xlate::WriteRunRecord(kArguments, FixedTime); }
   TempDir dir;
 };
 

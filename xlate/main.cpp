@@ -3,13 +3,14 @@
 #include "files.h"
 #include "program.h"
 #include "segments.h"
+#include "system_calls.h"
 #include "xlate.h"
 
 int main(int argc, char** argv) {
   common::InstallInterruptHandler();
   common::OutFile console(xlate::kConsoleSegment);
   console.Adopt(STDOUT_FILENO);
-  console.FlushEveryLine(::isatty(STDOUT_FILENO) == 1);
+  console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
   common::InFile keyboard(xlate::kKeyboardSegment);
   keyboard.Adopt(STDIN_FILENO);
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);

@@ -8,14 +8,14 @@
 
 #include "files.h"
 #include "segments.h"
+#include "system_calls.h"
 #include "text_output.h"
 
 namespace xlate {
 
 RunTime SystemTime() {
-  const std::time_t now = std::time(nullptr);
   std::tm local{};
-  ::localtime_r(&now, &local);
+  common::sys::LocalTime(&local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
 }
 
@@ -38,8 +38,7 @@ std::string RunLogPath() {
   return MapDosPath(kRunLogDosPath);
 }
 
-void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments,
-                  std::string_view extraText) {
+void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments) {
   common::PutInt(log, now.year, 4);
   common::PutText(log, ",");
   common::PutInt(log, now.month, 2);
@@ -56,20 +55,18 @@ void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Argum
     common::PutText(log, arguments.Get(index));
   }
   common::PutText(log, " ");
-  common::PutText(log, extraText);
   common::PutLineEnd(log);
 }
 
-void WriteRunRecord(const common::Arguments& arguments, const common::BoundedString<255>& extraText,
-                    Clock clock) {
+void WriteRunRecord(const common::Arguments& arguments, Clock clock) {
   const std::string path = RunLogPath();
   // Permission bits that grant nobody write access stand for DOS's read-only attribute, which
   // stops the open for every user.
   struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0) return;
+  if (common::sys::Stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0) return;
   common::OutFile log(kRunLogSegment);
   if (!log.OpenForAppending(path)) return;
-  PutRunRecord(log, clock(), arguments, extraText.View());
+  PutRunRecord(log, clock(), arguments);
   log.Close();
 }
 

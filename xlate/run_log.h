@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "arguments.h"
-#include "bounded_string.h"
 #include "byte_stream.h"
 
 namespace xlate {
@@ -26,14 +25,12 @@ std::string MapDosPath(std::string_view dosPath);
 // XLATE_RUN_LOG when set and not empty, otherwise the mapped fixed path.
 std::string RunLogPath();
 
-// One record: date and time, "xlate", arguments 1 to 5 whole, extraText, CR LF.
-void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments,
-                  std::string_view extraText);
+// One record: date and time, "xlate", arguments 1 to 5 whole, a blank, CR LF.
+void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments);
 
 // Appends the record of this run to the log. A log that is missing, cannot be opened or is
 // read-only for everybody is passed over without a word; a failure after the open is the fatal
 // stop.
-void WriteRunRecord(const common::Arguments& arguments, const common::BoundedString<255>& extraText,
-                    Clock clock = SystemTime);
+void WriteRunRecord(const common::Arguments& arguments, Clock clock = SystemTime);
 
 }  // namespace xlate

@@ -32,7 +32,7 @@ void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
 
   // The record comes before any other test of argument 1.
   if (arguments.Get(1).find('n') == std::string_view::npos) {
-    WriteRunRecord(arguments, common::BoundedString<255>());
+    WriteRunRecord(arguments);
   }
 
   const KeyString keys(arguments.Get(1));
