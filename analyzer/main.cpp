@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
   console.Adopt(STDOUT_FILENO);
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
-  return common::RunProgram(console, [&] { analyzer::RunAnalyzer(arguments, console); });
+  return common::RunProgram("analyzer", console,
+                            [&] { analyzer::RunAnalyzer(arguments, console); });
 }

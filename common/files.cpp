@@ -66,6 +66,8 @@ int DosErrorNumber(FileOp op, int systemError, std::string_view path) {
     case FileOp::kClose:
     case FileOp::kSync:
       return WriteErrorNumber(op, systemError);
+    case FileOp::kHold:
+      return kOutOfMemory;
   }
   return 5;
 }

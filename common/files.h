@@ -20,6 +20,7 @@ enum class FileOp : uint16_t {
   kClose = 0x0050,
   kReplace = 0x0060,  // a new file takes an old one's place: mapped as a create
   kSync = 0x0070,     // what was written goes out to the device: mapped as a close
+  kHold = 0x0080,     // what was read is held in memory
 };
 
 // DOS error numbers the fatal stop reports.

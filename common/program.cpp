@@ -2,6 +2,9 @@
 
 #include <signal.h>
 
+#include <new>
+#include <string>
+
 #include "system_calls.h"
 #include "text_output.h"
 
@@ -13,15 +16,25 @@ void EndAtOnce(int) {
   sys::ExitNow(kInterruptStatus);
 }
 
+void Explain(std::string_view name, const Stop& stop) {
+  if (!stop.IsFatal() || stop.explanation.empty()) return;
+  std::string line(name);
+  line.append(": ").append(stop.explanation).append("\n");
+  [[maybe_unused]] const ssize_t ignored = sys::Write(2, line.data(), line.size());
+}
+
 }  // namespace
 
-int RunProgram(OutFile& console, const std::function<void()>& work) {
+int RunProgram(std::string_view name, OutFile& console, const std::function<void()>& work) {
   Stop stop{};
   bool stopped = false;
   try {
     work();
   } catch (const Stop& caught) {
     stop = caught;
+    stopped = true;
+  } catch (const std::bad_alloc&) {
+    stop = {Stop::Kind::kFatal, kOutOfMemory, {}, SiteOf(0, FileOp::kHold), "out of memory"};
     stopped = true;
   }
   // A failure that closing the outputs revealed is the fatal stop of a run that would otherwise
@@ -33,8 +46,10 @@ int RunProgram(OutFile& console, const std::function<void()>& work) {
 
   int status = stopped ? stop.status : kSuccessStatus;
   try {
-    if (stopped)
+    if (stopped) {
       PutLine(console, ConsoleLine(stop));
+      Explain(name, stop);
+    }
     console.Close();
   } catch (const Stop& consoleFailure) {
     console.Abandon();

@@ -3,16 +3,19 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "files.h"
 
 namespace common {
 
 // Runs the work with the console as its standard output and returns the exit status: 0 after
-// a finished run, the stop's status otherwise. The console is flushed and closed at the end; a
+// a finished run, the stop's status otherwise. A fatal stop that explains itself does so on
+// standard error as "<name>: <explanation>". An allocation that fails where no unit said what it
+// was holding is the fatal stop 203 at 0000:0080. The console is flushed and closed at the end; a
 // failure there is the fatal stop too (its number becomes the status unless an earlier fatal
 // stop already decided it).
-int RunProgram(OutFile& console, const std::function<void()>& work);
+int RunProgram(std::string_view name, OutFile& console, const std::function<void()>& work);
 
 // Ctrl-C ends the program at once with status 255 and no message.
 void InstallInterruptHandler();

@@ -1,15 +1,16 @@
 #include "stops.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace common {
 
-void FatalStop(int errorNumber, CodeSite site) {
-  throw Stop{Stop::Kind::kFatal, errorNumber, {}, site};
+void FatalStop(int errorNumber, CodeSite site, std::string explanation) {
+  throw Stop{Stop::Kind::kFatal, errorNumber, {}, site, std::move(explanation)};
 }
 
 void OrderlyStop(std::string_view message, int status) {
-  throw Stop{Stop::Kind::kOrderly, status, std::string(message), {}};
+  throw Stop{Stop::Kind::kOrderly, status, std::string(message), {}, {}};
 }
 
 namespace {
@@ -20,7 +21,7 @@ Stop lateFailure;
 void NoteLateFailure(int errorNumber, CodeSite site) {
   if (lateFailureKept) return;
   lateFailureKept = true;
-  lateFailure = Stop{Stop::Kind::kFatal, errorNumber, {}, site};
+  lateFailure = Stop{Stop::Kind::kFatal, errorNumber, {}, site, {}};
 }
 
 bool TakeLateFailure(Stop& failure) {

@@ -13,6 +13,8 @@ inline constexpr int kSuccessStatus = 0;
 // Every stop a program makes on its own reports failure.
 inline constexpr int kFailureStatus = 1;
 inline constexpr int kInterruptStatus = 255;
+// The fatal stop's number for data that the memory the program may use cannot hold.
+inline constexpr int kOutOfMemory = 203;
 
 // The fixed code location printed by the fatal stop of one call site.
 struct CodeSite {
@@ -26,12 +28,15 @@ struct Stop {
   int status;
   std::string message;  // the orderly stop's console line, without its line end
   CodeSite site;        // where a fatal stop happened
+  // What a fatal stop tells on standard error after the program's name, when it says more than
+  // its number: the file and the system's own words for what went wrong.
+  std::string explanation;
 
   bool IsFatal() const { return kind == Kind::kFatal; }
 };
 
 // A failed file operation: "Runtime error NNN at SSSS:OOOO.", status NNN.
-[[noreturn]] void FatalStop(int errorNumber, CodeSite site);
+[[noreturn]] void FatalStop(int errorNumber, CodeSite site, std::string explanation = {});
 // A stop the program makes on its own, with its message line.
 [[noreturn]] void OrderlyStop(std::string_view message, int status = kFailureStatus);
 

@@ -155,6 +155,35 @@ TEST_F(AnalyzerCli, FileFailuresAreTheFatalStop) {
   }
 }
 
+// Dictionaries and rule books of any size are held; one larger than the memory the program may
+// use ends in the fatal stop 203, which says on standard error what could not be held.
+TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  std::string entries, rules;
+  for (int i = 0; i < 3000000; ++i) entries += "w s n\r\n";
+  for (int i = 0; i < 1000000; ++i) rules += "A B C D E\r\n";
+  dir.Write("in.txt", "");
+  ProgramRun run;
+  run.arguments = {"in.txt", "out.txt"};
+  run.directory = dir.Path();
+  run.addressSpaceLimit = size_t{100} << 20;
+  for (const char* data : {"slovarh.txt", "pravila.txt"}) {
+    dir.Write("slovarh.txt", std::string(data) == "slovarh.txt" ? entries : "");
+    dir.Write("pravila.txt", std::string(data) == "pravila.txt" ? rules : "");
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 203) << data;
+    EXPECT_TRUE(result.output.ends_with(std::string("Runtime error 203 at ") +
+                                        (data == std::string("slovarh.txt") ? "1003" : "1004") +
+                                        ":0080.\r\n"))
+        << result.output;
+    EXPECT_EQ(result.errors, "analyzer: " + std::string(data) + ": not enough memory to hold the " +
+                                 (data == std::string("slovarh.txt") ? "dictionary" : "rules") +
+                                 "\n");
+  }
+}
+
 TEST_F(AnalyzerCli, AnOutfileThatIsAnInputStopsBeforeAnythingIsCreated) {
   const std::string text = Cp866("текст\r\n");
   dir.Write("in.txt", text);

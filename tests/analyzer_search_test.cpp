@@ -105,12 +105,15 @@ TEST(AnalyzerSearch, AYoVariantFindsItsEntry) {
   EXPECT_EQ(outcome.report, ReportLine("ёлка x fir", 1, 1) + ReportLine("лес x forest", 2, 1));
 }
 
-TEST(AnalyzerSearch, RuleNumbersFillThreeColumns) {
-  std::string rules;
-  for (int i = 0; i < 99; ++i) rules += "y......... нет s......... * .\r\n";
-  rules += "x......... * s......... * .\r\n";
-  const Outcome outcome = Analyze(kCat, rules, "кот ");
-  EXPECT_EQ(outcome.outfile, Header("кот") + Line("  -+++- 100 кот s......... cat") + " ");
+TEST(AnalyzerSearch, RuleNumbersFillThreeColumnsAndWiderOnesAreWrittenWhole) {
+  for (const auto& [rule, line] : {std::pair{100, "  -+++- 100 кот s......... cat"},
+                                   std::pair{12345, "  -+++- 12345 кот s......... cat"}}) {
+    std::string rules;
+    for (int i = 1; i < rule; ++i) rules += "y......... нет s......... * .\r\n";
+    rules += "x......... * s......... * .\r\n";
+    const Outcome outcome = Analyze(kCat, rules, "кот ");
+    EXPECT_EQ(outcome.outfile, Header("кот") + Line(line) + " ");
+  }
 }
 
 TEST(AnalyzerSearch, AnUnknownProcedureStopsTheRunAndKeepsTheOutput) {

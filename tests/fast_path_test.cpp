@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "entry_index.h"
@@ -215,6 +216,42 @@ TEST(FastPath, WritesTheBytesOfThePlainSearch) {
     ASSERT_EQ(analyzer::AnalyzeInMemory(inputs, settings), plain) << trial;
   }
   EXPECT_GT(kept, 150);
+}
+
+// A dictionary of 200,000 entries with many equal words and a book of 2,000 affix rules in two
+// levels: the fast paths write the bytes of the plain search at a real scale too.
+TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
+  Random random(200000);
+  const std::string_view letters = "\xa0\xa1\xa2\xa5\xae\xe2";
+  const std::string_view classes = "abcdefghijklmnopqrst";
+  std::string dictionary, rules, text;
+  for (int e = 0; e < 200000; ++e) {
+    dictionary += random.From(letters, 2 + random.Below(4)) + " " + random.From(classes, 1) +
+                  " note" + std::to_string(e % 97) + "\r\n";
+  }
+  // A text form goes to a form of the first ten classes, which may go on to one of the other
+  // ten, where the search ends.
+  for (int k = 0; k < 2000; ++k) {
+    const bool second = k % 4 == 0;
+    const std::string from =
+        second ? random.From(classes.substr(0, 10), 1) + "........." : std::string("x.........");
+    const std::string to = random.From(second ? classes.substr(10) : classes.substr(0, 10), 1);
+    rules += from + " *" + random.From(letters, 1 + random.Below(3)) + " " + to + "........." +
+             " *" + random.From(letters, random.Below(3)) + " .\r\n";
+  }
+  for (int w = 0; w < 400; ++w) text += random.From(letters, 2 + random.Below(6)) + " ";
+  const analyzer::MemoryInputs inputs{dictionary, rules, text};
+  // Debug mode, so that misses and repeated hits are compared too.
+  analyzer::AnalysisSettings settings{true, {false, -1}};
+  const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
+  ASSERT_EQ(plain.status, 0);
+  settings.search.fastPaths = true;
+  const auto fast = analyzer::AnalyzeInMemory(inputs, settings);
+  EXPECT_EQ(fast.outfile, plain.outfile);
+  EXPECT_EQ(fast.console, plain.console);
+  EXPECT_EQ(fast.report, plain.report);
+  EXPECT_TRUE(std::regex_search(plain.outfile, std::regex(R"(-\+\+\+- [0-9]{4} )")))
+      << "rules past 999 must apply";
 }
 
 }  // namespace

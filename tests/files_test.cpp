@@ -166,7 +166,7 @@ std::pair<int, std::string> RunWithConsole(const std::function<void()>& work) {
   const TempDir dir;
   common::OutFile console(9);
   console.Create(dir.PathOf("console"));
-  const int status = common::RunProgram(console, work);
+  const int status = common::RunProgram("test", console, work);
   return {status, dir.Read("console")};
 }
 
@@ -217,10 +217,10 @@ TEST(RunProgram, OutputsAreFlushedAtAStopAndTheirFailuresReported) {
 TEST(RunProgram, AFailingConsoleDecidesTheStatus) {
   common::OutFile console(9);
   console.Create("/dev/full");
-  EXPECT_EQ(common::RunProgram(console, [&] { common::PutLine(console, "hello"); }), 101);
+  EXPECT_EQ(common::RunProgram("test", console, [&] { common::PutLine(console, "hello"); }), 101);
   common::OutFile stopping(9);
   stopping.Create("/dev/full");
-  EXPECT_EQ(common::RunProgram(stopping, [] { common::FatalStop(3, {1, 1}); }), 3);
+  EXPECT_EQ(common::RunProgram("test", stopping, [] { common::FatalStop(3, {1, 1}); }), 3);
 }
 
 TEST(Names, NormalizedByName) {

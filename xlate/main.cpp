@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
   common::InFile keyboard(xlate::kKeyboardSegment);
   keyboard.Adopt(STDIN_FILENO);
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
-  return common::RunProgram(console, [&] { xlate::RunXlate(arguments, console, keyboard); });
+  return common::RunProgram("xlate", console,
+                            [&] { xlate::RunXlate(arguments, console, keyboard); });
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,10 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
       ::close(fd);
     if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (run.addressSpaceLimit != 0) {
+      const rlimit limit{run.addressSpaceLimit, run.addressSpaceLimit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : run.arguments)

@@ -14,6 +14,7 @@ struct ProgramRun {
   std::string input;       // standard input
   std::string outputPath;  // standard output goes here instead of being caught, if set
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
+  size_t addressSpaceLimit = 0;  // bytes of address space the program may use; 0: no limit
   // Called with the program's process id once it runs and its standard input is given; its
   // output is caught after this returns.
   std::function<void(int pid)> whileRunning;
