@@ -68,7 +68,7 @@ std::vector<Keyed> ItemsByWord(const std::vector<std::string_view>& words) {
     keyed[item] = {HeadOf(words[item]), static_cast<int32_t>(item),
                    static_cast<int32_t>(words[item].size())};
   }
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+  const auto before = [&](const Keyed& a, const Keyed& b) {
     if (a.head != b.head) return a.head < b.head;
     if (a.length <= 8 && b.length <= 8) {
       if (a.length != b.length) return a.length < b.length;
@@ -76,7 +76,10 @@ std::vector<Keyed> ItemsByWord(const std::vector<std::string_view>& words) {
       return order < 0;
     }
     return a.item < b.item;
-  });
+  };
+  // Dictionaries often come sorted already.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+    std::sort(keyed.begin(), keyed.end(), before);
   return keyed;
 }
 
@@ -116,7 +119,10 @@ std::vector<int32_t> ExchangeSortOrder(const std::vector<std::string_view>& word
       joinAt[t] = static_cast<int32_t>(front);
       if (t > 0) ++front;
       const size_t next = t + 1 < equal ? static_cast<size_t>(byWord[first + t + 1].item) : n;
-      const auto turns = static_cast<size_t>(smaller.CountUpTo(next) - smaller.CountUpTo(position));
+      // The smallest word has nothing smaller to turn its queue.
+      const auto turns =
+          first == 0 ? 0
+                     : static_cast<size_t>(smaller.CountUpTo(next) - smaller.CountUpTo(position));
       turned = turned || turns % (t + 1) != 0;
       front = (front + turns) % (t + 1);
     }

@@ -3,20 +3,26 @@
 #include <algorithm>
 #include <bit>
 
+#include "system_calls.h"
+
 namespace analyzer {
 
 namespace {
 
 constexpr size_t kFewestSlots = 8192;
 constexpr size_t kEntriesPerSlot = 16;
-// Slots beyond this (about 85 MiB of records) would hold more distinct words than any text has.
+// Slots beyond this (about 85 MiB of records) would hold more distinct words than a text has.
 constexpr size_t kMostSlots = size_t{1} << 17;
+// The records full take at most this share of the machine's memory.
+constexpr size_t kMemoryShare = 32;
 
 }  // namespace
 
 size_t RunCache::SlotsFor(int entries) {
+  const size_t spare = common::sys::PhysicalMemory() / kMemoryShare / sizeof(RunRecord);
+  const size_t most = std::max(kFewestSlots, std::min(kMostSlots, spare));
   const size_t wanted = static_cast<size_t>(std::max(entries, 0)) / kEntriesPerSlot;
-  return std::bit_ceil(std::clamp(wanted, kFewestSlots, kMostSlots));
+  return std::bit_floor(std::clamp(wanted, kFewestSlots, most));
 }
 
 RunCache::RunCache(size_t slots)

@@ -40,8 +40,8 @@ struct RunRecord {
 
 class RunCache {
  public:
-  // Slots for a lexicon of this many entries: at least 8192, one for every 16 entries beyond
-  // that, and never more than the machine's memory can spare.
+  // Slots for a lexicon of this many entries: at least 8192, about one for every 16 entries
+  // beyond that, and never more than a thirty-second of the machine's memory holds.
   static size_t SlotsFor(int entries);
 
   // Starts empty, with a power of two of slots; only the hashes are cleared.

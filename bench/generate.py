@@ -4,10 +4,13 @@
   python3 bench/generate.py repeat TEXT SIZE_MB OUT     TEXT (CP866) repeated to SIZE_MB
   python3 bench/generate.py mix UTF8_TEXT SIZE_MB OUT   the sentences of a UTF-8 text shuffled to
                                                         SIZE_MB, CP866
-  python3 bench/generate.py capacity SIZE_MB DIR        a full dictionary (600), a full rule book
-                                                        (200, no cycles) and a text of their
+  python3 bench/generate.py capacity SIZE_MB DIR        a dictionary of 600 entries, a rule book
+                                                        of 200 (no cycles) and a text of their
                                                         forms, in DIR
   python3 bench/generate.py bytes SIZE_MB OUT           random bytes
+  python3 bench/generate.py dictionary N KIND OUT       a dictionary of N entries, CP866: KIND
+                                                        "same" is one word N times, "distinct" N
+                                                        different words
 """
 import random
 import re
@@ -116,6 +119,23 @@ def random_bytes(size_mb, out, seed):
             f.write(rng.randbytes(MB))
 
 
+def dictionary(entries, kind, out, seed):
+    rng = random.Random(seed)
+    letters = bytes(range(0xA0, 0xB0)) + bytes(range(0xE0, 0xF0))  # а to я
+    with open(out, "wb") as f:
+        if kind == "same":
+            f.write(b"\xac\xa0\xac\xa0 s noun mother\r\n" * entries)
+            return
+        seen = set()
+        lines = []
+        while len(lines) < entries:
+            word = bytes(rng.choice(letters) for _ in range(rng.randint(4, 12)))
+            if word not in seen:
+                seen.add(word)
+                lines.append(word + b" s note %d\r\n" % len(lines))
+        f.write(b"".join(lines))
+
+
 def main(argv):
     seed = 20261222
     kind = argv[1]
@@ -127,6 +147,8 @@ def main(argv):
         capacity(int(argv[2]), argv[3], seed)
     elif kind == "bytes":
         random_bytes(int(argv[2]), argv[3], seed)
+    elif kind == "dictionary" and argv[3] in ("same", "distinct"):
+        dictionary(int(argv[2]), argv[3], argv[4], seed)
     else:
         sys.exit(__doc__)
 

@@ -2,15 +2,31 @@
 
 namespace common {
 
+namespace {
+
+// The place of the first CR or 0x1A, or the size when there is none.
+size_t LineStop(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != kEndOfText) ++at;
+  return at;
+}
+
+}  // namespace
+
 void LineReader::ReadLine(TextLine& line) {
   line.Clear();
-  while (!AtEnd()) {
-    const char byte = source_.Take();
-    if (byte == '\r') {
-      if (!source_.AtEnd() && source_.Peek() == '\n') source_.Take();
-      return;
-    }
-    line.Append(byte);
+  while (!source_.AtEnd()) {
+    const std::string_view window = source_.Window();
+    const size_t stop = LineStop(window);
+    // Characters past the line's capacity are dropped.
+    line.Append(window.substr(0, stop));
+    source_.Skip(stop);
+    if (stop == window.size()) continue;
+    // A 0x1A stays where it is: it ends the text.
+    if (window[stop] == kEndOfText) return;
+    source_.Skip(1);
+    if (!source_.AtEnd() && source_.Peek() == '\n') source_.Take();
+    return;
   }
 }
 

@@ -230,6 +230,12 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+size_t PhysicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) : 0;
+}
+
 bool LocalTime(std::tm* into) {
   const std::time_t now = std::time(nullptr);
   return ::localtime_r(&now, into) != nullptr;

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "entry_index.h"
@@ -250,8 +249,13 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
   EXPECT_EQ(fast.outfile, plain.outfile);
   EXPECT_EQ(fast.console, plain.console);
   EXPECT_EQ(fast.report, plain.report);
-  EXPECT_TRUE(std::regex_search(plain.outfile, std::regex(R"(-\+\+\+- [0-9]{4} )")))
-      << "rules past 999 must apply";
+  // A hit line from a rule past 999 has four digits where the three columns stand.
+  bool wideRuleNumber = false;
+  for (size_t at = plain.outfile.find("-+++- "); at != std::string::npos && !wideRuleNumber;
+       at = plain.outfile.find("-+++- ", at + 1)) {
+    wideRuleNumber = plain.outfile.compare(at + 6, 1, " ") != 0 && plain.outfile[at + 10] == ' ';
+  }
+  EXPECT_TRUE(wideRuleNumber) << "rules past 999 must apply";
 }
 
 }  // namespace
