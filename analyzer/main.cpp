@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   common::InstallInterruptHandler();
   common::OutFile console(analyzer::kConsoleSegment);
-  console.Adopt(STDOUT_FILENO);
+  console.Adopt(STDOUT_FILENO, common::kStandardOutput);
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
   return common::RunProgram("analyzer", console,

@@ -42,7 +42,8 @@ class InterruptHeldBack {
 };
 
 [[noreturn]] void FailCreate(uint16_t segment, int systemError, const std::string& path) {
-  FatalStop(DosErrorNumber(FileOp::kCreate, systemError, path), SiteOf(segment, FileOp::kCreate));
+  FatalStop(DosErrorNumber(FileOp::kCreate, systemError, path), SiteOf(segment, FileOp::kCreate),
+            Explanation(path, systemError));
 }
 
 std::string ResolvedFile(uint16_t segment, std::string_view path) {
@@ -56,7 +57,7 @@ std::string ResolvedFile(uint16_t segment, std::string_view path) {
 
 FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
                                  std::string_view temporaryPrefix)
-    : segment_(segment), target_(ResolvedFile(segment, path)), file_(segment) {
+    : segment_(segment), name_(path), target_(ResolvedFile(segment, path)), file_(segment) {
   {
     // Refused as creating it would be: a file this user could not open for writing.
     OutFile probe(segment_);
@@ -98,7 +99,7 @@ void FileReplacement::CreateTemporaryFile(std::string_view prefix) {
   const InterruptHeldBack held;
   const int fd = sys::MakeTemporaryFile(path.data());
   if (fd < 0) Fail(FileOp::kCreate, errno);
-  file_.Adopt(fd);
+  file_.Adopt(fd, name_);
   temporary_ = std::move(path);
   ArmInterruptCleanup();
 }
@@ -125,7 +126,8 @@ void FileReplacement::Discard() {
 }
 
 void FileReplacement::Fail(FileOp op, int systemError) const {
-  FatalStop(DosErrorNumber(op, systemError, target_), SiteOf(segment_, op));
+  FatalStop(DosErrorNumber(op, systemError, target_), SiteOf(segment_, op),
+            Explanation(name_, systemError));
 }
 
 }  // namespace common

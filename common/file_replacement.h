@@ -47,6 +47,7 @@ class FileReplacement {
   [[noreturn]] void Fail(FileOp op, int systemError) const;
 
   uint16_t segment_;
+  std::string name_;       // the file as the user named it, for explanations
   std::string target_;     // the file replaced, every link followed
   std::string temporary_;  // empty while no temporary file exists
   struct sigaction programInterrupt_ {};

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "system_calls.h"
 
@@ -72,30 +73,48 @@ int DosErrorNumber(FileOp op, int systemError, std::string_view path) {
   return 5;
 }
 
+std::string Explanation(std::string_view name, int systemError) {
+  return std::string(name) + ": " + std::error_code(systemError, std::generic_category()).message();
+}
+
 // ---- InFile
 
 InFile::~InFile() {
   if (fd_ >= 0) sys::Close(fd_);
 }
 
-void InFile::Open(std::string_view path) {
+int InFile::OpenFile(std::string_view path) {
   path_.assign(path);
-  fd_ = sys::Open(path_.c_str(), O_RDONLY);
-  if (fd_ < 0) Fail(FileOp::kOpen, errno);
-  struct stat info;
-  if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kOpen, errno);
-  if (S_ISDIR(info.st_mode)) Fail(FileOp::kOpen, EISDIR);
   SetWindow(buffer_, buffer_);
+  fd_ = sys::Open(path_.c_str(), O_RDONLY);
+  if (fd_ < 0) return errno;
+  struct stat info;
+  if (sys::FileStatus(fd_, &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
-void InFile::Adopt(int fd) {
-  path_.clear();
+void InFile::Open(std::string_view path) {
+  if (const int error = OpenFile(path); error != 0) Fail(FileOp::kOpen, error);
+}
+
+bool InFile::OpenIfThere(std::string_view path) {
+  const int error = OpenFile(path);
+  if (error == ENOENT || error == ENOTDIR) return false;
+  if (error != 0) Fail(FileOp::kOpen, error);
+  return true;
+}
+
+void InFile::Adopt(int fd, std::string_view name) {
+  path_.assign(name);
   fd_ = fd;
   SetWindow(buffer_, buffer_);
 }
 
 char InFile::ReadByte() {
-  if (AtEnd()) FatalStop(kReadPastEnd, SiteOf(segment_, FileOp::kRead));
+  if (AtEnd()) {
+    FatalStop(kReadPastEnd, SiteOf(segment_, FileOp::kRead),
+              path_ + ": read past the end of the file");
+  }
   return Take();
 }
 
@@ -136,7 +155,8 @@ void InFile::Close() {
 void InFile::Fail(FileOp op, int systemError) {
   if (fd_ >= 0) sys::Close(fd_);
   fd_ = -1;
-  FatalStop(DosErrorNumber(op, systemError, path_), SiteOf(segment_, op));
+  FatalStop(DosErrorNumber(op, systemError, path_), SiteOf(segment_, op),
+            Explanation(path_, systemError));
 }
 
 // ---- OutFile
@@ -146,7 +166,7 @@ OutFile::~OutFile() {
   try {
     Close();
   } catch (const Stop& failure) {
-    NoteLateFailure(failure.status, failure.site);
+    NoteLateFailure(failure);
   }
 }
 
@@ -159,11 +179,13 @@ void OutFile::OpenExisting(std::string_view path) {
 }
 
 void OutFile::OpenForWriting(std::string_view path, int flags) {
-  const std::string name(path);
-  fd_ = sys::Open(name.c_str(), O_WRONLY | flags, 0666);
+  name_.assign(path);
+  fd_ = sys::Open(name_.c_str(), O_WRONLY | flags, 0666);
   if (fd_ < 0) {
+    const int error = errno;
     failed_ = true;
-    FatalStop(DosErrorNumber(FileOp::kCreate, errno, name), SiteOf(segment_, FileOp::kCreate));
+    FatalStop(DosErrorNumber(FileOp::kCreate, error, name_), SiteOf(segment_, FileOp::kCreate),
+              Explanation(name_, error));
   }
   failed_ = false;
 }
@@ -173,6 +195,7 @@ bool OutFile::OpenForAppending(std::string_view path) {
   const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND);
   if (fd < 0) return false;
   fd_ = fd;
+  name_ = name;
   failed_ = false;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
@@ -229,7 +252,8 @@ void OutFile::Abandon() {
 void OutFile::Fail(FileOp op, int systemError) {
   failed_ = true;
   Discard();
-  FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op));
+  FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op),
+            Explanation(name_, systemError));
 }
 
 // ---- names

@@ -34,6 +34,13 @@ inline CodeSite SiteOf(uint16_t segment, FileOp op) {
   return {segment, static_cast<uint16_t>(op)};
 }
 
+// What a fatal stop tells on standard error about a file: its name as the user gave it or the
+// program names it, and the system's own text for the error.
+std::string Explanation(std::string_view name, int systemError);
+// The names of the console's streams in such explanations.
+inline constexpr std::string_view kStandardInput = "standard input";
+inline constexpr std::string_view kStandardOutput = "standard output";
+
 // A file read from start to end, a byte or a block at a time.
 class InFile final : public ByteSource {
  public:
@@ -42,9 +49,14 @@ class InFile final : public ByteSource {
 
   // Opens for reading only; a directory is refused like a file without access.
   void Open(std::string_view path);
-  // Reads from a descriptor that is already open (the console's standard input).
-  void Adopt(int fd);
+  // The same, but returns false, with nothing open and nothing reported, when there is no such
+  // file or directory.
+  bool OpenIfThere(std::string_view path);
+  // Reads from a descriptor that is already open (the console's standard input), known by name.
+  void Adopt(int fd, std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
+  // The name it was opened or adopted by.
+  std::string_view Name() const { return path_; }
   // The next byte; reading past the end is the fatal stop 100.
   char ReadByte();
   // Up to count bytes; fewer only at the end of the file.
@@ -54,6 +66,8 @@ class InFile final : public ByteSource {
  private:
   bool Refill() override;
   size_t ReadFromDevice(char* into, size_t count);
+  // Opens, or gives the open's error; a directory is refused with EISDIR.
+  int OpenFile(std::string_view path);
   [[noreturn]] void Fail(FileOp op, int systemError);
 
   uint16_t segment_;
@@ -80,8 +94,11 @@ class OutFile final : public ByteSink {
   // false, with nothing open and nothing reported, when the open itself fails (the file is
   // never created); a failure after the open is the fatal stop.
   bool OpenForAppending(std::string_view path);
-  // Writes to a descriptor that is already open (the console).
-  void Adopt(int fd) { fd_ = fd; }
+  // Writes to a descriptor that is already open (the console), known by name.
+  void Adopt(int fd, std::string_view name) {
+    fd_ = fd;
+    name_.assign(name);
+  }
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
   // Writes the bytes straight to the device, after what is buffered.
@@ -100,6 +117,7 @@ class OutFile final : public ByteSink {
   uint16_t segment_;
   int fd_ = -1;
   bool failed_ = false;
+  std::string name_;
   char buffer_[1 << 16];
 };
 

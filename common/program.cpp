@@ -44,18 +44,19 @@ int RunProgram(std::string_view name, OutFile& console, const std::function<void
     stopped = true;
   }
 
-  int status = stopped ? stop.status : kSuccessStatus;
   try {
-    if (stopped) {
-      PutLine(console, ConsoleLine(stop));
-      Explain(name, stop);
-    }
+    if (stopped) PutLine(console, ConsoleLine(stop));
     console.Close();
   } catch (const Stop& consoleFailure) {
     console.Abandon();
-    if (!(stopped && stop.IsFatal())) status = consoleFailure.status;
+    if (!(stopped && stop.IsFatal())) {
+      stop = consoleFailure;
+      stopped = true;
+    }
   }
-  return status;
+  if (!stopped) return kSuccessStatus;
+  Explain(name, stop);
+  return stop.status;
 }
 
 void InstallInterruptHandler() {

@@ -18,10 +18,10 @@ bool lateFailureKept = false;
 Stop lateFailure;
 }  // namespace
 
-void NoteLateFailure(int errorNumber, CodeSite site) {
+void NoteLateFailure(const Stop& failure) {
   if (lateFailureKept) return;
   lateFailureKept = true;
-  lateFailure = Stop{Stop::Kind::kFatal, errorNumber, {}, site, {}};
+  lateFailure = failure;
 }
 
 bool TakeLateFailure(Stop& failure) {

@@ -41,7 +41,7 @@ struct Stop {
 [[noreturn]] void OrderlyStop(std::string_view message, int status = kFailureStatus);
 
 // A failure met while closing files during a stop, kept for RunProgram: only the first is kept.
-void NoteLateFailure(int errorNumber, CodeSite site);
+void NoteLateFailure(const Stop& failure);
 // Hands the kept failure over, if there is one, and forgets it.
 bool TakeLateFailure(Stop& failure);
 

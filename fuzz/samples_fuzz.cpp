@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   common::MemorySource source1(sample1), source2(sample2);
   xlate::ConversionTables tables;
   try {
-    tables =
-        xlate::BuildTables(source1, xlate::kSample1Segment, source2, xlate::kSample2Segment, debug);
+    tables = xlate::BuildTables({source1, xlate::kSample1Segment, "sample 1"},
+                                {source2, xlate::kSample2Segment, "sample 2"}, debug);
   } catch (const common::Stop& stop) {
     const bool readPastEnd = stop.IsFatal() && stop.status == common::kReadPastEnd &&
                              stop.site.offset == static_cast<uint16_t>(common::FileOp::kRead);

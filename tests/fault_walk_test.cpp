@@ -2,7 +2,8 @@
 // write, close, stat, chmod, sync, rename) fails, once or from then on, through the system-call
 // seam's test hook (CPTOOLS_FAULT), for n = 1, 2, ... until a run no longer reaches the n-th
 // call. Every run must end in the fatal stop of an operation that kind of call is part of, with
-// the number the failure maps to there, or finish as a run without a fault does; none may crash,
+// the number the failure maps to there and one line on standard error that explains it, or
+// finish as a run without a fault does; none may crash,
 // change an input file or leave a file behind, and a file converted in place ends untouched or
 // wholly converted.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "cp866.h"
 #include "run_program.h"
@@ -138,11 +140,18 @@ std::optional<unsigned> StoppedOperation(const std::string& console, int status)
   return offset;
 }
 
+bool Hit(const std::vector<Injected>& injected, std::string_view target) {
+  return std::any_of(injected.begin(), injected.end(),
+                     [&](const Injected& failure) { return failure.target == target; });
+}
+
 bool HitTheConsole(const std::vector<Injected>& injected) {
-  for (const Injected& failure : injected) {
-    if (failure.target == "fd 1") return true;
-  }
-  return false;
+  return Hit(injected, "fd 1");
+}
+
+// A lasting failure of writes takes the explanation's own write too.
+bool HitStandardError(const std::vector<Injected>& injected) {
+  return Hit(injected, "fd 2");
 }
 
 bool IsRunLog(const std::string& path) {
@@ -170,13 +179,25 @@ void CheckFaultedStep(const Scenario& scenario, const Step& step, const Step& cl
                       const std::string& call, int error) {
   const ProgramResult& result = step.result;
   EXPECT_EQ(result.signal, 0) << "crashed";
-  EXPECT_TRUE(step.strayErrors.empty()) << step.strayErrors.front();
   if (result.status == 0) {
+    EXPECT_TRUE(step.strayErrors.empty()) << step.strayErrors.front();
     EXPECT_TRUE(OnlyHarmlessFailures(scenario, step.injected)) << "a failure reported as success";
     EXPECT_EQ(result.output, clean.result.output);
     EXPECT_EQ(step.files, clean.files);
     return;
   }
+  // Standard error explains the stop: the program, the file, the system's text for the error.
+  const std::string program = std::filesystem::path(scenario.program).filename().string();
+  const std::string because = ": " + std::error_code(error, std::generic_category()).message();
+  if (HitStandardError(step.injected)) {
+    EXPECT_TRUE(step.strayErrors.empty()) << result.errors;
+    return;
+  }
+  ASSERT_EQ(step.strayErrors.size(), 1u) << result.errors;
+  const std::string& explanation = step.strayErrors.front();
+  EXPECT_TRUE(explanation.starts_with(program + ": ") && explanation.ends_with(because) &&
+              explanation.size() > program.size() + 2 + because.size())
+      << explanation;
   if (HitTheConsole(step.injected)) {
     // The message cannot get out; only writes and closes reach the console.
     EXPECT_TRUE(call == "write" || call == "close") << call;

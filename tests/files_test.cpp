@@ -104,7 +104,7 @@ TEST(InFile, AdoptsAnOpenDescriptor) {
   const TempDir dir;
   dir.Write("data.bin", "line\nrest");
   common::InFile file(1);
-  file.Adopt(::open(dir.PathOf("data.bin").c_str(), O_RDONLY));
+  file.Adopt(::open(dir.PathOf("data.bin").c_str(), O_RDONLY), "data.bin");
   ASSERT_TRUE(file.IsOpen());
   EXPECT_EQ(file.ReadByte(), 'l');
   char block[16];
@@ -121,7 +121,7 @@ TEST(InFile, TakesALineFromAPipeWithoutWaitingForMore) {
   ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
   ASSERT_EQ(::write(ends[1], "\r\n", 2), 2);
   common::InFile keyboard(1);
-  keyboard.Adopt(ends[0]);
+  keyboard.Adopt(ends[0], common::kStandardInput);
   EXPECT_EQ(keyboard.ReadByte(), '\r');
   EXPECT_EQ(keyboard.ReadByte(), '\n');
   keyboard.Close();

@@ -17,8 +17,8 @@ using xlate_testing::Sample;
 ConversionTables Build(const std::string& symbols1, const std::string& symbols2, bool debug) {
   const std::string sample1 = Sample(symbols1), sample2 = Sample(symbols2);
   MemorySource source1(sample1), source2(sample2);
-  return xlate::BuildTables(source1, xlate::kSample1Segment, source2, xlate::kSample2Segment,
-                            debug);
+  return xlate::BuildTables({source1, xlate::kSample1Segment, "s1.xlt"},
+                            {source2, xlate::kSample2Segment, "s2.xlt"}, debug);
 }
 
 std::string Display(const ConversionTables& tables) {

@@ -19,8 +19,8 @@ using xlate_testing::Sample;
 
 ConversionTables Build(const std::string& sample1, const std::string& sample2, bool debug = false) {
   MemorySource source1(sample1), source2(sample2);
-  return xlate::BuildTables(source1, xlate::kSample1Segment, source2, xlate::kSample2Segment,
-                            debug);
+  return xlate::BuildTables({source1, xlate::kSample1Segment, "s1.xlt"},
+                            {source2, xlate::kSample2Segment, "s2.xlt"}, debug);
 }
 
 std::string StopLineOf(const std::string& sample1, const std::string& sample2) {
@@ -31,7 +31,7 @@ std::string StopLineOf(const std::string& sample1, const std::string& sample2) {
 std::string AfterSkip(const std::string& sample) {
   MemorySource source(sample);
   try {
-    xlate::SkipToSymbols(source, 0x2002);
+    xlate::SkipToSymbols({source, 0x2002, "s.xlt"});
   } catch (const Stop& stop) {
     return "stop: " + LineOf(stop);
   }
@@ -131,7 +131,9 @@ TEST(BuildTables, FromFilesOpensBothBeforeReadingEither) {
   const testing_support::TempDir dir;
   dir.Write("good.xlt", Sample(ByteRange(0, 255)));
   dir.Write("bad.xlt", "not a sample");
-  const auto path = [&](const char* name) { return xlate::SamplePath(dir.PathOf(name)); };
+  const auto path = [&](const char* name) {
+    return xlate::SampleLocation{xlate::SamplePath(dir.PathOf(name)), ""};
+  };
   EXPECT_EQ(LineOf(StopOf([&] { xlate::BuildTables(path("bad.xlt"), path("none.xlt"), false); })),
             "Runtime error 002 at 2003:0010.\r\n")
       << "a missing sample 2 comes before the fault of sample 1";
@@ -143,6 +145,26 @@ TEST(BuildTables, FromFilesOpensBothBeforeReadingEither) {
             "Net XLATE !!!\r\n");
   const ConversionTables tables = xlate::BuildTables(path("good.xlt"), path("good.xlt"), true);
   for (int value = 0; value < 256; ++value) EXPECT_EQ(tables.forward[value], value);
+}
+
+TEST(BuildTables, ASampleNotInItsPlaceIsTakenFromTheInstalledOne) {
+  const testing_support::TempDir dir;
+  dir.Write("installed.xlt", Sample("ab"));
+  dir.Write("here.xlt", Sample("xy"));
+  const auto at = [&](const char* name, const char* installed) {
+    return xlate::SampleLocation{xlate::SamplePath(dir.PathOf(name)),
+                                 *installed ? dir.PathOf(installed) : ""};
+  };
+  // The sample where it is looked for first wins; only a missing one is taken from elsewhere.
+  ConversionTables tables =
+      xlate::BuildTables(at("here.xlt", "installed.xlt"), at("none.xlt", "installed.xlt"), false);
+  EXPECT_EQ(tables.forward['x'], 'a');
+  EXPECT_EQ(tables.forward['y'], 'b');
+  const common::Stop stop =
+      StopOf([&] { xlate::BuildTables(at("here.xlt", ""), at("none.xlt", "gone.xlt"), false); });
+  EXPECT_EQ(LineOf(stop), "Runtime error 002 at 2003:0010.\r\n");
+  EXPECT_EQ(stop.explanation, dir.PathOf("none.xlt") + ": No such file or directory")
+      << "the stop names the sample where it was looked for first";
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 int main(int argc, char** argv) {
   common::InstallInterruptHandler();
   common::OutFile console(xlate::kConsoleSegment);
-  console.Adopt(STDOUT_FILENO);
+  console.Adopt(STDOUT_FILENO, common::kStandardOutput);
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
   common::InFile keyboard(xlate::kKeyboardSegment);
-  keyboard.Adopt(STDIN_FILENO);
+  keyboard.Adopt(STDIN_FILENO, common::kStandardInput);
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
   return common::RunProgram("xlate", console,
                             [&] { xlate::RunXlate(arguments, console, keyboard); });

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "bounded_string.h"
@@ -25,19 +26,32 @@ using SamplePath = common::BoundedString<80>;
 inline constexpr std::string_view kNoHeader = "Net XLATE !!!";
 inline constexpr std::string_view kNoMarker = "Net ^$^ !!!";
 
-// Reads and tests the header of a sample file standing at its start, reads on up to and
-// including the marker and leaves the sample on its first symbol. Stops the run with
-// "Net XLATE !!!" or "Net ^$^ !!!"; a read past the end is the fatal stop 100 of the sample's
-// code segment.
-void SkipToSymbols(common::ByteSource& sample, uint16_t segment);
+// A sample's bytes, with the code segment of its fatal stops and the name they give it.
+struct Sample {
+  common::ByteSource& bytes;
+  uint16_t segment;
+  std::string_view name;
+};
+
+// Reads and tests the header of a sample standing at its start, reads on up to and including
+// the marker and leaves the sample on its first symbol. Stops the run with "Net XLATE !!!" or
+// "Net ^$^ !!!"; a read past the end is the fatal stop 100 of the sample's code segment.
+void SkipToSymbols(const Sample& sample);
 
 // Fills both tables from two samples standing at their starts: identity, "-" for 33..255 in
 // debug mode, then one pair per symbol of sample 1, in file order.
-ConversionTables BuildTables(common::ByteSource& sample1, uint16_t segment1,
-                             common::ByteSource& sample2, uint16_t segment2, bool debug);
+ConversionTables BuildTables(const Sample& sample1, const Sample& sample2, bool debug);
 
-// The same from the two sample files, both opened (read-only) before either is read.
-ConversionTables BuildTables(const SamplePath& samplePath1, const SamplePath& samplePath2,
+// Where a sample file is looked for: its path, and where an installed xlate keeps its samples
+// when the file is not there (empty: nowhere else).
+struct SampleLocation {
+  SamplePath path;
+  std::string installed;
+};
+
+// The same from the two sample files, both opened (read-only) before either is read. A sample
+// that is in neither of its places is the fatal stop of its path.
+ConversionTables BuildTables(const SampleLocation& location1, const SampleLocation& location2,
                              bool debug);
 
 }  // namespace xlate

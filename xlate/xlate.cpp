@@ -25,6 +25,10 @@ SamplePath JoinSamplePath(const DirectoryPath& directory, std::string_view name)
   return path;
 }
 
+std::string InstalledSamplePath(const DirectoryPath& programDirectory, std::string_view name) {
+  return std::string(programDirectory.View()).append(kInstalledSamples).append(name);
+}
+
 void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
               common::ByteSource& keyboard) {
   if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, common::kSuccessStatus);
@@ -38,12 +42,17 @@ void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
   const KeyString keys(arguments.Get(1));
   if (keys.IsEmpty() || keys.At(1) != '-') common::OrderlyStop(kNoDash);
   const bool debugMode = keys.Find('d') != 0;
+  const bool currentDirectory = keys.Find('c') != 0;
   const DirectoryPath sampleDirectory =
-      keys.Find('c') != 0 ? DirectoryPath() : ProgramDirectory(arguments.Get(0));
+      currentDirectory ? DirectoryPath() : ProgramDirectory(arguments.Get(0));
+  const auto locate = [&](std::string_view name) {
+    return SampleLocation{
+        JoinSamplePath(sampleDirectory, name),
+        currentDirectory ? std::string() : InstalledSamplePath(sampleDirectory, name)};
+  };
 
   const ConversionTables tables =
-      BuildTables(JoinSamplePath(sampleDirectory, arguments.Get(2)),
-                  JoinSamplePath(sampleDirectory, arguments.Get(3)), debugMode);
+      BuildTables(locate(arguments.Get(2)), locate(arguments.Get(3)), debugMode);
   if (debugMode) {
     ShowTables(console, tables);
     WaitForEnter(console, keyboard);

@@ -2,6 +2,7 @@
 // display and the conversion, in that order.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "arguments.h"
@@ -32,6 +33,12 @@ DirectoryPath ProgramDirectory(std::string_view programPath);
 
 // The directory followed by the sample argument, cut to 80 characters.
 SamplePath JoinSamplePath(const DirectoryPath& directory, std::string_view name);
+
+// Where an installed xlate keeps its samples, from the directory of its program: the share
+// folder of the installation, named after the project.
+inline constexpr std::string_view kInstalledSamples = "../share/" CP_TOOLS_SHARE_FOLDER "/";
+// A sample in that folder, for a sample not beside the program.
+std::string InstalledSamplePath(const DirectoryPath& programDirectory, std::string_view name);
 
 void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
               common::ByteSource& keyboard);
