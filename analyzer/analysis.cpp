@@ -39,15 +39,16 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
   }
 }
 
-void LoadLexicon(RunFiles& files, Lexicon& lexicon, common::ByteSink& console) {
-  ReadLexicon(files.Open(Input::kDictionary), lexicon);
+void LoadLexicon(RunFiles& files, common::ByteSource& dictionary, Lexicon& lexicon,
+                 common::ByteSink& console) {
+  ReadLexicon(dictionary, lexicon);
   files.Close(Input::kDictionary);
   FinishLexicon(lexicon, console);
 }
 
-void LoadRuleBook(RunFiles& files, RuleBook& book, bool debugMode, common::ByteSink& outfile,
-                  common::ByteSink& console) {
-  ReadRuleBook(files.Open(Input::kRules), book, debugMode, outfile);
+void LoadRuleBook(RunFiles& files, common::ByteSource& rules, RuleBook& book, bool debugMode,
+                  common::ByteSink& outfile, common::ByteSink& console) {
+  ReadRuleBook(rules, book, debugMode, outfile);
   files.Close(Input::kRules);
   ReportRuleBook(book, console);
 }
@@ -55,14 +56,17 @@ void LoadRuleBook(RunFiles& files, RuleBook& book, bool debugMode, common::ByteS
 }  // namespace
 
 void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings) {
+  // Every input opens before outfile is made, so that a missing or mistyped one leaves it alone.
+  common::ByteSource& dictionary = files.Open(Input::kDictionary);
+  common::ByteSource& rules = files.Open(Input::kRules);
+  common::ByteSource& text = files.Open(Input::kText);
   common::ByteSink& outfile = files.Create(Output::kOutfile);
   const auto lexicon = std::make_unique<Lexicon>();
   Holding(kDictionarySegment, "slovarh.txt: not enough memory to hold the dictionary",
-          [&] { LoadLexicon(files, *lexicon, console); });
+          [&] { LoadLexicon(files, dictionary, *lexicon, console); });
   const auto book = std::make_unique<RuleBook>();
   Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, *book, settings.debugMode, outfile, console); });
-  common::ByteSource& text = files.Open(Input::kText);
+          [&] { LoadRuleBook(files, rules, *book, settings.debugMode, outfile, console); });
 
   std::unique_ptr<Derivation> search;
   Holding(kAnalyzerSegment, "not enough memory to hold the indexes of the dictionary and the rules",

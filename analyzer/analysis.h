@@ -29,9 +29,10 @@ struct AnalysisSettings {
   SearchOptions search;
 };
 
-// Creates outfile, loads the dictionary and the rules (listing the rules into outfile in debug
-// mode), analyzes the text, closes outfile and the text, and writes the report. The console gets
-// the counts and the progress lines. A stop ends the run where it happens.
+// Opens the dictionary, the rules and the text, creates outfile, loads the dictionary and the
+// rules (listing the rules into outfile in debug mode), analyzes the text, closes outfile and the
+// text, and writes the report. The console gets the counts and the progress lines. A stop ends
+// the run where it happens; one at an open leaves outfile as it was.
 void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings);
 
 }  // namespace analyzer

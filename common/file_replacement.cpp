@@ -61,7 +61,7 @@ FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
   {
     // Refused as creating it would be: a file this user could not open for writing.
     OutFile probe(segment_);
-    probe.OpenExisting(target_);
+    probe.OpenExisting(name_);
     probe.Close();
   }
   struct stat info;

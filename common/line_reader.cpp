@@ -4,10 +4,14 @@ namespace common {
 
 namespace {
 
-// The place of the first CR or 0x1A, or the size when there is none.
+bool EndsLine(char byte) {
+  return byte == '\r' || byte == '\n' || byte == kEndOfText;
+}
+
+// The place of the first CR, LF or 0x1A, or the size when there is none.
 size_t LineStop(std::string_view bytes) {
   size_t at = 0;
-  while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != kEndOfText) ++at;
+  while (at < bytes.size() && !EndsLine(bytes[at])) ++at;
   return at;
 }
 
@@ -25,7 +29,7 @@ void LineReader::ReadLine(TextLine& line) {
     // A 0x1A stays where it is: it ends the text.
     if (window[stop] == kEndOfText) return;
     source_.Skip(1);
-    if (!source_.AtEnd() && source_.Peek() == '\n') source_.Take();
+    if (window[stop] == '\r' && !source_.AtEnd() && source_.Peek() == '\n') source_.Take();
     return;
   }
 }

@@ -1,6 +1,7 @@
 // Lines of the analyzer's text files: a CR ends a line and an LF right after it belongs to the
-// line end; an LF anywhere else is an ordinary character; a 0x1A byte ends the text; a last line
-// without a line end is a line; characters after the 255th of a line are dropped.
+// line end; an LF that follows no CR ends a line too, as on this system; a 0x1A byte ends the
+// text; a last line without a line end is a line; characters after the 255th of a line are
+// dropped.
 #pragma once
 
 #include "bounded_string.h"

@@ -62,8 +62,8 @@ void CheckLines(std::string_view bytes) {
   while (!reader.AtEnd()) {
     reader.ReadLine(line);
     Require(++lines <= bytes.size(), "every line takes at least one byte");
-    Require(line.Find('\r') == 0 && line.Find(common::kEndOfText) == 0,
-            "CR and 0x1A never stand inside a line");
+    Require(line.Find('\r') == 0 && line.Find('\n') == 0 && line.Find(common::kEndOfText) == 0,
+            "CR, LF and 0x1A never stand inside a line");
     CheckFields(line);
   }
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "cp866.h"
 #include "run_program.h"
 
@@ -126,33 +128,78 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
   EXPECT_EQ(Analyze({"in.txt out.txt extra more"}).output, usage);
 }
 
-TEST_F(AnalyzerCli, FileFailuresAreTheFatalStop) {
-  dir.Write("out.txt", "old contents");
-  ProgramResult run = Analyze({"missing.txt", "out.txt"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, kEmptyDataLines + "Runtime error 002 at 1001:0010.\r\n");
-  EXPECT_EQ(dir.Read("out.txt"), "") << "outfile is created before infile is opened";
-
-  dir.Write("in.txt", "text");
-  run = Analyze({"in.txt", "nodir/out.txt"});
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.output.substr(0, 21), "Runtime error 003 at ");
-
-  run = Analyze({".", "out.txt"});
-  EXPECT_EQ(run.status, 5) << "a directory is no input file";
-
-  for (const char* data : {"slovarh.txt", "pravila.txt"}) {
-    TempDir bare;
-    bare.Write("in.txt", "text");
-    bare.Write("out.txt", "old contents");
-    bare.Write(std::string(data) == "slovarh.txt" ? "pravila.txt" : "slovarh.txt", "");
-    ProgramRun missing;
-    missing.arguments = {"in.txt", "out.txt"};
-    missing.directory = bare.Path();
-    run = Execute(ANALYZER_PATH, missing);
-    EXPECT_EQ(run.status, 2) << data;
-    EXPECT_EQ(bare.Read("out.txt"), "") << data;
+// The dictionary, the rules and infile open before outfile is created: a run that cannot open
+// one stops with its fatal stop and leaves outfile exactly as it was, or does not make it.
+TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* missing;  // the data file taken away, if any
+    int status;
+    std::string console, errors;
+  };
+  const Case cases[] = {
+      {"a mistyped infile",
+       {"nosuch.txt", "out.txt"},
+       nullptr,
+       2,
+       "Runtime error 002 at 1001:0010.\r\n",
+       "analyzer: nosuch.txt: No such file or directory\n"},
+      {"the debug word put first is taken for infile",
+       {"-d", "in.txt", "out.txt"},
+       nullptr,
+       2,
+       "Runtime error 002 at 1001:0010.\r\n",
+       "analyzer: -d: No such file or directory\n"},
+      {"infile in a missing folder",
+       {"nodir/in.txt", "out.txt"},
+       nullptr,
+       3,
+       "Runtime error 003 at 1001:0010.\r\n",
+       "analyzer: nodir/in.txt: No such file or directory\n"},
+      {"a directory as infile",
+       {".", "out.txt"},
+       nullptr,
+       5,
+       "Runtime error 005 at 1001:0010.\r\n",
+       "analyzer: .: Is a directory\n"},
+      {"no dictionary",
+       {"in.txt", "out.txt"},
+       "slovarh.txt",
+       2,
+       "Runtime error 002 at 1003:0010.\r\n",
+       "analyzer: slovarh.txt: No such file or directory\n"},
+      {"no rules",
+       {"in.txt", "out.txt"},
+       "pravila.txt",
+       2,
+       "Runtime error 002 at 1004:0010.\r\n",
+       "analyzer: pravila.txt: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    folder.Write("slovarh.txt", "");
+    folder.Write("pravila.txt", "");
+    if (c.missing != nullptr) std::filesystem::remove(folder.PathOf(c.missing));
+    folder.Write("in.txt", Cp866("текст"));
+    folder.Write("out.txt", "old contents");
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = folder.Path();
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.output, c.console) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
+    EXPECT_EQ(folder.Read("out.txt"), "old contents") << c.name;
+    EXPECT_EQ(folder.Read("in.txt"), Cp866("текст")) << c.name;
   }
+
+  // Once every input is open, a failing create of outfile is its own fatal stop.
+  dir.Write("in.txt", "text");
+  const ProgramResult run = Analyze({"in.txt", "nodir/out.txt"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.output, "Runtime error 003 at 1002:0020.\r\n");
+  EXPECT_EQ(run.errors, "analyzer: nodir/out.txt: No such file or directory\n");
 }
 
 // Dictionaries and rule books of any size are held; one larger than the memory the program may

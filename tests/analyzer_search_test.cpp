@@ -84,6 +84,34 @@ TEST(AnalyzerSearch, AChainOfRulesIndentsDeeper) {
                                  Line("   -+++-   2 кот s......... cat") + " ");
 }
 
+// A dictionary and a rule book read the same whatever their line ends: CR LF, LF as on Unix,
+// CR alone, or a mix of them.
+TEST(AnalyzerSearch, DataFilesWithAnyLineEndsReadAlike) {
+  const auto withEnds = [](std::string text, const std::string& end) {
+    std::string out;
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2)) {
+      out += text.substr(0, at) + end;
+    }
+    return out + text;
+  };
+  const std::string dictionary = kCat + "кошка x she-cat\r\n";
+  const Outcome expected = Analyze(dictionary, kChainRules, "котами кошка ");
+  ASSERT_EQ(expected.report, ReportLine("кот s cat", 1, 1) + ReportLine("кошка x she-cat", 2, 1));
+  for (const std::string end : {"\n", "\r"}) {
+    const Outcome outcome =
+        Analyze(withEnds(dictionary, end), withEnds(kChainRules, end), "котами кошка ");
+    EXPECT_EQ(outcome.outfile, expected.outfile);
+    EXPECT_EQ(outcome.console, expected.console);
+    EXPECT_EQ(outcome.report, expected.report);
+  }
+  const Outcome mixed =
+      Analyze("кот s cat\nкошка x she-cat\r",
+              "; mixed\r\n" + withEnds(kChainRules.substr(kChainRules.find('\n') + 1), "\n"),
+              "котами кошка ");
+  EXPECT_EQ(mixed.outfile, expected.outfile);
+  EXPECT_EQ(mixed.report, expected.report);
+}
+
 TEST(AnalyzerSearch, AnEntryCountsOncePerRunAndEveryRunCounts) {
   const std::string twice = "x......... *ы s......... * .\r\nx......... *ы s......... * .\r\n";
   Outcome outcome = Analyze(kCat, twice, "коты коты ");

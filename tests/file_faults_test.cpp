@@ -1,6 +1,6 @@
 // Both programs as a user runs them, against files and devices that fail: a full disk, folders
 // and files this user may not write, directories where files are wanted, and Ctrl-C in the
-// middle of a run. Every byte on the console is compared.
+// middle of a run. Every byte on the console is compared, and the explanation on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -51,6 +51,7 @@ struct FaultCase {
   std::string console;
   int status;
   std::function<void(const TempDir&)> verify;
+  std::string errors = {};  // the explanation on standard error
 };
 
 // Runs the case's program in the test folder, after the words of a command that starts it as
@@ -82,7 +83,8 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
        nullptr,
        kLoaded + "1\r\nRuntime error 101 at 1002:0040.\r\n",
        101,
-       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("protokol.txt")) << "no report"; }},
+       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("protokol.txt")) << "no report"; },
+       "analyzer: /dev/full: No space left on device\n"},
       {"analyzer: report on a full disk",
        ANALYZER_PATH,
        {"in.txt", "out.txt"},
@@ -91,7 +93,8 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
        },
        kLoaded + "1\r\nRuntime error 101 at 1005:0040.\r\n",
        101,
-       [](const TempDir& dir) { EXPECT_EQ(dir.Read("out.txt"), kAnalyzed) << "outfile complete"; }},
+       [](const TempDir& dir) { EXPECT_EQ(dir.Read("out.txt"), kAnalyzed) << "outfile complete"; },
+       "analyzer: protokol.txt: No space left on device\n"},
       {"analyzer: the dictionary is a directory",
        ANALYZER_PATH,
        {"in.txt", "out.txt"},
@@ -101,7 +104,8 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
        },
        "Runtime error 005 at 1003:0010.\r\n",
        5,
-       [](const TempDir& dir) { EXPECT_EQ(dir.Read("out.txt"), ""); }},
+       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("out.txt")); },
+       "analyzer: slovarh.txt: Is a directory\n"},
       {"analyzer: the rules are a directory",
        ANALYZER_PATH,
        {"in.txt", "out.txt"},
@@ -109,30 +113,34 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
          std::filesystem::remove(dir.PathOf("pravila.txt"));
          std::filesystem::create_directory(dir.PathOf("pravila.txt"));
        },
-       "n_slov=1\r\nOtsortir. slovarh.\r\nRuntime error 005 at 1004:0010.\r\n",
+       "Runtime error 005 at 1004:0010.\r\n",
        5,
-       nullptr},
+       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("out.txt")); },
+       "analyzer: pravila.txt: Is a directory\n"},
       {"xlate: output on a full disk",
        XLATE_PATH,
        {"-cn", "s1.xlt", "s2.xlt", "text.txt", "/dev/full"},
        nullptr,
        "Runtime error 101 at 2005:0040.\r\n",
        101,
-       nullptr},
+       nullptr,
+       "xlate: /dev/full: No space left on device\n"},
       {"xlate: a sample is a directory",
        XLATE_PATH,
        {"-cn", "s1.xlt", "dir", "text.txt", "out.txt"},
        [](const TempDir& dir) { std::filesystem::create_directory(dir.PathOf("dir")); },
        "Runtime error 005 at 2003:0010.\r\n",
        5,
-       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("out.txt")); }},
+       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("out.txt")); },
+       "xlate: dir: Is a directory\n"},
       {"xlate: the input is a directory",
        XLATE_PATH,
        {"-cn", "s1.xlt", "s2.xlt", "dir", "out.txt"},
        [](const TempDir& dir) { std::filesystem::create_directory(dir.PathOf("dir")); },
        "Runtime error 005 at 2004:0010.\r\n",
        5,
-       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("out.txt")); }},
+       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("out.txt")); },
+       "xlate: dir: Is a directory\n"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +150,7 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
     const ProgramResult run = RunIn(dir, c, {});
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
     if (c.verify) c.verify(dir);
   }
 }
@@ -175,7 +184,8 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        },
        "Runtime error 005 at 1002:0020.\r\n",
        5,
-       nullptr},
+       nullptr,
+       "analyzer: locked/out.txt: Permission denied\n"},
       {"analyzer: the report in a current folder without write access",
        ANALYZER_PATH,
        {"in.txt", "open/out.txt"},
@@ -186,7 +196,8 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        },
        kLoaded + "1\r\nRuntime error 005 at 1005:0020.\r\n",
        5,
-       [](const TempDir& dir) { EXPECT_EQ(dir.Read("open/out.txt"), kAnalyzed); }},
+       [](const TempDir& dir) { EXPECT_EQ(dir.Read("open/out.txt"), kAnalyzed); },
+       "analyzer: protokol.txt: Permission denied\n"},
       {"analyzer: a dictionary this user may not read",
        ANALYZER_PATH,
        {"in.txt", "out.txt"},
@@ -197,7 +208,8 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        },
        "Runtime error 005 at 1003:0010.\r\n",
        5,
-       nullptr},
+       nullptr,
+       "analyzer: slovarh.txt: Permission denied\n"},
       {"xlate: output in a folder without write access",
        XLATE_PATH,
        {"-cn", "s1.xlt", "s2.xlt", "text.txt", "locked/out.txt"},
@@ -207,7 +219,8 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        },
        "Runtime error 005 at 2005:0020.\r\n",
        5,
-       nullptr},
+       nullptr,
+       "xlate: locked/out.txt: Permission denied\n"},
       {"xlate: in place on a file this user may not write",
        XLATE_PATH,
        {"-cn", "s1.xlt", "s2.xlt", "text.txt", "text.txt"},
@@ -217,7 +230,8 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        [](const TempDir& dir) {
          EXPECT_EQ(dir.Read("text.txt"), "a-b-c-d\r\n");
          EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
-       }},
+       },
+       "xlate: text.txt: Permission denied\n"},
       {"xlate: in place in a folder without write access",
        XLATE_PATH,
        {"-cn", "s1.xlt", "s2.xlt", "text.txt", "text.txt"},
@@ -227,7 +241,8 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
        },
        "Runtime error 005 at 2005:0020.\r\n",
        5,
-       [](const TempDir& dir) { EXPECT_EQ(dir.Read("text.txt"), "a-b-c-d\r\n"); }},
+       [](const TempDir& dir) { EXPECT_EQ(dir.Read("text.txt"), "a-b-c-d\r\n"); },
+       "xlate: text.txt: Permission denied\n"},
       {"xlate: a run log this user may not write is passed over",
        XLATE_PATH,
        {"-c", "s1.xlt", "s2.xlt", "text.txt", "open/out.txt"},
@@ -255,6 +270,7 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
     const ProgramResult run = RunIn(dir, c, *asUser);
     EXPECT_EQ(run.output, c.console);
     EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_EQ(run.errors, c.errors);
     lock(dir, ".", 0755);
     if (c.verify) c.verify(dir);
   }

@@ -61,7 +61,8 @@ TEST(ReadLexicon, CutsEntriesFromTheLines) {
        "a s n\r\n\x1a"
        "b s m\r\n",
        {"a|s|n|1"}},
-      {"CR alone ends a line, LF alone does not", "a s n\rb s m\nc\r", {"a|s|n|1", "b|s|m\nc|2"}},
+      {"CR, LF and CR LF each end a line", "a s n\rb s m\nc s o\r\nd s p\n\re s q",
+       {"a|s|n|1", "b|s|m|2", "c|s|o|3", "d|s|p|4", "e|s|q|6"}},
       {"blank lines make no entry but keep the numbering",
        "\r\na s n\r\n \t\r\nb s m\r\n",
        {"a|s|n|2", "b|s|m|4"}},

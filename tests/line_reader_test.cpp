@@ -31,10 +31,12 @@ TEST(LineReader, CutsLinesAsTheTextFilesWant) {
       {"abc\r\n", {"abc"}},
       {"abc\r\ndef", {"abc", "def"}},
       {"abc\rdef\r", {"abc", "def"}},
-      {"a\nb\r\n", {"a\nb"}},
+      {"a\nb\r\n", {"a", "b"}},
       {"\r\n\r\n", {"", ""}},
       {"\r\r\n", {"", ""}},
-      {"\n", {"\n"}},
+      {"\n", {""}},
+      {"ab\ncd\n", {"ab", "cd"}},
+      {"a\n\rb\r\n\nc", {"a", "", "b", "", "c"}},
       {"abc\r\n\x1a"
        "def\r\n",
        {"abc"}},
@@ -42,7 +44,7 @@ TEST(LineReader, CutsLinesAsTheTextFilesWant) {
        "cd",
        {"ab"}},
       {"\x1a", {}},
-      {"abc\r\n\n", {"abc", "\n"}},
+      {"abc\r\n\n", {"abc", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.bytes;
 }

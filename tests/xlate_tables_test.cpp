@@ -125,6 +125,8 @@ TEST(BuildTables, SampleFaultsInTheirOrder) {
   EXPECT_EQ(StopLineOf(Sample("ab"), "XLATE"), "Runtime error 100 at 2003:0030.\r\n");
   EXPECT_EQ(StopLineOf(Sample(""), "bad"), "Net ^$^ !!!\r\n") << "sample 1 is examined first";
   EXPECT_EQ(StopLineOf(Sample("a"), "XLATE\r\n^$^\r\n"), "Net ^$^ !!!\r\n");
+  EXPECT_EQ(StopOf([&] { Build(Sample("abc"), Sample("xy")); }).explanation,
+            "s2.xlt: read past the end of the file");
 }
 
 TEST(BuildTables, FromFilesOpensBothBeforeReadingEither) {
