@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "scanner.h"
 #include "stops.h"
 #include "usage_report.h"
+#include "utf8_data_file.h"
+#include "utf8_text.h"
 
 namespace analyzer {
 
@@ -47,37 +50,65 @@ void LoadLexicon(RunFiles& files, common::ByteSource& dictionary, Lexicon& lexic
 }
 
 void LoadRuleBook(RunFiles& files, common::ByteSource& rules, RuleBook& book, bool debugMode,
-                  common::ByteSink& outfile, common::ByteSink& console) {
+                  common::TextSink& outfile, common::ByteSink& console) {
   ReadRuleBook(rules, book, debugMode, outfile);
   files.Close(Input::kRules);
   ReportRuleBook(book, console);
 }
 
+// Where the text's first stretch is plainly UTF-8 Russian, a CP866 run says how to read it.
+void NoteUtf8Text(RunFiles& files, common::ByteSource& text) {
+  if (!text.AtEnd() && IsPlainlyUtf8Russian(text.Window())) {
+    files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
+  }
+}
+
+// A data file as the loaders read it: its bytes, or for UTF-8 the CP866 of its characters.
+class DataFile {
+ public:
+  DataFile(common::ByteSource& file, std::string_view name, bool utf8) : file_(file) {
+    if (utf8) utf8_.emplace(file, name);
+  }
+  common::ByteSource& Bytes() { return utf8_ ? static_cast<common::ByteSource&>(*utf8_) : file_; }
+
+ private:
+  common::ByteSource& file_;
+  std::optional<Utf8DataFile> utf8_;
+};
+
 }  // namespace
 
 void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings) {
   // Every input opens before outfile is made, so that a missing or mistyped one leaves it alone.
-  common::ByteSource& dictionary = files.Open(Input::kDictionary);
-  common::ByteSource& rules = files.Open(Input::kRules);
+  DataFile dictionary(files.Open(Input::kDictionary), kDictionaryFile, settings.utf8);
+  DataFile rules(files.Open(Input::kRules), kRulesFile, settings.utf8);
   common::ByteSource& text = files.Open(Input::kText);
-  common::ByteSink& outfile = files.Create(Output::kOutfile);
+  common::TextSink outfile(files.Create(Output::kOutfile), settings.utf8);
+  if (!settings.utf8) NoteUtf8Text(files, text);
+
   const auto lexicon = std::make_unique<Lexicon>();
   Holding(kDictionarySegment, "slovarh.txt: not enough memory to hold the dictionary",
-          [&] { LoadLexicon(files, dictionary, *lexicon, console); });
+          [&] { LoadLexicon(files, dictionary.Bytes(), *lexicon, console); });
   const auto book = std::make_unique<RuleBook>();
   Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, rules, *book, settings.debugMode, outfile, console); });
+          [&] { LoadRuleBook(files, rules.Bytes(), *book, settings.debugMode, outfile, console); });
 
   std::unique_ptr<Derivation> search;
   Holding(kAnalyzerSegment, "not enough memory to hold the indexes of the dictionary and the rules",
           [&] {
-            search = std::make_unique<Derivation>(*lexicon, *book, settings.debugMode,
-                                                  settings.search, outfile, console);
+            search =
+                std::make_unique<Derivation>(*lexicon, *book, settings.debugMode, settings.search,
+                                             outfile.Bytes(), console, settings.utf8);
           });
-  ScanText(text, outfile, console, *search);
+  if (settings.utf8) {
+    ScanUtf8Text(text, outfile, console, *search);
+  } else {
+    ScanText(text, outfile, console, *search);
+  }
   files.Close(Output::kOutfile);
   files.Close(Input::kText);
-  WriteUsageReport(*lexicon, files.Create(Output::kReport));
+  common::TextSink report(files.Create(Output::kReport), settings.utf8);
+  WriteUsageReport(*lexicon, report);
   files.Close(Output::kReport);
 }
 

@@ -19,6 +19,8 @@ class RunFiles {
   // Makes a new empty file, or empties an existing one.
   virtual common::ByteSink& Create(Output file) = 0;
   virtual void Close(Output file) = 0;
+  // A remark about an input for standard error, after the input's name.
+  virtual void Note(Input file, std::string_view remark) = 0;
 
  protected:
   ~RunFiles() = default;
@@ -26,13 +28,16 @@ class RunFiles {
 
 struct AnalysisSettings {
   bool debugMode = false;
+  // The inputs are read as UTF-8, and outfile, the report and the console written in it.
+  bool utf8 = false;
   SearchOptions search;
 };
 
 // Opens the dictionary, the rules and the text, creates outfile, loads the dictionary and the
 // rules (listing the rules into outfile in debug mode), analyzes the text, closes outfile and the
 // text, and writes the report. The console gets the counts and the progress lines. A stop ends
-// the run where it happens; one at an open leaves outfile as it was.
+// the run where it happens; one at an open leaves outfile as it was. Without UTF-8, a text that
+// is plainly UTF-8 Russian gets a remark that says how to read it.
 void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings);
 
 }  // namespace analyzer

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "analysis.h"
+#include "command_line.h"
 #include "files.h"
+#include "program.h"
 #include "stops.h"
 
 namespace analyzer {
@@ -42,6 +44,10 @@ class DiskFiles final : public RunFiles {
     return created;
   }
   void Close(Output file) override { Out(file).Close(); }
+  void Note(Input file, std::string_view remark) override {
+    common::TellStandardError("analyzer",
+                              std::string(In(file).Name()) + ": " + std::string(remark));
+  }
 
  private:
   common::InFile& In(Input file) {
@@ -60,13 +66,10 @@ class DiskFiles final : public RunFiles {
 }  // namespace
 
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
-  if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, common::kSuccessStatus);
-  if (arguments.Count() < 2 || arguments.Count() > 3) common::OrderlyStop(kUsage);
-  AnalysisSettings settings;
-  settings.debugMode = !arguments.Get(3).empty();
-  RefuseClashingOutfile(arguments.Get(1), arguments.Get(2));
-
-  const auto files = std::make_unique<DiskFiles>(arguments.Get(1), arguments.Get(2));
+  const CommandLine line = ReadCommandLine(arguments);
+  RefuseClashingOutfile(line.infile, line.outfile);
+  const AnalysisSettings settings{.debugMode = line.debugMode, .utf8 = line.utf8};
+  const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);
   RunAnalysis(*files, console, settings);
 }
 

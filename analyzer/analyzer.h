@@ -1,4 +1,5 @@
-// The analyzer's run: command line, output file, dictionary, rules, text and report.
+// The analyzer as a program: its files by name, the code locations of their fatal stops, and the
+// run from the command line.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,6 @@ namespace analyzer {
 inline constexpr std::string_view kDictionaryFile = "slovarh.txt";
 inline constexpr std::string_view kRulesFile = "pravila.txt";
 inline constexpr std::string_view kReportFile = "protokol.txt";
-
-inline constexpr std::string_view kUsage = "Obr.: progr infile outfile [/otlad].";
 
 // Code segments that the fatal stop prints, one per file; the console's stands for the analyzer
 // as a whole where no file is at fault.

@@ -32,7 +32,7 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
                        const SearchOptions& options, common::ByteSink& outfile,
-                       common::ByteSink& console)
+                       common::ByteSink& console, bool utf8)
     : lexicon_(lexicon),
       book_(book),
       debugMode_(debugMode),
@@ -42,7 +42,9 @@ Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
       outfile_(outfile),
       console_(console),
       runOutfile_(outfile),
-      runConsole_(console) {
+      runConsole_(console),
+      trace_(runOutfile_, utf8),
+      warnings_(runConsole_, utf8) {
   seenInRun_.assign(lexicon.entries.size(), 0);
   entries_.Build(lexicon);
   rules_.Build(book);
@@ -119,7 +121,7 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
     WordForm derived;
     candidates.ForEach([&](int k) {
       if (!Matches(k, form, packed)) return;
-      Apply(book_.rules[k], k, bindings_, derived, runConsole_);
+      Apply(book_.rules[k], k, bindings_, derived, warnings_);
       Derive(derived, k);
     });
   }
@@ -141,12 +143,12 @@ bool Derivation::MayDescend(const WordForm& form, int ruleNumber) {
 }
 
 void Derivation::Warn(std::string_view reason, const WordForm& form, int ruleNumber) {
-  runConsole_.Write(reason);
+  warnings_.Raw(reason);
   common::PutInt(runConsole_, ruleNumber);
-  runConsole_.Write(" /");
-  runConsole_.Write(form.word.View());
-  runConsole_.Put('/');
-  runConsole_.Write(form.signature.View());
+  warnings_.Raw(" /");
+  warnings_.Text(form.word.View());
+  warnings_.Raw("/");
+  warnings_.Text(form.signature.View());
   common::PutLine(runConsole_, "/ !!!");
 }
 
@@ -166,7 +168,7 @@ void Derivation::TraceLine(std::string_view mark, const WordForm& form, int rule
     *at++ = ' ';
     put(note->View());
   }
-  runOutfile_.Write({line, static_cast<size_t>(at - line)});
+  trace_.Text({line, static_cast<size_t>(at - line)});
   common::PutLineEnd(runOutfile_);
 }
 

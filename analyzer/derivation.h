@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "cp866_utf8.h"
 #include "entry_index.h"
 #include "lexicon.h"
 #include "matcher.h"
@@ -36,9 +37,10 @@ inline constexpr std::string_view kStepBudgetMessage = "derive: step budget spen
 
 class Derivation final : public WordSearch {
  public:
-  // The lexicon's hit counters grow; the rest of it and the rule book are only read.
+  // The lexicon's hit counters grow; the rest of it and the rule book are only read. The trace
+  // goes to outfile and the warnings to the console as CP866 text, or as UTF-8.
   Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode, const SearchOptions& options,
-             common::ByteSink& outfile, common::ByteSink& console);
+             common::ByteSink& outfile, common::ByteSink& console, bool utf8);
 
   // One run: the depth starts again at 0 and no entry counts as seen. A run from a form that the
   // cache holds is given again from there.
@@ -67,9 +69,11 @@ class Derivation final : public WordSearch {
   std::unique_ptr<RunCache> cache_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
-  // A run writes through these, so that what it wrote can be kept.
+  // A run writes through these, so that what it wrote can be kept as it was written.
   RunCapture runOutfile_;
   RunCapture runConsole_;
+  common::TextSink trace_;
+  common::TextSink warnings_;
 
   int searchDepth_ = 0;
   // The entries the current run has hit so far.

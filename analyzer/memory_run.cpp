@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "analyzer.h"
 #include "stops.h"
 #include "text_output.h"
 
@@ -24,18 +25,28 @@ class MemoryFiles final : public RunFiles {
     return file == Output::kOutfile ? outfile_ : report_;
   }
   void Close(Output) override {}
+  void Note(Input file, std::string_view remark) override {
+    errors_.append(NameOf(file)).append(": ").append(remark).append("\n");
+  }
 
   bool Reported() const { return reported_; }
+  const std::string& Errors() const { return errors_; }
   common::MemorySink& Outfile() { return outfile_; }
   common::MemorySink& Report() { return report_; }
 
  private:
   static int Index(Input file) { return static_cast<int>(file); }
+  static std::string_view NameOf(Input file) {
+    return file == Input::kText         ? "infile"
+           : file == Input::kDictionary ? kDictionaryFile
+                                        : kRulesFile;
+  }
 
   const MemoryInputs& inputs_;
   std::optional<common::MemorySource> sources_[3];
   common::MemorySink outfile_, report_;
   bool reported_ = false;
+  std::string errors_;
 };
 
 }  // namespace
@@ -54,11 +65,13 @@ MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings
   } catch (const common::Stop& stop) {
     outcome.status = stop.status;
     common::PutLine(console, common::ConsoleLine(stop));
+    if (!stop.explanation.empty()) outcome.errors += stop.explanation + "\n";
   }
   outcome.outfile = files.Outfile().Bytes();
   outcome.console = console.Bytes();
   outcome.reported = files.Reported();
   outcome.report = files.Report().Bytes();
+  outcome.errors = files.Errors() + outcome.errors;
   return outcome;
 }
 

@@ -19,6 +19,7 @@ struct MemoryOutcome {
   std::string console;  // with the line a stop ends it with
   std::string report;   // empty unless reported
   bool reported = false;
+  std::string errors;  // the lines for standard error
 
   bool operator==(const MemoryOutcome&) const = default;
   // The run ended because the search's step budget was spent.

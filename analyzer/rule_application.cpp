@@ -9,9 +9,11 @@ namespace analyzer {
 
 namespace {
 
-[[noreturn]] void StopAtUnknownProcedure(int i, const Procedure& procedure) {
+// The stop's message goes to the console, and so is written as the console's text.
+[[noreturn]] void StopAtUnknownProcedure(int i, const Procedure& procedure,
+                                         const common::TextSink& console) {
   common::OrderlyStop("apply: neizw. procedura i=" + std::to_string(i) + " /" +
-                      std::string(procedure.View()) + "/ !!!");
+                      console.AsWritten(procedure.View()) + "/ !!!");
 }
 
 }  // namespace
@@ -36,14 +38,14 @@ bool BuildDerivedWord(const Rule& rule, const Bindings& bindings, Word& word) {
 }
 
 void Apply(const Rule& rule, int i, const Bindings& bindings, WordForm& derived,
-           common::ByteSink& console) {
-  if (!rule.knownProcedure) StopAtUnknownProcedure(i, rule.procedure);
+           common::TextSink& console) {
+  if (!rule.knownProcedure) StopAtUnknownProcedure(i, rule.procedure, console);
 
   derived.signature = rule.outSignature;
   if (!BuildDerivedWord(rule, bindings, derived.word)) {
-    console.Put('/');
-    console.Write(rule.outPattern.View());
-    common::PutLine(console, "/ - podozr. prawilo !!!");
+    console.Raw("/");
+    console.Text(rule.outPattern.View());
+    common::PutLine(console.Bytes(), "/ - podozr. prawilo !!!");
   }
 }
 

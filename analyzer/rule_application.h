@@ -1,7 +1,7 @@
 // Applying a rule whose input side matched a word form: the form it derives.
 #pragma once
 
-#include "byte_stream.h"
+#include "cp866_utf8.h"
 #include "matcher.h"
 #include "rule_book.h"
 
@@ -11,7 +11,7 @@ namespace analyzer {
 // procedure than "." stops the program here, when it first matches; an output pattern with
 // neither "*" nor "1" is reported on the console each time the rule applies.
 void Apply(const Rule& rule, int i, const Bindings& bindings, WordForm& derived,
-           common::ByteSink& console);
+           common::TextSink& console);
 
 // The derived word: the output pattern with its first "*" standing for the star, or else with
 // its slot digits standing for the slots when it holds a "1". A pattern with neither is taken as

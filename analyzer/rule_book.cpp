@@ -11,22 +11,22 @@ namespace analyzer {
 
 namespace {
 
-void ListRule(const Rule& rule, int number, common::ByteSink& outfile) {
-  common::PutInt(outfile, number, 5);
+void ListRule(const Rule& rule, int number, common::TextSink& outfile) {
+  common::PutInt(outfile.Bytes(), number, 5);
   for (std::string_view field :
        {rule.inSignature.View(), rule.outSignature.View(), rule.inPattern.View(),
         rule.outPattern.View(), rule.procedure.View()}) {
-    outfile.Put('/');
-    outfile.Write(field);
+    outfile.Raw("/");
+    outfile.Text(field);
   }
-  outfile.Put('/');
-  common::PutLineEnd(outfile);
+  outfile.Raw("/");
+  common::PutLineEnd(outfile.Bytes());
 }
 
 }  // namespace
 
 void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
-                  common::ByteSink& outfile) {
+                  common::TextSink& outfile) {
   DataLines lines(file, 5);
   book.rules.resize(1);
   while (lines.Next()) {

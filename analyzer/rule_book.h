@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "cp866_utf8.h"
 #include "word_form.h"
 
 namespace analyzer {
@@ -39,7 +40,7 @@ struct RuleBook {
 // In debug mode every rule is listed into outfile as it is read. A line with fewer than five
 // fields stops the program with a message.
 void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
-                  common::ByteSink& outfile);
+                  common::TextSink& outfile);
 
 // "n_pravil=" and the count, on the console.
 void ReportRuleBook(const RuleBook& book, common::ByteSink& console);

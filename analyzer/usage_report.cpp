@@ -11,20 +11,21 @@ constexpr int kEntryTextWidth = 45;
 
 }  // namespace
 
-void WriteUsageReport(const Lexicon& lexicon, common::ByteSink& report) {
+void WriteUsageReport(const Lexicon& lexicon, common::TextSink& report) {
+  common::ByteSink& bytes = report.Bytes();
   for (int number = 1; number <= lexicon.Count(); ++number) {
     const LexEntry& entry = lexicon.entries[number];
-    report.Write(entry.word.View());
-    report.Put(' ');
-    report.Put(entry.classLetter);
-    report.Put(' ');
-    report.Write(entry.note.View());
-    common::PutBlanks(report, kEntryTextWidth - (entry.word.Length() + 3 + entry.note.Length()));
-    report.Put(' ');
-    common::PutInt(report, entry.lineNumber, 4);
-    report.Put(' ');
-    common::PutInt(report, lexicon.hits[number], 5);
-    common::PutLineEnd(report);
+    report.Text(entry.word.View());
+    bytes.Put(' ');
+    report.Text({&entry.classLetter, 1});
+    bytes.Put(' ');
+    report.Text(entry.note.View());
+    common::PutBlanks(bytes, kEntryTextWidth - (entry.word.Length() + 3 + entry.note.Length()));
+    bytes.Put(' ');
+    common::PutInt(bytes, entry.lineNumber, 4);
+    bytes.Put(' ');
+    common::PutInt(bytes, lexicon.hits[number], 5);
+    common::PutLineEnd(bytes);
   }
 }
 

@@ -2,11 +2,13 @@
 // number and the number of search runs that reached it.
 #pragma once
 
-#include "byte_stream.h"
+#include "cp866_utf8.h"
 #include "lexicon.h"
 
 namespace analyzer {
 
-void WriteUsageReport(const Lexicon& lexicon, common::ByteSink& report);
+// The entries' words and notes are written as CP866 text, or as UTF-8; the padding counts
+// characters either way.
+void WriteUsageReport(const Lexicon& lexicon, common::TextSink& report);
 
 }  // namespace analyzer

@@ -5,9 +5,9 @@
 
 namespace analyzer {
 
-void AnalyzeWord(TextWord& word, common::ByteSink& outfile, WordSearch& search) {
-  outfile.Write(word.View());
-  common::PutLine(outfile, " ----------------");
+void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search) {
+  outfile.Text(word.View());
+  common::PutLine(outfile.Bytes(), " ----------------");
 
   const WordForm initial = TextForm(word.View());
   search.Run(initial);

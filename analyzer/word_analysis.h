@@ -2,7 +2,7 @@
 // of its ё-variants.
 #pragma once
 
-#include "byte_stream.h"
+#include "cp866_utf8.h"
 #include "word_form.h"
 
 namespace analyzer {
@@ -20,6 +20,6 @@ class WordSearch {
 inline constexpr int kMaxYeVariants = 10;
 
 // Writes the header line and starts the runs; returns with the word empty.
-void AnalyzeWord(TextWord& word, common::ByteSink& outfile, WordSearch& search);
+void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search);
 
 }  // namespace analyzer

@@ -94,7 +94,8 @@ void RuleCandidates(benchmark::State& state) {
     }
     common::MemorySource file(lines);
     common::MemorySink ignored;
-    analyzer::ReadRuleBook(file, *rules, false, ignored);
+    common::TextSink listing(ignored, false);
+    analyzer::ReadRuleBook(file, *rules, false, listing);
     return rules;
   }();
   static const auto index = [] {

@@ -17,13 +17,16 @@ void EndAtOnce(int) {
 }
 
 void Explain(std::string_view name, const Stop& stop) {
-  if (!stop.IsFatal() || stop.explanation.empty()) return;
-  std::string line(name);
-  line.append(": ").append(stop.explanation).append("\n");
-  [[maybe_unused]] const ssize_t ignored = sys::Write(2, line.data(), line.size());
+  if (stop.IsFatal() && !stop.explanation.empty()) TellStandardError(name, stop.explanation);
 }
 
 }  // namespace
+
+void TellStandardError(std::string_view program, std::string_view line) {
+  std::string text(program);
+  text.append(": ").append(line).append("\n");
+  [[maybe_unused]] const ssize_t ignored = sys::Write(2, text.data(), text.size());
+}
 
 int RunProgram(std::string_view name, OutFile& console, const std::function<void()>& work) {
   Stop stop{};

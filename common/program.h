@@ -17,6 +17,9 @@ namespace common {
 // stop already decided it).
 int RunProgram(std::string_view name, OutFile& console, const std::function<void()>& work);
 
+// One line on standard error: "<program>: <line>". A failure to write it is passed over.
+void TellStandardError(std::string_view program, std::string_view line);
+
 // Ctrl-C ends the program at once with status 255 and no message.
 void InstallInterruptHandler();
 

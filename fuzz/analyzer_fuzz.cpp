@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [dictionary, rules, text, debug] =
       fuzzing::SplitInput<4>(fuzzing::BytesOf(data, size));
   const analyzer::MemoryInputs inputs{dictionary, rules, text};
-  analyzer::AnalysisSettings settings{!debug.empty(), {false, kStepBudget}};
+  analyzer::AnalysisSettings settings{.debugMode = !debug.empty(),
+                                      .search = {.fastPaths = false, .stepBudget = kStepBudget}};
   const analyzer::MemoryOutcome plain = analyzer::AnalyzeInMemory(inputs, settings);
   Require(plain.status == common::kSuccessStatus || plain.status == common::kFailureStatus,
           "the analyzer ends well or with an orderly stop");

@@ -105,7 +105,8 @@ void CheckLexicon(std::string_view bytes) {
             "the lookup finds the first entry with the word and class letter");
   }
   common::MemorySink report;
-  analyzer::WriteUsageReport(*lexicon, report);
+  common::TextSink text(report, false);
+  analyzer::WriteUsageReport(*lexicon, text);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ bool IsCandidate(const RuleIndex& index, const WordForm& form, int k) {
 
 // Applies rule k where it matched; a stop for an unknown procedure comes only then.
 bool Applies(const analyzer::Rule& rule, int k, const analyzer::Bindings& bindings,
-             WordForm& derived, common::ByteSink& console) {
+             WordForm& derived, common::TextSink& console) {
   try {
     analyzer::Apply(rule, k, bindings, derived, console);
     return true;
@@ -61,7 +61,8 @@ bool Applies(const analyzer::Rule& rule, int k, const analyzer::Bindings& bindin
 }
 
 void TryRules(const RuleBook& book, const RuleIndex& index, std::vector<WordForm> forms) {
-  common::MemorySink console;
+  common::MemorySink written;
+  common::TextSink console(written, false);
   for (size_t next = 0; next < forms.size(); ++next) {
     const WordForm form = forms[next];
     const analyzer::PackedForm packed = analyzer::PackForm(form);
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [rules, forms] = fuzzing::SplitInput<2>(fuzzing::BytesOf(data, size));
   const auto book = std::make_unique<RuleBook>();
   common::MemorySource source(rules);
-  common::MemorySink listing;
+  common::MemorySink listed;
+  common::TextSink listing(listed, false);
   try {
     analyzer::ReadRuleBook(source, *book, true, listing);
   } catch (const common::Stop& stop) {

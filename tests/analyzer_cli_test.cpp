@@ -119,13 +119,52 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
     EXPECT_EQ(run.output, usage);
     EXPECT_FALSE(dir.Exists("b"));
   }
-  for (const char* help : {"--help", "-h", "/?"}) {
-    const ProgramResult run = Analyze({help});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, usage);
-  }
   // Words are split at blanks, as at a DOS prompt.
   EXPECT_EQ(Analyze({"in.txt out.txt extra more"}).output, usage);
+}
+
+TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
+  const std::string usage = "Obr.: progr infile outfile [/otlad].\r\n";
+  const std::string help =
+      usage +
+      "  --utf8    infile, slovarh.txt and pravila.txt are UTF-8; outfile, protokol.txt and the\r\n"
+      "            console are written in UTF-8\r\n"
+      "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
+      "            processor the program may use)\r\n";
+  dir.Write("in.txt", Cp866("кот."));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, help},
+      {{"-h"}, 0, help},
+      {{"/?"}, 0, help},
+      {{"--utf8"}, 1, usage},
+      {{"--jobs=2", "in.txt"}, 1, usage},
+      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"}, 1, usage},
+      {{"--bogus", "in.txt", "out.txt"}, 1, "neizw. opcija --bogus !!!\r\n"},
+      {{"--utf8", "--help", "in.txt", "out.txt"}, 1, "neizw. opcija --help !!!\r\n"},
+      {{"--jobs=0", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=0 !!!\r\n"},
+      {{"--jobs=-1", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=-1 !!!\r\n"},
+      {{"--jobs=", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs= !!!\r\n"},
+      {{"--jobs", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs !!!\r\n"},
+      {{"--jobs=2x", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=2x !!!\r\n"},
+      {{"--jobs=99999999999", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=99999999999 !!!\r\n"},
+      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"}, 0, kEmptyDataLines + "1\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.PathOf("out.txt"));
+    const ProgramResult run = Analyze(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments.front();
+    EXPECT_EQ(run.output, c.console) << c.arguments.front();
+    EXPECT_EQ(dir.Exists("out.txt"), c.console.starts_with("n_slov="))
+        << "only a run opens anything";
+  }
+  // After infile a word beginning with "--" is an ordinary word: here the debug word.
+  EXPECT_EQ(Analyze({"in.txt", "out.txt", "--utf8"}).status, 0);
+  EXPECT_EQ(dir.Read("out.txt").substr(0, 7), Cp866("кот ---")) << "a CP866 run";
 }
 
 // The dictionary, the rules and infile open before outfile is created: a run that cannot open

@@ -116,7 +116,8 @@ TEST(RuleIndex, MatchesAsTheWalkDoes) {
     for (int k = 0; k < 20; ++k) lines += RandomRuleLine(random, shape);
     common::MemorySource file(lines);
     common::MemorySink ignored;
-    analyzer::ReadRuleBook(file, *rules, false, ignored);
+    common::TextSink listing(ignored, false);
+    analyzer::ReadRuleBook(file, *rules, false, listing);
     auto index = std::make_unique<RuleIndex>();
     index->Build(*rules);
 
@@ -199,8 +200,9 @@ TEST(FastPath, WritesTheBytesOfThePlainSearch) {
     text = random.From(kTextBytes, random.Below(200));
     const analyzer::MemoryInputs inputs{dictionary, rules, text};
     // Budgets that cut the analysis short, and budgets it stays within.
-    analyzer::AnalysisSettings settings{random.OneIn(2),
-                                        {false, random.OneIn(3) ? random.Below(300) : 20000}};
+    analyzer::AnalysisSettings settings{
+        .debugMode = random.OneIn(2),
+        .search = {.fastPaths = false, .stepBudget = random.OneIn(3) ? random.Below(300) : 20000}};
     const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
     settings.search.fastPaths = true;
     const auto indexed = analyzer::AnalyzeInMemory(inputs, settings);
@@ -241,7 +243,7 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
   for (int w = 0; w < 400; ++w) text += random.From(letters, 2 + random.Below(6)) + " ";
   const analyzer::MemoryInputs inputs{dictionary, rules, text};
   // Debug mode, so that misses and repeated hits are compared too.
-  analyzer::AnalysisSettings settings{true, {false, -1}};
+  analyzer::AnalysisSettings settings{.debugMode = true, .search = {.fastPaths = false}};
   const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
   ASSERT_EQ(plain.status, 0);
   settings.search.fastPaths = true;

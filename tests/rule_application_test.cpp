@@ -25,7 +25,8 @@ Applied ApplyRule(const std::string& ruleLine, const char* word,
   auto book = std::make_unique<RuleBook>();
   common::MemorySource file(ruleLine);
   common::MemorySink ignored;
-  analyzer::ReadRuleBook(file, *book, false, ignored);
+  common::TextSink listing(ignored, false);
+  analyzer::ReadRuleBook(file, *book, false, listing);
   const analyzer::Rule& rule = book->rules[1];
   const WordForm form{analyzer::Word(word), analyzer::Signature(signature)};
   auto index = std::make_unique<analyzer::RuleIndex>();
@@ -40,7 +41,8 @@ Applied ApplyRule(const std::string& ruleLine, const char* word,
 
   WordForm derived;
   common::MemorySink console;
-  analyzer::Apply(rule, 1, bindings, derived, console);
+  common::TextSink warnings(console, false);
+  analyzer::Apply(rule, 1, bindings, derived, warnings);
   return {std::string(derived.word.View()) + "/" + std::string(derived.signature.View()),
           console.Bytes()};
 }

@@ -20,7 +20,8 @@ Loaded Read(const std::string& bytes, bool debugMode = true) {
   Loaded loaded;
   common::MemorySource file(bytes);
   common::MemorySink outfile;
-  analyzer::ReadRuleBook(file, *loaded.book, debugMode, outfile);
+  common::TextSink listing(outfile, false);
+  analyzer::ReadRuleBook(file, *loaded.book, debugMode, listing);
   loaded.listing = outfile.Bytes();
   return loaded;
 }

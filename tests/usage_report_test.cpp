@@ -18,7 +18,8 @@ std::string Report(const std::string& dictionary, const std::vector<int64_t>& hi
     if (line <= hitsByLine.size()) lexicon->hits[slot] = hitsByLine[line - 1];
   }
   common::MemorySink report;
-  analyzer::WriteUsageReport(*lexicon, report);
+  common::TextSink text(report, false);
+  analyzer::WriteUsageReport(*lexicon, text);
   return report.Bytes();
 }
 

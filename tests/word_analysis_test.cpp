@@ -32,8 +32,9 @@ struct Analysis {
 Analysis Analyze(const std::string& letters) {
   TextWord word(letters);
   common::MemorySink outfile;
+  common::TextSink text(outfile, false);
   RecordingSearch search;
-  analyzer::AnalyzeWord(word, outfile, search);
+  analyzer::AnalyzeWord(word, text, search);
   EXPECT_TRUE(word.IsEmpty());
   for (const std::string& signature : search.signatures) EXPECT_EQ(signature, "x.........");
   return {outfile.Bytes(), search.runs};

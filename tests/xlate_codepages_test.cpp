@@ -1,4 +1,4 @@
-// The shipped code-page samples (issue 6): xlate between every ordered pair of the five code
+// The shipped code-page samples: xlate between every ordered pair of the five code
 // pages gives byte for byte what the system's iconv gives, and CP866 -> X -> CP866 is lossless;
 // the pair samples of two code pages convert every byte as iconv does wherever the target holds
 // its character.

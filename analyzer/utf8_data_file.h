@@ -1,0 +1,38 @@
+// A dictionary or rules file in UTF-8, read as the CP866 bytes of its characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_stream.h"
+
+namespace analyzer {
+
+class Utf8DataFile final : public common::ByteSource {
+ public:
+  // The file's name begins the stop for a character that CP866 lacks.
+  Utf8DataFile(common::ByteSource& file, std::string_view name) : file_(file), name_(name) {}
+
+ private:
+  // Decodes what the file gives, up to the first character that CP866 lacks (a byte outside a
+  // well-formed character included); reading on from there stops the program with
+  // "<name>: stroka N - ne CP866 !!!", N the physical line.
+  bool Refill() override;
+  // Takes the file's next window behind the bytes of a character its last one cut short.
+  bool Stage();
+  [[noreturn]] void StopAtForeignCharacter() const;
+
+  common::ByteSource& file_;
+  std::string name_;
+  std::vector<char> staged_;
+  size_t next_ = 0;       // the first staged byte not decoded
+  size_t decodable_ = 0;  // the staged bytes that end on a whole character
+  int64_t line_ = 1;      // the line of the next character
+  bool afterCr_ = false;
+  bool foreign_ = false;  // the next character is one CP866 lacks
+  char buffer_[4096];
+};
+
+}  // namespace analyzer
