@@ -1,7 +1,11 @@
 // The whole analyzer on a fuzzed dictionary, rule book and text, with a step budget so that no
 // input makes a run slow. The plain search sets the bytes; the fast paths must write exactly
 // them: under the same budget, and with every run kept and given again when the plain search
-// finished within its budget (it then cannot do more work).
+// finished within its budget (it then cannot do more work). The UTF-8 form of the case must give
+// the UTF-8 form of its bytes.
+#include <string>
+
+#include "cp866_utf8.h"
 #include "fuzz_support.h"
 #include "memory_run.h"
 #include "stops.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cp866.h"
+#include "cp866_utf8.h"
 #include "run_program.h"
 
 namespace {
@@ -169,6 +170,41 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
 
 // The dictionary, the rules and infile open before outfile is created: a run that cannot open
 // one stops with its fatal stop and leaves outfile exactly as it was, or does not make it.
+// The UTF-8 mode through real files, with a letter cut by the end of the first read, gives the
+// UTF-8 of the CP866 run; a UTF-8 text read as CP866 gets a hint on standard error.
+TEST_F(AnalyzerCli, Utf8TextsAndTheHintForThem) {
+  const std::string dictionary = Cp866("кот x cat\r\nмама x mother\n");
+  const std::string rules = Cp866("x......... *ы x......... * .\r\n");
+  std::string text = std::string(65535, '.') + Cp866("мама коты ");
+  for (int i = 0; i < 500; ++i) text += Cp866("Мама, коты. ");
+  dir.Write("slovarh.txt", dictionary);
+  dir.Write("pravila.txt", rules);
+  dir.Write("in.txt", text);
+  const ProgramResult cp866 = Analyze({"in.txt", "out.txt", "/otlad"});
+  ASSERT_EQ(cp866.status, 0);
+  EXPECT_EQ(cp866.errors, "");
+  const std::string out866 = dir.Read("out.txt");
+  const std::string report866 = dir.Read("protokol.txt");
+
+  dir.Write("slovarh.txt", common::Utf8String(dictionary));
+  dir.Write("pravila.txt", common::Utf8String(rules));
+  dir.Write("in.txt", common::Utf8String(text));
+  const ProgramResult utf8 = Analyze({"--utf8", "in.txt", "out.txt", "/otlad"});
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.output, common::Utf8String(cp866.output));
+  EXPECT_EQ(utf8.errors, "");
+  EXPECT_EQ(dir.Read("out.txt"), common::Utf8String(out866));
+  EXPECT_EQ(dir.Read("protokol.txt"), common::Utf8String(report866));
+
+  // The hint looks at the first stretch of the text, here all dots.
+  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, "");
+  dir.Write("in.txt", "Мама мыла раму.\r\n");
+  const ProgramResult hinted = Analyze({"in.txt", "out.txt"});
+  EXPECT_EQ(hinted.status, 0);
+  EXPECT_EQ(hinted.errors,
+            "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+}
+
 TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
   struct Case {
     const char* name;

@@ -9,6 +9,7 @@
 
 #include "entry_index.h"
 #include "memory_run.h"
+#include "random_cases.h"
 #include "rule_index.h"
 
 namespace {
@@ -19,75 +20,7 @@ using analyzer::RuleIndex;
 using analyzer::Signature;
 using analyzer::Word;
 using analyzer::WordForm;
-
-class Random {
- public:
-  explicit Random(unsigned seed) : engine_(seed) {}
-  int Below(int bound) { return static_cast<int>(engine_() % static_cast<unsigned>(bound)); }
-  bool OneIn(int n) { return Below(n) == 0; }
-  // A string of `length` characters drawn from `alphabet`.
-  std::string From(std::string_view alphabet, int length) {
-    std::string text;
-    for (int i = 0; i < length; ++i) text += alphabet[Below(static_cast<int>(alphabet.size()))];
-    return text;
-  }
-
- private:
-  std::mt19937 engine_;
-};
-
-// Few letters, so that patterns and words meet often; digits, "*" and "." among them.
-constexpr std::string_view kWordBytes =
-    "\xa0\xa1\xa5\xf1"
-    "1*.";
-constexpr std::string_view kPatternBytes =
-    "\xa0\xa1\xa5\xf1"
-    "1234*.";
-constexpr std::string_view kSignatureBytes = "xs.a";
-
-// Short words and patterns meet often; long ones reach past the bytes the filters pack, and many
-// class letters more than fill the index's groups.
-struct Shape {
-  std::string_view patternBytes;
-  int minPatternLength, maxPatternLength;
-  int maxWordLength;
-  std::string_view signatureBytes;
-};
-constexpr Shape kShort{kPatternBytes, 0, 6, 8, kSignatureBytes};
-constexpr Shape kLong{
-    "\xa0\xa1\xa5\xf1"
-    "1234.",
-    12, 22, 26, "xs.abcdefghijklmnopqrstu"};
-
-// A dictionary line of a random word and class letter.
-std::string RandomEntryLine(Random& random, int maxWordLength, std::string_view note) {
-  std::string line = random.From(kWordBytes, 1 + random.Below(maxWordLength));
-  return line.append(" ")
-      .append(random.From(kSignatureBytes, 1))
-      .append(" ")
-      .append(note)
-      .append("\r\n");
-}
-
-std::string RandomSignature(Random& random, const Shape& shape = kShort) {
-  return random.OneIn(3) ? random.From(shape.signatureBytes, 1 + random.Below(12))
-                         : random.From(shape.signatureBytes, 10);
-}
-
-std::string RandomRuleLine(Random& random, const Shape& shape = kShort) {
-  std::string pattern = random.From(
-      shape.patternBytes,
-      shape.minPatternLength + random.Below(shape.maxPatternLength - shape.minPatternLength));
-  if (pattern.empty() || random.OneIn(2)) {
-    pattern.insert(static_cast<size_t>(random.Below(static_cast<int>(pattern.size()) + 1)), 1, '*');
-  }
-  std::string line = RandomSignature(random, shape);
-  for (const std::string& field :
-       {pattern, RandomSignature(random, shape), random.From(kPatternBytes, 1 + random.Below(5))}) {
-    line.append(" ").append(field);
-  }
-  return line.append(" .\r\n");
-}
+using namespace testing_support;
 
 // A form made to fit a rule's input side: the star becomes a run, each slot one character.
 WordForm FormFitting(const analyzer::Rule& rule, Random& random, const Shape& shape) {
@@ -189,19 +122,13 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
 
 TEST(FastPath, WritesTheBytesOfThePlainSearch) {
   Random random(7);
-  constexpr std::string_view kTextBytes = "\xa0\xa1\xa5\xf1\x80\x85 .1*-\r\n";
   int kept = 0;
   for (int trial = 0; trial < 300; ++trial) {
-    std::string dictionary, rules, text;
-    for (int e = random.Below(12); e > 0; --e) {
-      dictionary += RandomEntryLine(random, 5, std::to_string(e));
-    }
-    for (int k = random.Below(12); k > 0; --k) rules += RandomRuleLine(random);
-    text = random.From(kTextBytes, random.Below(200));
-    const analyzer::MemoryInputs inputs{dictionary, rules, text};
+    const AnalyzerCase made = RandomAnalyzerCase(random);
+    const analyzer::MemoryInputs inputs = made.Inputs();
     // Budgets that cut the analysis short, and budgets it stays within.
     analyzer::AnalysisSettings settings{
-        .debugMode = random.OneIn(2),
+        .debugMode = made.debugMode,
         .search = {.fastPaths = false, .stepBudget = random.OneIn(3) ? random.Below(300) : 20000}};
     const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
     settings.search.fastPaths = true;

@@ -1,0 +1,286 @@
+// The UTF-8 mode: the tables against iconv, the fast decoding against a plain decoder, texts cut
+// anywhere, and whole analyses whose files are the UTF-8 form of a CP866 case, which must give
+// the UTF-8 form of that case's files and console.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cp866.h"
+#include "cp866_utf8.h"
+#include "memory_run.h"
+#include "random_cases.h"
+#include "run_program.h"
+#include "scanner.h"
+#include "stops.h"
+#include "utf8_data_file.h"
+#include "utf8_text.h"
+
+namespace {
+
+using testing_support::Cp866;
+using testing_support::Random;
+
+TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
+  for (int byte = 0; byte < 256; ++byte) {
+    testing_support::ProgramRun run;
+    run.arguments = {"-f", "CP866", "-t", "UTF-8"};
+    run.input = std::string(1, static_cast<char>(byte));
+    const std::string utf8 = testing_support::Execute(ICONV_PATH, run).output;
+    EXPECT_EQ(common::Utf8OfCp866(static_cast<unsigned char>(byte)), utf8) << byte;
+    const common::Utf8Character decoded = common::DecodeUtf8(utf8);
+    EXPECT_EQ(decoded.length, static_cast<int>(utf8.size()));
+    EXPECT_EQ(decoded.character, common::UnicodeOfCp866(static_cast<unsigned char>(byte)));
+    EXPECT_EQ(common::Cp866OfUnicode(decoded.character), byte);
+  }
+  int held = 0;
+  for (char32_t character = 0; character <= 0x10FFFF; ++character) {
+    held += common::Cp866OfUnicode(character) >= 0;
+  }
+  EXPECT_EQ(held, 256) << "every other character is one CP866 lacks";
+}
+
+// A decoder written from the table of well-formed UTF-8 byte sequences, one case at a time.
+analyzer::TextCharacter PlainTextCharacter(std::string_view bytes) {
+  const auto byte = [&](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
+  };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return {1, static_cast<int>(lead)};
+  struct Form {
+    unsigned leadLow, leadHigh, secondLow, secondHigh;
+    int length;
+  };
+  constexpr Form kForms[] = {
+      {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+      {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+      {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+  };
+  for (const Form& form : kForms) {
+    if (lead < form.leadLow || lead > form.leadHigh) continue;
+    if (bytes.size() < static_cast<size_t>(form.length)) return {1, -1};
+    if (byte(1) < form.secondLow || byte(1) > form.secondHigh) return {1, -1};
+    char32_t character = lead & (0xFF >> (form.length + 1));
+    for (int i = 1; i < form.length; ++i) {
+      if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF)) return {1, -1};
+      character = character << 6 | (byte(i) & 0x3F);
+    }
+    static const std::map<char32_t, int> kCp866 = [] {
+      std::map<char32_t, int> table;
+      for (int b = 0; b < 256; ++b)
+        table[common::UnicodeOfCp866(static_cast<unsigned char>(b))] = b;
+      return table;
+    }();
+    const auto found = kCp866.find(character);
+    return {form.length, found == kCp866.end() ? -1 : found->second};
+  }
+  return {1, -1};
+}
+
+TEST(TextCharacters, TheFastDecodingIsThePlainOne) {
+  const auto check = [](std::string_view bytes) {
+    const analyzer::TextCharacter fast = analyzer::NextTextCharacter(bytes);
+    const analyzer::TextCharacter plain = PlainTextCharacter(bytes);
+    ASSERT_TRUE(fast.length == plain.length && fast.cp866 == plain.cp866)
+        << testing::PrintToString(std::string(bytes));
+  };
+  // Every lead with every second byte, whole and cut short, and every three-byte form.
+  for (int lead = 0; lead < 256; ++lead) {
+    check(std::string(1, static_cast<char>(lead)));
+    for (int second = 0; second < 256; ++second) {
+      std::string bytes{static_cast<char>(lead), static_cast<char>(second)};
+      check(bytes);
+      if (lead >= 0xE0) {
+        for (int third = 0x70; third < 0xC8; ++third) {
+          check(bytes + static_cast<char>(third));
+          check(bytes + static_cast<char>(third) + '\x80');
+        }
+      }
+    }
+  }
+}
+
+// A source that gives its bytes a few at a time, so that characters are cut between windows.
+class ChunkedSource final : public common::ByteSource {
+ public:
+  ChunkedSource(std::string_view bytes, size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+
+ private:
+  bool Refill() override {
+    if (bytes_.empty()) return false;
+    const size_t count = std::min(chunk_, bytes_.size());
+    SetWindow(bytes_.data(), bytes_.data() + count);
+    bytes_.remove_prefix(count);
+    return true;
+  }
+  std::string_view bytes_;
+  size_t chunk_;
+};
+
+class RecordingSearch final : public analyzer::WordSearch {
+ public:
+  void Run(const analyzer::WordForm& form) override { runs += std::string(form.word.View()) + "|"; }
+  std::string runs;
+};
+
+// Random bytes of the kinds a UTF-8 text holds: ASCII, Russian letters, box drawing, characters
+// CP866 lacks, and broken sequences.
+std::string RandomUtf8ishText(Random& random) {
+  const char* const pieces[] = {
+      "a",        " ",        "\r\n",         "\xd0\xb0",         "\xd0\x9a",
+      "\xd1\x91", "\xd0\x81", "\xe2\x94\x80", "\xe2\x82\xac",     "\xef\xbb\xbf",
+      "\xd0",     "\x80",     "\xe2\x94",     "\xf0\x9f\x98\x80", "\xff"};
+  std::string text;
+  for (int i = random.Below(60); i > 0; --i) text += pieces[random.Below(15)];
+  return text;
+}
+
+TEST(Utf8Text, ReadsTheSameWhereverItsWindowsEnd) {
+  Random random(866);
+  for (int trial = 0; trial < 400; ++trial) {
+    const std::string text = RandomUtf8ishText(random);
+    const auto scan = [&](common::ByteSource& source) {
+      common::MemorySink outfile, console;
+      common::TextSink sink(outfile, true);
+      RecordingSearch search;
+      analyzer::ScanUtf8Text(source, sink, console, search);
+      return outfile.Bytes() + "#" + console.Bytes() + "#" + search.runs;
+    };
+    common::MemorySource whole(text);
+    const std::string expected = scan(whole);
+    for (size_t chunk = 1; chunk < 8; ++chunk) {
+      ChunkedSource pieces(text, chunk);
+      ASSERT_EQ(scan(pieces), expected)
+          << testing::PrintToString(text) << " in pieces of " << chunk;
+    }
+  }
+}
+
+// What a UTF-8 run must give: the UTF-8 of everything the CP866 run gave.
+void ExpectUtf8FormOf(const analyzer::MemoryOutcome& cp866, const analyzer::MemoryOutcome& utf8,
+                      const std::string& what) {
+  EXPECT_EQ(utf8.status, cp866.status) << what;
+  EXPECT_EQ(utf8.outfile, common::Utf8String(cp866.outfile)) << what;
+  EXPECT_EQ(utf8.console, common::Utf8String(cp866.console)) << what;
+  EXPECT_EQ(utf8.report, common::Utf8String(cp866.report)) << what;
+}
+
+void CheckUtf8Form(const analyzer::MemoryInputs& inputs, bool debugMode, const std::string& what) {
+  analyzer::AnalysisSettings settings{.debugMode = debugMode, .search = {.stepBudget = 20000}};
+  const analyzer::MemoryOutcome cp866 = analyzer::AnalyzeInMemory(inputs, settings);
+  const std::string dictionary = common::Utf8String(inputs.dictionary);
+  const std::string rules = common::Utf8String(inputs.rules);
+  const std::string text = common::Utf8String(inputs.text);
+  settings.utf8 = true;
+  ExpectUtf8FormOf(cp866, analyzer::AnalyzeInMemory({dictionary, rules, text}, settings), what);
+}
+
+TEST(Utf8Analysis, IsTheUtf8FormOfTheCp866Analysis) {
+  Random random(8);
+  for (int trial = 0; trial < 300; ++trial) {
+    const testing_support::AnalyzerCase made = testing_support::RandomAnalyzerCase(random);
+    CheckUtf8Form(made.Inputs(), made.debugMode, "random case " + std::to_string(trial));
+    if (::testing::Test::HasFailure()) return;
+  }
+  // The inputs the analyzer's fuzz target starts from: dictionary, 0, rules, 0, text[, 0, debug].
+  for (const auto& entry : std::filesystem::directory_iterator(FUZZ_CORPUS_DIR "/analyzer")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string parts[4];
+    for (std::string& part : parts) std::getline(in, part, '\0');
+    CheckUtf8Form({parts[0], parts[1], parts[2]}, !parts[3].empty(),
+                  entry.path().filename().string());
+  }
+}
+
+TEST(Utf8Analysis, TheStarterDataInUtf8IsTheStarterData) {
+  const auto read = [](const std::string& path) { return testing_support::ReadFile(path); };
+  const std::string examples = EXAMPLES_DIR;
+  for (const char* name : {"slovarh.txt", "pravila.txt", "text.txt"}) {
+    EXPECT_EQ(read(examples + "/utf8/" + name), common::Utf8String(read(examples + "/" + name)))
+        << name;
+  }
+  const std::string dictionary = read(examples + "/slovarh.txt");
+  const std::string rules = read(examples + "/pravila.txt");
+  const std::string text = read(examples + "/text.txt");
+  CheckUtf8Form({dictionary, rules, text}, false, "the starter data");
+  CheckUtf8Form({dictionary, rules, text}, true, "the starter data in debug mode");
+}
+
+struct TextCase {
+  const char* name;
+  std::string text;      // UTF-8
+  std::string outfile;   // UTF-8
+  std::string progress;  // the console after the data's lines
+};
+
+TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
+  const std::string header = " ----------------\r\n";
+  const std::string hit = "кот" + header + " -+++-   0 кот x......... cat\r\n";
+  const std::string a999(999 * 2, '\0');
+  const TextCase cases[] = {
+      {"a byte that begins no character", "кот\xff кот.", hit + "\xff " + hit + ".", "1\r\n"},
+      {"a character CP866 lacks", "кот€кот ", hit + "€" + hit + " ", "1\r\n"},
+      {"a byte order mark", "\xef\xbb\xbfкот ", "\xef\xbb\xbf" + hit + " ", "1\r\n"},
+      {"box drawing, held by CP866, is no letter", "кот─кот\n", hit + "─" + hit + "\n", "1\r\n"},
+      {"a text cut inside a character", "кот \xd0", hit + " \xd0", "1\r\n"},
+      {"a word ended by a cut character", "кот\xe2\x94", hit + "\xe2\x94", "1\r\n"},
+      {"capitals lower-cased, Yo kept", "КОТ Ёж ", hit + " Ёж" + header + " ", "1\r\n"},
+  };
+  for (const TextCase& c : cases) {
+    const analyzer::MemoryOutcome outcome =
+        analyzer::AnalyzeInMemory({"кот x cat\r\n", "", c.text}, {.utf8 = true});
+    EXPECT_EQ(outcome.outfile, c.outfile) << c.name;
+    EXPECT_EQ(outcome.console, "n_slov=1\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n" + c.progress)
+        << c.name;
+  }
+  // Progress lines count characters: 1001 letters of two bytes each give 1 and 1001.
+  std::string letters;
+  for (int i = 0; i < 1001; ++i) letters += "а";
+  const analyzer::MemoryOutcome counted =
+      analyzer::AnalyzeInMemory({"", "", letters + " "}, {.utf8 = true});
+  EXPECT_EQ(counted.console, "n_slov=0\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n1\r\n1001\r\n");
+}
+
+TEST(Utf8Analysis, ACharacterCp866LacksInTheDataStopsWithItsLine) {
+  struct Case {
+    const char* name;
+    std::string dictionary, rules, console;
+  };
+  const std::string loaded = "n_slov=1\r\nOtsortir. slovarh.\r\n";
+  const Case cases[] = {
+      {"in the dictionary, CR LF", "кот x cat\r\nкит x €\r\n", "",
+       "slovarh.txt: stroka 2 - ne CP866 !!!\r\n"},
+      {"LF and CR line ends", "а x 1\nб x 2\rв x 3\n\xff x\n", "",
+       "slovarh.txt: stroka 4 - ne CP866 !!!\r\n"},
+      {"a byte order mark", "\xef\xbb\xbfкот x cat\r\n", "",
+       "slovarh.txt: stroka 1 - ne CP866 !!!\r\n"},
+      {"a dictionary cut inside a character", "кот x cat\xd0", "",
+       "slovarh.txt: stroka 1 - ne CP866 !!!\r\n"},
+      {"in the rules", "кот x cat\r\n", "; rules\r\nx......... *ам s......... * .\r\n; 😀\r\n",
+       loaded + "pravila.txt: stroka 3 - ne CP866 !!!\r\n"},
+      {"nothing is read after 0x1A", "кот x cat\r\n\x1a\xff", "", loaded + "n_pravil=0\r\n"},
+  };
+  for (const Case& c : cases) {
+    const analyzer::MemoryOutcome outcome =
+        analyzer::AnalyzeInMemory({c.dictionary, c.rules, ""}, {.utf8 = true});
+    EXPECT_EQ(outcome.console, c.console) << c.name;
+    EXPECT_EQ(outcome.status, c.console.ends_with("!!!\r\n") ? 1 : 0) << c.name;
+  }
+  // Read a few bytes at a time, the stop names the same line.
+  const std::string dictionary = "а x 1\nб x 2\r\nв x 3 €\n";
+  for (size_t chunk = 1; chunk < 6; ++chunk) {
+    ChunkedSource file(dictionary, chunk);
+    analyzer::Utf8DataFile decoded(file, "slovarh.txt");
+    analyzer::Lexicon lexicon;
+    try {
+      analyzer::ReadLexicon(decoded, lexicon);
+      ADD_FAILURE() << "no stop";
+    } catch (const common::Stop& stop) {
+      EXPECT_EQ(stop.message, "slovarh.txt: stroka 3 - ne CP866 !!!") << chunk;
+    }
+  }
+}
+
+}  // namespace
