@@ -63,6 +63,28 @@ void NoteUtf8Text(RunFiles& files, common::ByteSource& text) {
   }
 }
 
+// The lexicon's own hit counters, for a search that runs alone.
+class LexiconHits final : public HitCounter {
+ public:
+  explicit LexiconHits(Lexicon& lexicon) : lexicon_(lexicon) {}
+  void Count(int entry) override { ++lexicon_.hits[entry]; }
+
+ private:
+  Lexicon& lexicon_;
+};
+
+void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
+                 const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings) {
+  LexiconHits hits(lexicon);
+  std::unique_ptr<Derivation> search;
+  Holding(kAnalyzerSegment, "not enough memory to hold the run cache", [&] {
+    search = std::make_unique<Derivation>(tables, hits, settings.search, settings.debugMode,
+                                          settings.utf8, RunCache::SlotsFor(lexicon.Count()),
+                                          outfile.Bytes(), console);
+  });
+  ScanText(text, outfile, console, *search, settings.utf8);
+}
+
 // A data file as the loaders read it: its bytes, or for UTF-8 the CP866 of its characters.
 class DataFile {
  public:
@@ -93,18 +115,10 @@ void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSetti
   Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
           [&] { LoadRuleBook(files, rules.Bytes(), *book, settings.debugMode, outfile, console); });
 
-  std::unique_ptr<Derivation> search;
+  std::unique_ptr<SearchTables> tables;
   Holding(kAnalyzerSegment, "not enough memory to hold the indexes of the dictionary and the rules",
-          [&] {
-            search =
-                std::make_unique<Derivation>(*lexicon, *book, settings.debugMode, settings.search,
-                                             outfile.Bytes(), console, settings.utf8);
-          });
-  if (settings.utf8) {
-    ScanUtf8Text(text, outfile, console, *search);
-  } else {
-    ScanText(text, outfile, console, *search);
-  }
+          [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
+  AnalyzeText(text, outfile, console, *tables, *lexicon, settings);
   files.Close(Output::kOutfile);
   files.Close(Input::kText);
   common::TextSink report(files.Create(Output::kReport), settings.utf8);

@@ -30,11 +30,49 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 }  // namespace
 
-Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
-                       const SearchOptions& options, common::ByteSink& outfile,
-                       common::ByteSink& console, bool utf8)
-    : lexicon_(lexicon),
-      book_(book),
+SearchTables::SearchTables(const Lexicon& lexicon, const RuleBook& book)
+    : lexicon(lexicon), book(book) {
+  entries.Build(lexicon);
+  rules.Build(book);
+}
+
+void SeenEntries::NewRun() {
+  // The stamps go round after four thousand million runs: then the table is emptied for real.
+  if (++run_ == 0) {
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+    run_ = 1;
+  }
+  count_ = 0;
+}
+
+bool SeenEntries::Add(int entry) {
+  if (2 * (count_ + 1) > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = static_cast<size_t>(entry) * 0x9E3779B1u & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.run != run_) {
+      slot = {entry, run_};
+      ++count_;
+      return true;
+    }
+    if (slot.entry == entry) return false;
+  }
+}
+
+void SeenEntries::Grow() {
+  std::vector<Slot> old(2 * slots_.size(), Slot{0, 0});
+  old.swap(slots_);
+  count_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.run == run_) Add(slot.entry);
+  }
+}
+
+Derivation::Derivation(const SearchTables& tables, HitCounter& hits, const SearchOptions& options,
+                       bool debugMode, bool utf8, size_t cacheSlots, common::ByteSink& outfile,
+                       common::ByteSink& console)
+    : tables_(tables),
+      hits_(hits),
       debugMode_(debugMode),
       fastPaths_(options.fastPaths),
       keepsRuns_(options.fastPaths && options.stepBudget < 0),
@@ -45,10 +83,7 @@ Derivation::Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode,
       runConsole_(console),
       trace_(runOutfile_, utf8),
       warnings_(runConsole_, utf8) {
-  seenInRun_.assign(lexicon.entries.size(), 0);
-  entries_.Build(lexicon);
-  rules_.Build(book);
-  if (keepsRuns_) cache_ = std::make_unique<RunCache>(RunCache::SlotsFor(lexicon.Count()));
+  if (keepsRuns_) cache_ = std::make_unique<RunCache>(cacheSlots);
 }
 
 void Derivation::Run(const WordForm& form) {
@@ -61,7 +96,7 @@ void Derivation::Run(const WordForm& form) {
 
 void Derivation::Search(const WordForm& form) {
   searchDepth_ = 0;
-  ++run_;
+  seen_.NewRun();
   runHitCount_ = 0;
   runOutfile_.Begin();
   runConsole_.Begin();
@@ -83,16 +118,17 @@ void Derivation::Search(const WordForm& form) {
 void Derivation::Replay(const RunRecord& record) {
   outfile_.Write({record.outfile, record.outfileLength});
   console_.Write({record.console, record.consoleLength});
-  for (int h = 0; h < record.hitCount; ++h) ++lexicon_.hits[record.hits[h]];
+  for (int h = 0; h < record.hitCount; ++h) hits_.Count(record.hits[h]);
 }
 
 int Derivation::Lookup(const WordForm& form, const PackedForm& packed) const {
-  return fastPaths_ ? entries_.Find(lexicon_, form, packed) : FindEntry(lexicon_, form);
+  return fastPaths_ ? tables_.entries.Find(tables_.lexicon, form, packed)
+                    : FindEntry(tables_.lexicon, form);
 }
 
 bool Derivation::Matches(int k, const WordForm& form, const PackedForm& packed) {
-  if (fastPaths_) return rules_.Matches(k, form, packed, bindings_);
-  const Rule& rule = book_.rules[k];
+  if (fastPaths_) return tables_.rules.Matches(k, form, packed, bindings_);
+  const Rule& rule = tables_.book.rules[k];
   return MatchPattern({rule.inPattern, rule.inSignature}, form, bindings_);
 }
 
@@ -102,14 +138,13 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
   ++searchDepth_;
   const PackedForm packed = PackForm(form);
   if (const int entry = Lookup(form, packed); entry != 0) {
-    if (!SeenInRun(entry)) {
-      TraceLine(kNewHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
-      seenInRun_[entry] = run_;
-      ++lexicon_.hits[entry];
+    if (seen_.Add(entry)) {
+      TraceLine(kNewHitMark, form, ruleNumber, &tables_.lexicon.entries[entry].note);
+      hits_.Count(entry);
       if (runHitCount_ < RunRecord::kHits) runHits_[runHitCount_] = entry;
       ++runHitCount_;
     } else if (debugMode_) {
-      TraceLine(kRepeatHitMark, form, ruleNumber, &lexicon_.entries[entry].note);
+      TraceLine(kRepeatHitMark, form, ruleNumber, &tables_.lexicon.entries[entry].note);
     }
   } else if (debugMode_) {
     TraceLine(kMissMark, form, ruleNumber, nullptr);
@@ -117,11 +152,12 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
 
   if (MayDescend(form, ruleNumber)) {
     path_[searchDepth_ - 1] = form;
-    const RuleIndex::Candidates candidates = fastPaths_ ? rules_.CandidatesFor(form) : rules_.All();
+    const RuleIndex::Candidates candidates =
+        fastPaths_ ? tables_.rules.CandidatesFor(form) : tables_.rules.All();
     WordForm derived;
     candidates.ForEach([&](int k) {
       if (!Matches(k, form, packed)) return;
-      Apply(book_.rules[k], k, bindings_, derived, warnings_);
+      Apply(tables_.book.rules[k], k, bindings_, derived, warnings_);
       Derive(derived, k);
     });
   }

@@ -35,12 +35,54 @@ struct SearchOptions {
 // The stop of a search whose step budget is spent.
 inline constexpr std::string_view kStepBudgetMessage = "derive: step budget spent";
 
+// What every search of an analysis reads and none changes: the lexicon, the rules and their
+// indexes, made once.
+struct SearchTables {
+  SearchTables(const Lexicon& lexicon, const RuleBook& book);
+
+  const Lexicon& lexicon;
+  const RuleBook& book;
+  EntryIndex entries;
+  RuleIndex rules;
+};
+
+// Where a search counts the entries its runs reach, one count a reach; the consumer owns it.
+class HitCounter {
+ public:
+  virtual void Count(int entry) = 0;
+
+ protected:
+  ~HitCounter() = default;
+};
+
+// The entries the current run has hit: a small table that stamps each entry with its run, so
+// that a new run starts empty at no cost, and that grows for a run that hits many.
+class SeenEntries {
+ public:
+  SeenEntries() : slots_(64) {}
+  void NewRun();
+  // Adds the entry to the run's; false when the run had it already.
+  bool Add(int entry);
+
+ private:
+  struct Slot {
+    int32_t entry;
+    uint32_t run;
+  };
+  void Grow();
+
+  std::vector<Slot> slots_;
+  uint32_t run_ = 0;
+  size_t count_ = 0;
+};
+
 class Derivation final : public WordSearch {
  public:
-  // The lexicon's hit counters grow; the rest of it and the rule book are only read. The trace
-  // goes to outfile and the warnings to the console as CP866 text, or as UTF-8.
-  Derivation(Lexicon& lexicon, const RuleBook& book, bool debugMode, const SearchOptions& options,
-             common::ByteSink& outfile, common::ByteSink& console, bool utf8);
+  // The trace goes to outfile and the warnings to the console as CP866 text, or as UTF-8. With
+  // the fast paths and no step budget, up to cacheSlots runs are kept.
+  Derivation(const SearchTables& tables, HitCounter& hits, const SearchOptions& options,
+             bool debugMode, bool utf8, size_t cacheSlots, common::ByteSink& outfile,
+             common::ByteSink& console);
 
   // One run: the depth starts again at 0 and no entry counts as seen. A run from a form that the
   // cache holds is given again from there.
@@ -56,16 +98,13 @@ class Derivation final : public WordSearch {
   // Whether the rules of a form are tried; warns on the console when they are not.
   bool MayDescend(const WordForm& form, int ruleNumber);
   void Warn(std::string_view reason, const WordForm& form, int ruleNumber);
-  bool SeenInRun(int entry) const { return seenInRun_[entry] == run_; }
 
-  Lexicon& lexicon_;
-  const RuleBook& book_;
+  const SearchTables& tables_;
+  HitCounter& hits_;
   const bool debugMode_;
   const bool fastPaths_;
   const bool keepsRuns_;
   int64_t stepsLeft_;  // negative: no budget
-  EntryIndex entries_;
-  RuleIndex rules_;
   std::unique_ptr<RunCache> cache_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
@@ -79,9 +118,7 @@ class Derivation final : public WordSearch {
   // The entries the current run has hit so far.
   int runHitCount_ = 0;
   int32_t runHits_[RunRecord::kHits];
-  // The entries this run has hit, as the number of the run that last hit each one.
-  uint64_t run_ = 0;
-  std::vector<uint64_t> seenInRun_;
+  SeenEntries seen_;
   // The forms from the one that began the run down to the current one.
   WordForm path_[kMaxSearchDepth];
   Bindings bindings_;

@@ -31,11 +31,6 @@ unsigned char LetterOf(char byte) {
   return kLetterOf[static_cast<unsigned char>(byte)];
 }
 
-void PutProgress(common::ByteSink& console, int64_t count) {
-  common::PutInt(console, count + 1);
-  common::PutLineEnd(console);
-}
-
 // Scans bytes that hold no progress point: letters go into the word, and the first byte after a
 // word hands the word on before the run of non-letters it begins is copied.
 void ScanStretch(std::string_view bytes, TextWord& word, common::TextSink& outfile,
@@ -78,54 +73,75 @@ size_t ScanUtf8Stretch(std::string_view bytes, int64_t budget, int64_t& counted,
 
 }  // namespace
 
-void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search) {
-  int64_t byteCount = 0;
-  TextWord word;
-  while (!infile.AtEnd()) {
-    std::string_view window = infile.Window();
-    infile.Skip(window.size());
-    while (!window.empty()) {
-      // Bytes 1, 1001, 2001, ... are counted on the console as they are read, before they are
-      // looked at.
-      if (byteCount % kProgressStep == 0) PutProgress(console, byteCount);
-      const auto stretch = std::min<size_t>(
-          window.size(), static_cast<size_t>(kProgressStep - byteCount % kProgressStep));
-      ScanStretch(window.substr(0, stretch), word, outfile, search);
-      byteCount += static_cast<int64_t>(stretch);
-      window.remove_prefix(stretch);
-    }
+TextScanner::TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search,
+                         bool utf8, int64_t count)
+    : outfile_(outfile), console_(console), search_(search), utf8_(utf8), count_(count) {}
+
+void TextScanner::PutProgress() {
+  common::PutInt(console_, count_ + 1);
+  common::PutLineEnd(console_);
+}
+
+void TextScanner::Feed(std::string_view bytes) {
+  if (utf8_) {
+    FeedUtf8(bytes);
+  } else {
+    FeedCp866(bytes);
   }
 }
 
-void ScanUtf8Text(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-                  WordSearch& search) {
-  int64_t characterCount = 0;
-  TextWord word;
-  // A character that a window cuts short is carried over to the next: the window is copied
-  // behind the bytes carried.
-  std::vector<char> chunk;
-  size_t carried = 0;
-  bool atEnd = infile.AtEnd();
-  while (!atEnd || carried != 0) {
-    const std::string_view window = atEnd ? std::string_view() : infile.Window();
-    chunk.resize(carried + window.size());
-    std::memcpy(chunk.data() + carried, window.data(), window.size());
-    infile.Skip(window.size());
-    atEnd = atEnd || infile.AtEnd();
-    std::string_view bytes(chunk.data(), chunk.size());
-    // At the end of the text a character cut short is bytes outside a character.
-    const size_t cut = atEnd ? 0 : CutCharacterLength(bytes);
-    bytes.remove_suffix(cut);
-    while (!bytes.empty()) {
-      if (characterCount % kProgressStep == 0) PutProgress(console, characterCount);
-      const size_t taken = ScanUtf8Stretch(bytes, kProgressStep - characterCount % kProgressStep,
-                                           characterCount, word, outfile, search);
-      bytes.remove_prefix(taken);
-    }
-    std::memmove(chunk.data(), chunk.data() + chunk.size() - cut, cut);
-    carried = cut;
+void TextScanner::FeedCp866(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // Bytes 1, 1001, 2001, ... are counted on the console as they are read, before they are
+    // looked at.
+    if (count_ % kProgressStep == 0) PutProgress();
+    const auto stretch =
+        std::min<size_t>(bytes.size(), static_cast<size_t>(kProgressStep - count_ % kProgressStep));
+    ScanStretch(bytes.substr(0, stretch), word_, outfile_, search_);
+    count_ += static_cast<int64_t>(stretch);
+    bytes.remove_prefix(stretch);
   }
+}
+
+void TextScanner::FeedUtf8(std::string_view bytes) {
+  std::string_view whole = bytes;
+  if (!staged_.empty()) {
+    staged_.insert(staged_.end(), bytes.begin(), bytes.end());
+    whole = {staged_.data(), staged_.size()};
+  }
+  const size_t cut = CutCharacterLength(whole);
+  ScanWholeCharacters(whole.substr(0, whole.size() - cut));
+  if (staged_.empty()) {
+    staged_.assign(whole.end() - cut, whole.end());
+  } else {
+    staged_.erase(staged_.begin(), staged_.end() - static_cast<std::ptrdiff_t>(cut));
+  }
+}
+
+void TextScanner::ScanWholeCharacters(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (count_ % kProgressStep == 0) PutProgress();
+    bytes.remove_prefix(ScanUtf8Stretch(bytes, kProgressStep - count_ % kProgressStep, count_,
+                                        word_, outfile_, search_));
+  }
+}
+
+void TextScanner::Finish() {
+  // Nothing follows a character cut short: its bytes are outside a character, each counted and
+  // copied.
+  const std::vector<char> cut = std::move(staged_);
+  staged_.clear();
+  ScanWholeCharacters({cut.data(), cut.size()});
+}
+
+void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
+              WordSearch& search, bool utf8) {
+  TextScanner scanner(outfile, console, search, utf8);
+  while (!infile.AtEnd()) {
+    scanner.Feed(infile.Window());
+    infile.Skip(infile.Window().size());
+  }
+  scanner.Finish();
 }
 
 }  // namespace analyzer

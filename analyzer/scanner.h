@@ -2,22 +2,52 @@
 // character ends the word before it and is copied to the output unchanged.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "byte_stream.h"
 #include "cp866_utf8.h"
 #include "word_analysis.h"
 
 namespace analyzer {
 
-// Reads a CP866 text to its end, writes the progress counts 1, 1001, 2001, ... of its bytes to
-// the console and hands every finished word to AnalyzeWord. A word still open at the end is
-// dropped.
-void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search);
+// Scans a text fed to it a piece at a time, writes the progress counts 1, 1001, 2001, ... to the
+// console as it reaches them and hands every finished word to AnalyzeWord. A CP866 text counts
+// bytes. In a UTF-8 text a character that CP866 holds stands for its CP866 byte, every other
+// character and every byte outside a well-formed character is a non-letter, copied as its own
+// bytes, and the counts count characters, a byte outside a character as one.
+class TextScanner {
+ public:
+  // `count`: how many bytes or characters of the text come before the first piece.
+  TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search, bool utf8,
+              int64_t count = 0);
 
-// The same for a UTF-8 text: a character that CP866 holds stands for its CP866 byte, every
-// other character and every byte outside a well-formed character is a non-letter, copied as its
-// own bytes; the progress counts count characters, a byte outside a character as one.
-void ScanUtf8Text(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-                  WordSearch& search);
+  // The next bytes of the text. A UTF-8 character that they cut short waits for the next piece.
+  void Feed(std::string_view bytes);
+  // At the end of the text a character cut short is bytes outside a character; a word still
+  // open is dropped, unanalyzed.
+  void Finish();
+
+ private:
+  void FeedCp866(std::string_view bytes);
+  void FeedUtf8(std::string_view bytes);
+  // UTF-8 bytes that end on a whole character, or at the end of the text.
+  void ScanWholeCharacters(std::string_view bytes);
+  void PutProgress();
+
+  common::TextSink& outfile_;
+  common::ByteSink& console_;
+  WordSearch& search_;
+  const bool utf8_;
+  int64_t count_;
+  TextWord word_;
+  // A UTF-8 piece is scanned behind the bytes of a character the one before it cut short.
+  std::vector<char> staged_;
+};
+
+// Reads the whole text from infile through a scanner.
+void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
+              WordSearch& search, bool utf8);
 
 }  // namespace analyzer

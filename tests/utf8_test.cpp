@@ -145,7 +145,7 @@ TEST(Utf8Text, ReadsTheSameWhereverItsWindowsEnd) {
       common::MemorySink outfile, console;
       common::TextSink sink(outfile, true);
       RecordingSearch search;
-      analyzer::ScanUtf8Text(source, sink, console, search);
+      analyzer::ScanText(source, sink, console, search, true);
       return outfile.Bytes() + "#" + console.Bytes() + "#" + search.runs;
     };
     common::MemorySource whole(text);
