@@ -1,5 +1,6 @@
 #include "analysis.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,9 +11,11 @@
 #include "analyzer.h"
 #include "files.h"
 #include "lexicon.h"
+#include "parallel_analysis.h"
 #include "rule_book.h"
 #include "scanner.h"
 #include "stops.h"
+#include "system_calls.h"
 #include "usage_report.h"
 #include "utf8_data_file.h"
 #include "utf8_text.h"
@@ -73,16 +76,25 @@ class LexiconHits final : public HitCounter {
   Lexicon& lexicon_;
 };
 
+// More searches than this gain nothing on any machine: the writing out is the limit.
+constexpr int kMostJobs = 64;
+
+int JobsFor(const AnalysisSettings& settings) {
+  if (settings.search.stepBudget >= 0) return 1;
+  const int jobs = settings.jobs > 0 ? settings.jobs : common::sys::UsableProcessors();
+  return std::clamp(jobs, 1, kMostJobs);
+}
+
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
                  const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings) {
+  if (const int jobs = JobsFor(settings); jobs > 1) {
+    AnalyzeInParallel(text, outfile, console, tables, lexicon, settings, jobs);
+    return;
+  }
   LexiconHits hits(lexicon);
-  std::unique_ptr<Derivation> search;
-  Holding(kAnalyzerSegment, "not enough memory to hold the run cache", [&] {
-    search = std::make_unique<Derivation>(tables, hits, settings.search, settings.debugMode,
-                                          settings.utf8, RunCache::SlotsFor(lexicon.Count()),
-                                          outfile.Bytes(), console);
-  });
-  ScanText(text, outfile, console, *search, settings.utf8);
+  Derivation search(tables, hits, settings.search, settings.debugMode, settings.utf8,
+                    RunCache::SlotsFor(lexicon.Count()), outfile.Bytes(), console);
+  ScanText(text, outfile, console, search, settings.utf8);
 }
 
 // A data file as the loaders read it: its bytes, or for UTF-8 the CP866 of its characters.
@@ -118,7 +130,8 @@ void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSetti
   std::unique_ptr<SearchTables> tables;
   Holding(kAnalyzerSegment, "not enough memory to hold the indexes of the dictionary and the rules",
           [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
-  AnalyzeText(text, outfile, console, *tables, *lexicon, settings);
+  Holding(kAnalyzerSegment, "not enough memory to analyze the text",
+          [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings); });
   files.Close(Output::kOutfile);
   files.Close(Input::kText);
   common::TextSink report(files.Create(Output::kReport), settings.utf8);

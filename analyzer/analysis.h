@@ -2,6 +2,8 @@
 // rules are loaded, the text is analyzed into outfile, and the usage report is written.
 #pragma once
 
+#include <cstddef>
+
 #include "byte_stream.h"
 #include "derivation.h"
 
@@ -30,6 +32,11 @@ struct AnalysisSettings {
   bool debugMode = false;
   // The inputs are read as UTF-8, and outfile, the report and the console written in it.
   bool utf8 = false;
+  // The searches at once, each on a stretch of the text; 0: one for every processor the program
+  // may use. Under a step budget there is one.
+  int jobs = 1;
+  // How much of the text waits before it is cut into a stretch for a search.
+  size_t stretchBytes = size_t{1} << 16;
   SearchOptions search;
 };
 

@@ -68,7 +68,8 @@ class DiskFiles final : public RunFiles {
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
   const CommandLine line = ReadCommandLine(arguments);
   RefuseClashingOutfile(line.infile, line.outfile);
-  const AnalysisSettings settings{.debugMode = line.debugMode, .utf8 = line.utf8};
+  const AnalysisSettings settings{
+      .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs};
   const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);
   RunAnalysis(*files, console, settings);
 }

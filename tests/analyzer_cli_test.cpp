@@ -280,8 +280,8 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
 // Dictionaries and rule books of any size are held; one larger than the memory the program may
 // use ends in the fatal stop 203, which says on standard error what could not be held.
 TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
   std::string entries, rules;
   for (int i = 0; i < 3000000; ++i) entries += "w s n\r\n";

@@ -1,0 +1,72 @@
+// Several searches at once write exactly what one writes: random cases cut into stretches of a
+// few bytes, in both code pages, in debug mode and not, and runs that end in the stop for an
+// unknown procedure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_run.h"
+#include "random_cases.h"
+
+namespace {
+
+using testing_support::AnalyzerCase;
+using testing_support::Random;
+
+// The case's text repeated, so that there are many stretches even when they are long.
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+void ExpectSameAsOneJob(const analyzer::MemoryInputs& inputs, analyzer::AnalysisSettings settings,
+                        Random& random, const std::string& what) {
+  // One search under a budget; when it finished within it, several cannot do more work.
+  settings.jobs = 1;
+  settings.search.stepBudget = 50000;
+  const analyzer::MemoryOutcome alone = analyzer::AnalyzeInMemory(inputs, settings);
+  if (alone.SpentStepBudget()) return;
+  settings.search.stepBudget = -1;
+  settings.jobs = 2 + random.Below(4);
+  settings.stretchBytes = static_cast<size_t>(1 + random.Below(random.OneIn(2) ? 8 : 300));
+  const analyzer::MemoryOutcome together = analyzer::AnalyzeInMemory(inputs, settings);
+  ASSERT_EQ(together.status, alone.status) << what;
+  ASSERT_EQ(together.outfile, alone.outfile) << what;
+  ASSERT_EQ(together.console, alone.console) << what;
+  ASSERT_EQ(together.report, alone.report) << what;
+  ASSERT_EQ(together.errors, alone.errors) << what;
+}
+
+TEST(ParallelAnalysis, WritesWhatOneSearchWrites) {
+  Random random(16);
+  for (int trial = 0; trial < 300; ++trial) {
+    AnalyzerCase made = testing_support::RandomAnalyzerCase(random);
+    made.text = Repeated(made.text, 1 + random.Below(20));
+    // A rule with a procedure the analyzer does not know stops the run where it first applies.
+    if (random.OneIn(4))
+      made.rules += "x......... *" + random.From("\xa0\xa1", 1) + " s * proc\r\n";
+    const bool utf8 = random.OneIn(2);
+    const std::string dictionary = utf8 ? common::Utf8String(made.dictionary) : made.dictionary;
+    const std::string rules = utf8 ? common::Utf8String(made.rules) : made.rules;
+    const std::string text = utf8 ? common::Utf8String(made.text) : made.text;
+    ExpectSameAsOneJob({dictionary, rules, text}, {.debugMode = made.debugMode, .utf8 = utf8},
+                       random, "trial " + std::to_string(trial));
+  }
+}
+
+TEST(ParallelAnalysis, TakesAnyBytesInUtf8) {
+  // Broken sequences and characters cut anywhere, for stretches cut after ASCII only.
+  Random random(1616);
+  const char* const pieces[] = {"\xd0\xb0", "\xd0\x9a", " ",        "\xe2\x94\x80",
+                                "\xd0",     "\x80",     "\xe2\x94", "\xff",
+                                "\xd1\x91", ".",        "\r\n",     "\xf0\x9f\x98\x80"};
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string text;
+    for (int i = random.Below(400); i > 0; --i) text += pieces[random.Below(12)];
+    ExpectSameAsOneJob({"\xd0\xb0 x a\r\n", "x......... *\xd0\xb0 s * .\r\n", text}, {.utf8 = true},
+                       random, "trial " + std::to_string(trial));
+  }
+}
+
+}  // namespace
