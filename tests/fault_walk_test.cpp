@@ -38,7 +38,8 @@ struct Scenario {
   std::string keyboard = {};
   // For a conversion in place: the file converted, and what it holds once converted.
   std::string inPlaceName = {}, inPlaceConverted = {};
-  std::vector<std::string> calls;  // the kinds of call the run makes, each walked
+  std::vector<std::string> calls;        // the kinds of call the run makes, each walked
+  std::vector<std::string> oneJob = {};  // for a run with several searches: the same with one
 };
 
 // One failure the hook made, as it told it on standard error.
@@ -223,6 +224,19 @@ void CheckFaultedStep(const Scenario& scenario, const Step& step, const Step& cl
   }
 }
 
+// A step of a run with several searches at once ends as the same step with one does, whatever
+// the reading ahead made fail on the way.
+void CheckSameAsOneJob(const Scenario& scenario, const Step& step, const std::string& fault) {
+  if (scenario.oneJob.empty()) return;
+  Scenario alone = scenario;
+  alone.arguments = scenario.oneJob;
+  const Step one = RunStep(alone, fault);
+  EXPECT_EQ(step.result.status, one.result.status);
+  EXPECT_EQ(step.result.output, one.result.output);
+  EXPECT_EQ(step.strayErrors, one.strayErrors);
+  EXPECT_EQ(step.files, one.files);
+}
+
 void Walk(const Scenario& scenario) {
   const Step clean = RunStep(scenario, "");
   ASSERT_EQ(clean.result.status, 0) << clean.result.output;
@@ -247,6 +261,7 @@ void Walk(const Scenario& scenario) {
             break;
           }
           CheckFaultedStep(scenario, step, clean, call, error);
+          CheckSameAsOneJob(scenario, step, fault);
           if (::testing::Test::HasFailure()) return;
         }
       }
@@ -265,6 +280,19 @@ TEST(FaultWalk, Analyzer) {
                    {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
                    {"in.txt", Cp866("Кошка и кот. Кота нет.\r\n")}},
         .calls = kFileCalls});
+}
+
+// Several searches at once over a text of some stretches; every step must end as with one.
+TEST(FaultWalk, AnalyzerInParallel) {
+  std::string text;
+  while (text.size() < 150000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=3", "in.txt", "out.txt"},
+        .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+                   {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
+                   {"in.txt", text}},
+        .calls = kFileCalls,
+        .oneJob = {"--jobs=1", "in.txt", "out.txt"}});
 }
 
 // Three blocks of conversion, the debug display and its wait for Enter, and a run log whose
