@@ -37,9 +37,11 @@ struct FaultPlan {
   Call call = kOpenCall;
   long nth = 0;
   bool lasting = false;  // every call from the n-th on fails
-  int error = 0;
-  long calls = 0;  // calls of that kind so far
+  int error = 0;         // kShortWrite: the write takes half of what it is given, and says so
+  long calls = 0;        // calls of that kind so far
 };
+
+constexpr int kShortWrite = -1;
 
 void TellStandardError(const char* text, size_t length) {
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text, length);
@@ -52,7 +54,7 @@ bool ParseNumber(std::string_view& text, long& value) {
   return true;
 }
 
-// "<call>:<n>[+]:<errno>"
+// "<call>:<n>[+]:<errno>", or "write:<n>[+]:short"
 bool ParsePlan(std::string_view text, FaultPlan& plan) {
   const size_t colon = text.find(':');
   if (colon == std::string_view::npos) return false;
@@ -66,6 +68,10 @@ bool ParsePlan(std::string_view text, FaultPlan& plan) {
   if (plan.lasting) text.remove_prefix(1);
   if (text.empty() || text.front() != ':') return false;
   text.remove_prefix(1);
+  if (text == "short") {
+    plan.error = kShortWrite;
+    return plan.call == kWriteCall;
+  }
   long error = 0;
   if (!ParseNumber(text, error) || !text.empty()) return false;
   plan.error = static_cast<int>(error);
@@ -122,8 +128,11 @@ ssize_t Read(int fd, void* into, size_t count) {
 }
 
 ssize_t Write(int fd, const void* from, size_t count) {
-  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
-    return -1;
+  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]] {
+    if (plan.error != kShortWrite) return -1;
+    // What a full disk or a signal can leave: part of the bytes written, and no error.
+    count = std::max<size_t>(1, count / 2);
+  }
   ssize_t put;
   do put = ::write(fd, from, count);
   while (put < 0 && errno == EINTR);
@@ -151,7 +160,7 @@ ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
 }
 
 int Truncate(int fd, off_t length) {
-  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
+  if (plan.armed && plan.error != kShortWrite && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
     return -1;
   int result;
   do result = ::ftruncate(fd, length);

@@ -4,14 +4,15 @@
 // Test hook: when the environment variable CPTOOLS_FAULT holds "<call>:<n>:<errno>" at the
 // start of the program, the n-th call of that kind fails with that errno (a number) and without
 // any effect (a close gives the descriptor back, as a failed close does); "<call>:<n>+:<errno>"
-// makes every later call of that kind fail too. The kinds are open (MakeTemporaryFile
-// included), read (ReadAt included), write (Truncate included), close, stat (FileStatus and
-// ResolvePath included), chmod, sync and rename. Each failure so made is told on standard error
-// as "fault: <call> <n> <fd or path>". Without the variable each call costs one test of a flag
-// that never changes. The rest are not kinds of the hook: ChangeOwner's failure is passed over
-// by design, Unlink only runs where a failure is already being handled, and the others ask about
-// the run (its directory, its program, its console, the machine's processors and memory, the time)
-// or set up its signals.
+// makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
+// only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
+// (MakeTemporaryFile included), read (ReadAt included), write (Truncate included), close, stat
+// (FileStatus and ResolvePath included), chmod, sync and rename. Each failure so made is told on
+// standard error as "fault: <call> <n> <fd or path>". Without the variable each call costs one test
+// of a flag that never changes. The rest are not kinds of the hook: ChangeOwner's failure is passed
+// over by design, Unlink only runs where a failure is already being handled, and the others ask
+// about the run (its directory, its program, its console, the machine's processors and memory, the
+// time) or set up its signals.
 #pragma once
 
 #include <signal.h>

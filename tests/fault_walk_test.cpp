@@ -237,6 +237,24 @@ void CheckSameAsOneJob(const Scenario& scenario, const Step& step, const std::st
   EXPECT_EQ(step.files, one.files);
 }
 
+// Writes that take only part of their bytes without an error are written on: every run ends as
+// a clean one does.
+void WalkShortWrites(const Scenario& scenario, const Step& clean) {
+  for (const char* mode : {"", "+"}) {
+    for (int n = 1;; ++n) {
+      const std::string fault = "write:" + std::to_string(n) + mode + ":short";
+      SCOPED_TRACE(fault);
+      ASSERT_LT(n, 200) << "the walk does not end";
+      const Step step = RunStep(scenario, fault);
+      if (step.injected.empty()) break;
+      EXPECT_EQ(step.result.status, 0) << step.result.output;
+      EXPECT_EQ(step.result.output, clean.result.output);
+      EXPECT_EQ(step.files, clean.files);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 void Walk(const Scenario& scenario) {
   const Step clean = RunStep(scenario, "");
   ASSERT_EQ(clean.result.status, 0) << clean.result.output;
@@ -244,6 +262,7 @@ void Walk(const Scenario& scenario) {
   if (!scenario.inPlaceName.empty()) {
     ASSERT_EQ(clean.files.at(scenario.inPlaceName), scenario.inPlaceConverted);
   }
+  WalkShortWrites(scenario, clean);
   for (const std::string& call : scenario.calls) {
     for (const char* mode : {"", "+"}) {
       for (int error : {EIO, ENOSPC, EACCES}) {

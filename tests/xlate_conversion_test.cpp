@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <random>
 
 #include "byte_mapping.h"
@@ -75,11 +76,13 @@ TEST(ByteMapping, VectorsGiveTheBytesOfOneLookupPerByte) {
 
 TEST(ConvertFile, EverySizeAroundTheBlock) {
   const TempDir dir;
-  for (size_t size : {0u, 1u, 9999u, 10000u, 10001u, 20000u, 123457u}) {
+  constexpr size_t kBlock = xlate::kBlockSize;
+  for (size_t size :
+       {size_t{0}, size_t{1}, size_t{10000}, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 12345}) {
     std::string input;
     for (size_t i = 0; i < size; ++i) input += static_cast<char>(i * 7 % 256);
     dir.Write("in.bin", input);
-    dir.Write("out.bin", std::string(200000, 'x'));  // an existing longer output is replaced
+    dir.Write("out.bin", std::string(3 * kBlock, 'x'));  // an existing longer output is replaced
     xlate::ConvertFile(dir.PathOf("in.bin"), dir.PathOf("out.bin"), Reversing());
     EXPECT_EQ(dir.Read("out.bin"), Reversed(input)) << size;
   }
@@ -117,21 +120,42 @@ TEST(ConvertFile, TheSameFileIsConvertedInPlace) {
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sub", "text.bin"}));
 }
 
+// Files of this process may grow to `limit` bytes only while the work runs.
+common::Stop StopUnderFileSizeLimit(rlim_t limit, const std::function<void()>& work) {
+  rlimit saved;
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = limit;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const common::Stop stop = StopOf(work);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  return stop;
+}
+
+TEST(ConvertFile, AWriteThatStopsInTheMiddleOfABlockKeepsWhatWasWritten) {
+  const TempDir dir;
+  std::string input;
+  while (input.size() < 3 * xlate::kBlockSize) input += ByteRange(0, 255);
+  dir.Write("text.bin", input);
+  // The second block is taken in part, then the disk is full.
+  const size_t limit = xlate::kBlockSize + 1000;
+  const common::Stop stop = StopUnderFileSizeLimit(limit, [&] {
+    xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("out.bin"), Reversing());
+  });
+  EXPECT_EQ(LineOf(stop), "Runtime error 101 at 2005:0040.\r\n");
+  EXPECT_EQ(dir.Read("out.bin"), Reversed(input.substr(0, limit)));
+}
+
 TEST(ConvertFile, AFailedInPlaceConversionLeavesTheFileAsItWas) {
   const TempDir dir;
   const std::string input(50000, 'a');
   dir.Write("text.bin", input);
-  // Files of this process may grow to 20000 bytes only: the third block's write fails.
-  rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 20000;
-  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const common::Stop stop = StopOf(
-      [&] { xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("text.bin"), Reversing()); });
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
+  // Files of this process may grow to 20000 bytes only: the write stops in the first block.
+  const common::Stop stop = StopUnderFileSizeLimit(20000, [&] {
+    xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("text.bin"), Reversing());
+  });
   EXPECT_EQ(LineOf(stop), "Runtime error 101 at 2005:0040.\r\n");
   EXPECT_EQ(dir.Read("text.bin"), input);
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"text.bin"})

@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include <memory>
+
 #include "byte_mapping.h"
 #include "file_replacement.h"
 #include "segments.h"
@@ -8,14 +10,15 @@ namespace xlate {
 
 void ConvertStream(common::InFile& input, common::OutFile& output, const ForwardTable& table) {
   const ByteMapping mapping(table);
-  ConvertBuffer buffer;
+  const auto buffer = std::make_unique<ConvertBuffer>();
+  unsigned char* const bytes = buffer->bytes;
   for (;;) {
-    const size_t count = input.ReadBlock(reinterpret_cast<char*>(buffer.data()), buffer.size());
+    const size_t count = input.ReadBlock(reinterpret_cast<char*>(bytes), kBlockSize);
     if (count == 0) break;
-    mapping.Apply(buffer.data(), count);
-    output.WriteBlock({reinterpret_cast<const char*>(buffer.data()), count});
+    mapping.Apply(bytes, count);
+    output.WriteBlock({reinterpret_cast<const char*>(bytes), count});
     // A short block is the last: the read already met the end of the file.
-    if (count < buffer.size()) break;
+    if (count < kBlockSize) break;
   }
 }
 

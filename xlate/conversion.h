@@ -1,7 +1,6 @@
 // The conversion of a file through the forward table, block by block.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -10,11 +9,15 @@
 
 namespace xlate {
 
-inline constexpr size_t kBlockSize = 10000;
-using ConvertBuffer = std::array<unsigned char, kBlockSize>;
+// Blocks of a quarter mebibyte, on page boundaries: few system calls, and a block stays in the
+// processor's cache between its read, its mapping and its write.
+inline constexpr size_t kBlockSize = size_t{1} << 18;
+struct alignas(4096) ConvertBuffer {
+  unsigned char bytes[kBlockSize];
+};
 
-// Copies an open input to an open output through the table, in blocks of 10000 bytes: one read
-// and one write per block.
+// Copies an open input to an open output through the table, a block at a time: one read and one
+// write per block (more where the system takes or gives a block in parts).
 void ConvertStream(common::InFile& input, common::OutFile& output, const ForwardTable& table);
 
 // Converts inputPath into outputPath. The input is opened (read-only) first, then the output is
