@@ -36,7 +36,7 @@ def run_analyzer(exe, data_dir, text):
             os.symlink(os.path.abspath(os.path.join(data_dir, name)), os.path.join(work, name))
         with open(os.path.join(work, "in.txt"), "wb") as f:
             f.write(text)
-        run = subprocess.run([exe, "in.txt", "out.txt"], cwd=work, capture_output=True)
+        run = subprocess.run([os.path.abspath(exe), "in.txt", "out.txt"], cwd=work, capture_output=True)
         if run.returncode != 0:
             raise SystemExit("the analyzer exited with status %d: %s"
                              % (run.returncode, run.stdout.decode("ascii", "replace")[-300:]))
