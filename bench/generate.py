@@ -11,7 +11,12 @@
   python3 bench/generate.py dictionary N KIND OUT       a dictionary of N entries, CP866: KIND
                                                         "same" is one word N times, "distinct" N
                                                         different words
+  python3 bench/generate.py zipf WORDS SIZE_MB OUT      the words of a UTF-8 list (one a line) in
+                                                        a fixed random order of rank, drawn with
+                                                        frequencies 1/rank to SIZE_MB, CP866
 """
+import bisect
+import itertools
 import random
 import re
 import sys
@@ -112,6 +117,20 @@ def capacity(size_mb, directory, seed):
             written += len(text)
 
 
+def zipf(source, size_mb, out, seed):
+    rng = random.Random(seed)
+    words = open(source, encoding="utf-8").read().split()
+    rng.shuffle(words)
+    bounds = list(itertools.accumulate(1 / (rank + 1) for rank in range(len(words))))
+    written = 0
+    with open(out, "wb") as f:
+        while written < size_mb * MB:
+            drawn = [words[bisect.bisect(bounds, rng.random() * bounds[-1])] for _ in range(12)]
+            line = cp866(" ".join(drawn) + "\n")
+            f.write(line)
+            written += len(line)
+
+
 def random_bytes(size_mb, out, seed):
     rng = random.Random(seed)
     with open(out, "wb") as f:
@@ -147,6 +166,8 @@ def main(argv):
         capacity(int(argv[2]), argv[3], seed)
     elif kind == "bytes":
         random_bytes(int(argv[2]), argv[3], seed)
+    elif kind == "zipf":
+        zipf(argv[2], int(argv[3]), argv[4], seed)
     elif kind == "dictionary" and argv[3] in ("same", "distinct"):
         dictionary(int(argv[2]), argv[3], argv[4], seed)
     else:

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""scripts/import-hunspell on the fixture tests/fixtures/hunspell/fixture.{dic,aff}.
+
+    python3 tests/hunspell_import_test.py files ANALYZER      the exact files and report
+    python3 tests/hunspell_import_test.py round-trip ANALYZER  the analyzer against hunspell
+
+The round trip expands the fixture with unmunch (hunspell-tools) into its word forms and runs
+the analyzer on them with the imported files: every form must reach exactly the stems that
+`hunspell -s` gives it, among them the stem it was made from. Without unmunch or hunspell it
+exits with 77, which ctest shows as skipped.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import hunspell_runs as hr  # noqa: E402
+
+FIXTURE = os.path.join(ROOT, "tests", "fixtures", "hunspell")
+BASE = os.path.join(FIXTURE, "fixture")
+IMPORTER = os.path.join(ROOT, "scripts", "import-hunspell")
+ANALYZER = None
+SKIPPED = 77
+LETTERS = set(hr.load_script("import-hunspell").LETTERS)
+# Words that are no form of the fixture, or only nearly: hunspell takes none of them, and the
+# analyzer must reach nothing either (a stem of the strip alone, a negated class, a condition
+# that fails, a prefix without a stem, a prefix before a suffix the stem does not take).
+PROBES = ["ума", "е", "у", "мамаы", "книгы", "музейа", "музейом", "столы", "столя",
+          "нове", "полю", "по", "полял", "не", "некниги", "нестол", "неправд", "правдаы"]
+
+
+def import_into(folder, *options, base=BASE):
+    return subprocess.run([sys.executable, IMPORTER, *options, folder, base],
+                          capture_output=True, text=True)
+
+
+class Files(unittest.TestCase):
+    def test_the_fixture_gives_exactly_the_expected_files_and_report(self):
+        with tempfile.TemporaryDirectory() as out:
+            run = import_into(out)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            for name in ("slovarh.txt", "pravila.txt"):
+                with open(os.path.join(out, name), "rb") as got, \
+                        open(os.path.join(FIXTURE, name), "rb") as expected:
+                    self.assertEqual(got.read(), expected.read(), name)
+            with open(os.path.join(FIXTURE, "report.txt"), encoding="utf-8") as f:
+                expected = f.read().splitlines()
+            # The first line names the folders of this run.
+            self.assertEqual(run.stdout.splitlines()[1:], expected[1:])
+
+    def test_utf8_files_are_the_cp866_files_in_utf8(self):
+        with tempfile.TemporaryDirectory() as out:
+            self.assertEqual(import_into(os.path.join(out, "a")).returncode, 0)
+            self.assertEqual(import_into(os.path.join(out, "b"), "--utf8").returncode, 0)
+            for name in ("slovarh.txt", "pravila.txt"):
+                with open(os.path.join(out, "a", name), "rb") as a, open(os.path.join(out, "b", name), "rb") as b:
+                    self.assertEqual(a.read().decode("cp866").encode("utf-8"), b.read(), name)
+
+    def test_all_rules_adds_rules_and_keeps_the_order_of_the_rest(self):
+        with tempfile.TemporaryDirectory() as out:
+            import_into(os.path.join(out, "few"))
+            import_into(os.path.join(out, "all"), "--all-rules")
+            rules = {}
+            for kind in ("few", "all"):
+                with open(os.path.join(out, kind, "pravila.txt"), encoding="cp866") as f:
+                    rules[kind] = [l for l in f.read().splitlines() if not l.startswith(";")]
+            self.assertGreater(len(rules["all"]), len(rules["few"]))
+            kept = [r for r in rules["all"] if r in set(rules["few"])]
+            self.assertEqual(kept, rules["few"])
+
+    def test_what_cannot_be_read_stops_the_import_and_writes_nothing(self):
+        cases = [
+            ("FLAG long\nSFX Aa Y 1\nSFX Aa 0 ы .\n", "стол/Aa\n", 1, "FLAG long"),
+            ("FLAG num\nSFX 1 Y 1\nSFX 1 0 ы .\n", "стол/1\n", 1, "FLAG num"),
+            ("AF 1\nAF A\nSFX A Y 1\nSFX A 0 ы .\n", "стол/1\n", 1, "AF"),
+            ("SET NO-SUCH-CODE\n", "стол\n", 1, "NO-SUCH-CODE"),
+        ]
+        for aff, dic, status, said in cases:
+            with self.subTest(said), tempfile.TemporaryDirectory() as work:
+                base = os.path.join(work, "d")
+                with open(base + ".aff", "w", encoding="utf-8") as f:
+                    f.write(aff)
+                with open(base + ".dic", "w", encoding="utf-8") as f:
+                    f.write("1\n" + dic)
+                run = import_into(os.path.join(work, "out"), base=base)
+                self.assertEqual(run.returncode, status)
+                self.assertIn(said, run.stderr)
+                self.assertFalse(os.path.exists(os.path.join(work, "out")))
+        run = import_into("/nonexistent-folder", base=os.path.join(FIXTURE, "missing"))
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("missing.aff", run.stderr)
+        run = subprocess.run([sys.executable, IMPORTER, "--unknown", "out"], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("usage", run.stderr)
+
+    def test_a_prefix_stem_that_the_slot_cannot_tell_apart_is_reported(self):
+        # по- before ля only: the stem ля is the whole word поля, but лю (which the condition
+        # turns down) would come in through the same slot.
+        with tempfile.TemporaryDirectory() as work:
+            base = os.path.join(work, "d")
+            with open(base + ".aff", "w", encoding="utf-8") as f:
+                f.write("SET UTF-8\nPFX S N 1\nPFX S 0 по ля\n")
+            with open(base + ".dic", "w", encoding="utf-8") as f:
+                f.write("2\nля/S\nлю/S\n")
+            run = import_into(os.path.join(work, "out"), base=base)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("1 PFX forms whose stem is the strip and the condition's letters alone", run.stdout)
+            with open(os.path.join(work, "out", "pravila.txt"), encoding="cp866") as f:
+                self.assertEqual([l for l in f.read().splitlines() if not l.startswith(";")], [])
+
+
+class RoundTrip(unittest.TestCase):
+    def test_every_form_reaches_exactly_the_stems_hunspell_gives(self):
+        with open(BASE + ".dic", encoding="utf-8") as f:
+            lines = [l.rstrip("\n") for l in f.readlines()[1:] if l.strip()]
+        by_line = hr.unmunch_by_stem(lines, BASE + ".aff")
+        words = sorted({w.lower() for forms in by_line.values() for w in forms} | set(PROBES))
+        words = [w for w in words if set(w) <= LETTERS and len(w) <= 25]
+        with tempfile.TemporaryDirectory() as data:
+            self.assertEqual(import_into(data).returncode, 0)
+            got = hr.reached(ANALYZER, data, words)
+        stems = hr.hunspell_stems([v for w in words for v in hr.variants(w)], BASE)
+        expected = {w: set().union(*(stems[v] for v in hr.variants(w))) for w in words}
+        for w in words:
+            self.assertEqual(got[w], expected[w], w)
+        for w in PROBES:
+            self.assertEqual(got[w], set(), w)
+        # Every form goes back to the stem it was made from, but for the stem of NEEDAFFIX (not a
+        # word by itself) and the forms of the FORBIDDENWORD stem.
+        made = 0
+        for line, forms in by_line.items():
+            stem = line.split("/")[0].lower()
+            for form in (f.lower() for f in forms):
+                if form in got and stem != "плохое" and not (form == stem and line.endswith("!")):
+                    made += 1
+                    self.assertIn(stem, got[form], form)
+        self.assertGreater(made, 40)
+
+
+def main():
+    global ANALYZER
+    if len(sys.argv) != 3 or sys.argv[1] not in ("files", "round-trip"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    ANALYZER = os.path.abspath(sys.argv[2])
+    if sys.argv[1] == "round-trip":
+        if not hr.have("unmunch", "hunspell"):
+            print("skipped: the round trip needs unmunch (hunspell-tools) and hunspell; "
+                  "bash scripts/install-deps test installs them")
+            return SKIPPED
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(RoundTrip)
+    else:
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Files)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
