@@ -154,7 +154,8 @@ void Derivation::Derive(const WordForm& form, int ruleNumber) {
     path_[searchDepth_ - 1] = form;
     const RuleIndex::Candidates candidates =
         fastPaths_ ? tables_.rules.CandidatesFor(form) : tables_.rules.All();
-    WordForm derived;
+    // Each level writes the forms it derives into a place of its own.
+    WordForm& derived = derived_[searchDepth_ - 1];
     candidates.ForEach([&](int k) {
       if (!Matches(k, form, packed)) return;
       Apply(tables_.book.rules[k], k, bindings_, derived, warnings_);

@@ -121,6 +121,7 @@ class Derivation final : public WordSearch {
   SeenEntries seen_;
   // The forms from the one that began the run down to the current one.
   WordForm path_[kMaxSearchDepth];
+  WordForm derived_[kMaxSearchDepth];
   Bindings bindings_;
 };
 

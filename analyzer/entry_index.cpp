@@ -15,6 +15,15 @@ WordForm KeyOf(const LexEntry& entry) {
   return {entry.word, Signature(std::string_view(&entry.classLetter, 1))};
 }
 
+// The filter's two bits of a hash, both in one word of the filter (so that a look costs one
+// load), chosen by bits apart from those that choose a bucket.
+uint64_t FilterBits(uint64_t hash) {
+  return uint64_t{1} << (hash >> 52 & 63) | uint64_t{1} << (hash >> 58);
+}
+size_t FilterWord(uint64_t hash, uint64_t mask) {
+  return static_cast<size_t>(hash >> 20 & mask);
+}
+
 uint64_t Tag(uint64_t hash) {
   return hash & 0xFFFFFFFF00000000u;
 }
@@ -38,6 +47,8 @@ void EntryIndex::Build(const Lexicon& lexicon) {
   const auto entries = static_cast<size_t>(count);
   buckets_.assign(std::bit_ceil(entries + entries / 2 + 1), 0);
   mask_ = buckets_.size() - 1;
+  filter_.assign(std::bit_ceil(entries / 8 + 1), 0);
+  filterMask_ = filter_.size() - 1;
   std::vector<int32_t> slotOf(entries + 1);
   for (int slot = 1; slot <= count; ++slot) slotOf[lexicon.bySlot[slot]] = slot;
   // The entries go in a batch at a time: their buckets, all over the table, are fetched first.
@@ -55,6 +66,7 @@ void EntryIndex::Build(const Lexicon& lexicon) {
 
 void EntryIndex::Insert(const Lexicon& lexicon, const std::vector<int32_t>& slotOf, int entry,
                         uint64_t hash) {
+  filter_[FilterWord(hash, filterMask_)] |= FilterBits(hash);
   // Of two entries with the same key, the one in the lower slot holds it.
   const WordForm key = KeyOf(lexicon.entries[entry]);
   uint64_t bucket = hash & mask_;
@@ -70,6 +82,8 @@ void EntryIndex::Insert(const Lexicon& lexicon, const std::vector<int32_t>& slot
 
 int EntryIndex::Find(const Lexicon& lexicon, const WordForm& form, const PackedForm& packed) const {
   const uint64_t hash = Hash(packed);
+  const uint64_t bits = FilterBits(hash);
+  if ((filter_[FilterWord(hash, filterMask_)] & bits) != bits) return 0;
   for (uint64_t bucket = hash & mask_; buckets_[bucket] != 0; bucket = (bucket + 1) & mask_) {
     const uint64_t held = buckets_[bucket];
     if (Tag(held) == Tag(hash) && Holds(lexicon.entries[EntryOf(held)], form)) return EntryOf(held);

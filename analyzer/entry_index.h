@@ -28,6 +28,11 @@ class EntryIndex {
   // count is a power of two at least one and a half times the entries.
   std::vector<uint64_t> buckets_;
   uint64_t mask_ = 0;
+  // Two bits of every key's hash, set in a table of eight bits an entry or more, small enough
+  // for the processor's cache: most forms the search makes are in no entry, and nearly all of
+  // those are told so here, without a look at the buckets.
+  std::vector<uint64_t> filter_;
+  uint64_t filterMask_ = 0;  // over its words
 };
 
 }  // namespace analyzer

@@ -1,6 +1,10 @@
 #include "rule_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <map>
+#include <numeric>
+#include <string>
 
 namespace analyzer {
 
@@ -65,12 +69,26 @@ void SetWordDemand(const Rule& rule, RuleFilter& filter) {
   }
 }
 
-// The last byte every matching word ends in, or -1 when the pattern leaves it open.
-int DemandedLastByte(const Rule& rule) {
+// The literal bytes every matching word ends in, the last first, as many as the pattern fixes
+// up to the index's depth: the literals after the only star, or of a pattern without a star.
+std::string DemandedTail(const Rule& rule, int depth) {
   const Word& pattern = rule.inPattern;
-  const int m = pattern.Length();
-  if (m == 0 || rule.inStars > 1 || !IsLiteral(pattern.At(m))) return -1;
-  return static_cast<unsigned char>(pattern.At(m));
+  std::string tail;
+  if (rule.inStars > 1) return tail;
+  for (int i = pattern.Length(); i >= 1 && IsLiteral(pattern.At(i)) &&
+                                 static_cast<int>(tail.size()) < depth;
+       --i) {
+    tail += pattern.At(i);
+  }
+  return tail;
+}
+
+uint64_t EdgeKey(uint32_t node, unsigned char byte) {
+  return (static_cast<uint64_t>(node) << 8 | byte) + 1;
+}
+
+size_t EdgeSlot(uint64_t key, uint64_t mask) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 20 & mask);
 }
 
 }  // namespace
@@ -88,49 +106,71 @@ void RuleIndex::Build(const RuleBook& book) {
 
   // A group for each class letter the rules fix, and group 0 for every other letter.
   std::fill(std::begin(groupOfClass_), std::end(groupOfClass_), 0);
-  groups_ = 1;
+  int groups = 1;
   for (int k = 1; k <= count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
-    if (letter != '.' && groupOfClass_[letter] == 0) groupOfClass_[letter] = groups_++;
+    if (letter != '.' && groupOfClass_[letter] == 0) groupOfClass_[letter] = groups++;
   }
-  // Each group's lists, one after another in the pool: the rules that leave the last byte open,
-  // then those that demand each last byte.
-  std::vector<int> ruleGroup(static_cast<size_t>(count) + 1);  // -1: the class letter is open
-  std::vector<int> ruleLastByte(static_cast<size_t>(count) + 1);
+  // The tries, with each node's rules in book order: a rule that leaves the class letter open
+  // stands in every group's trie.
+  std::vector<std::vector<int32_t>> rulesAt(static_cast<size_t>(groups));
+  std::map<uint64_t, uint32_t> edges;
+  roots_.resize(static_cast<size_t>(groups));
+  std::iota(roots_.begin(), roots_.end(), 0u);
   for (int k = 1; k <= count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
-    ruleGroup[k] = letter == '.' ? -1 : groupOfClass_[letter];
-    ruleLastByte[k] = DemandedLastByte(book.rules[k]);
-  }
-  lists_.assign(static_cast<size_t>(groups_) * kListsPerGroup, {});
-  pool_.clear();
-  for (int group = 0; group < groups_; ++group) {
-    for (int list = 0; list < kListsPerGroup; ++list) {
-      const int lastByte = list - 1;  // -1: the open list
-      List& made = lists_[static_cast<size_t>(group) * kListsPerGroup + list];
-      made.start = static_cast<uint32_t>(pool_.size());
-      for (int k = 1; k <= count; ++k) {
-        if ((ruleGroup[k] < 0 || ruleGroup[k] == group) && ruleLastByte[k] == lastByte) {
-          pool_.push_back(k);
-        }
+    const std::string tail = DemandedTail(book.rules[k], kTailDepth);
+    for (int group = 0; group < groups; ++group) {
+      if (letter != '.' && groupOfClass_[letter] != group) continue;
+      uint32_t node = roots_[group];
+      for (const char byte : tail) {
+        const auto [edge, made] = edges.try_emplace(EdgeKey(node, static_cast<unsigned char>(byte)),
+                                                     static_cast<uint32_t>(rulesAt.size()));
+        if (made) rulesAt.emplace_back();
+        node = edge->second;
       }
-      made.count = static_cast<uint32_t>(pool_.size() - made.start);
+      rulesAt[node].push_back(k);
     }
   }
+  nodes_.clear();
+  pool_.clear();
+  for (const std::vector<int32_t>& rules : rulesAt) {
+    nodes_.push_back({static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(rules.size())});
+    pool_.insert(pool_.end(), rules.begin(), rules.end());
+  }
+  edges_.assign(std::bit_ceil(2 * edges.size() + 2), Edge{0, 0});
+  edgeMask_ = edges_.size() - 1;
+  for (const auto& [key, child] : edges) {
+    size_t slot = EdgeSlot(key, edgeMask_);
+    while (edges_[slot].key != 0) slot = (slot + 1) & edgeMask_;
+    edges_[slot] = {key, child};
+  }
+}
+
+int64_t RuleIndex::Child(uint32_t node, unsigned char byte) const {
+  const uint64_t key = EdgeKey(node, byte);
+  for (size_t slot = EdgeSlot(key, edgeMask_); edges_[slot].key != 0;
+       slot = (slot + 1) & edgeMask_) {
+    if (edges_[slot].key == key) return edges_[slot].child;
+  }
+  return -1;
 }
 
 RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
   const auto letter = static_cast<unsigned char>(SignatureAt(form.signature, 1));
-  const size_t group = static_cast<size_t>(groupOfClass_[letter]) * kListsPerGroup;
-  const List& open = lists_[group];
-  // An empty word ends in no byte: only the rules that leave it open can match it.
-  if (form.word.IsEmpty()) return {Span(open), {}};
-  const auto last = static_cast<unsigned char>(form.word.At(form.word.Length()));
-  return {Span(open), Span(lists_[group + 1 + last])};
-}
-
-std::span<const int32_t> RuleIndex::Span(const List& list) const {
-  return {pool_.data() + list.start, list.count};
+  Candidates candidates;
+  candidates.count = 0;
+  int64_t node = roots_[groupOfClass_[letter]];
+  const std::string_view word = form.word.View();
+  for (size_t depth = 0;; ++depth) {
+    const Node& at = nodes_[static_cast<size_t>(node)];
+    candidates.Add(pool_.data() + at.start, at.count);
+    if (depth == kTailDepth || depth == word.size()) break;
+    node = Child(static_cast<uint32_t>(node),
+                 static_cast<unsigned char>(word[word.size() - 1 - depth]));
+    if (node < 0) break;
+  }
+  return candidates;
 }
 
 bool RuleIndex::Matches(int k, const WordForm& form, const PackedForm& packed,
