@@ -1,5 +1,6 @@
 #include "lexicon.h"
 
+#include <numeric>
 #include <string>
 
 #include "exchange_order.h"
@@ -11,6 +12,9 @@ namespace analyzer {
 
 namespace {
 
+// Dictionary lines are seldom shorter: a short word, its class letter and a short note.
+constexpr size_t kUsualLineBytes = 16;
+
 std::string LineMessage(int64_t lineNumber) {
   return "slovarh.txt: stroka " + std::to_string(lineNumber) + " - net 3 polej !!!";
 }
@@ -20,6 +24,8 @@ std::string LineMessage(int64_t lineNumber) {
 void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
   DataLines lines(file, 3);
   lexicon.entries.resize(1);
+  // Room for the entries of lines of the usual length, so that the table seldom moves.
+  lexicon.entries.reserve(1 + file.SizeHint() / kUsualLineBytes);
   lexicon.bySlot.resize(1);
   while (lines.Next()) {
     if (lines.FieldCount() < 3) common::OrderlyStop(LineMessage(lines.Number()));
@@ -41,6 +47,18 @@ void FinishLexicon(Lexicon& lexicon, common::ByteSink& console) {
 }
 
 void SortLexicon(Lexicon& lexicon) {
+  // The exchange sort changes places only where a word is greater than one after it: a
+  // dictionary already in order keeps it.
+  const auto& entries = lexicon.entries;
+  bool inOrder = true;
+  for (size_t entry = 2; entry < entries.size() && inOrder; ++entry) {
+    inOrder = Compare(entries[entry - 1].word, entries[entry].word) <= 0;
+  }
+  if (inOrder) {
+    lexicon.bySlot.resize(entries.size());
+    std::iota(lexicon.bySlot.begin(), lexicon.bySlot.end(), 0);
+    return;
+  }
   std::vector<std::string_view> words;
   words.reserve(lexicon.entries.size() - 1);
   for (size_t entry = 1; entry < lexicon.entries.size(); ++entry)

@@ -75,9 +75,8 @@ std::string DemandedTail(const Rule& rule, int depth) {
   const Word& pattern = rule.inPattern;
   std::string tail;
   if (rule.inStars > 1) return tail;
-  for (int i = pattern.Length(); i >= 1 && IsLiteral(pattern.At(i)) &&
-                                 static_cast<int>(tail.size()) < depth;
-       --i) {
+  for (int i = pattern.Length();
+       i >= 1 && IsLiteral(pattern.At(i)) && static_cast<int>(tail.size()) < depth; --i) {
     tail += pattern.At(i);
   }
   return tail;
@@ -125,7 +124,7 @@ void RuleIndex::Build(const RuleBook& book) {
       uint32_t node = roots_[group];
       for (const char byte : tail) {
         const auto [edge, made] = edges.try_emplace(EdgeKey(node, static_cast<unsigned char>(byte)),
-                                                     static_cast<uint32_t>(rulesAt.size()));
+                                                    static_cast<uint32_t>(rulesAt.size()));
         if (made) rulesAt.emplace_back();
         node = edge->second;
       }

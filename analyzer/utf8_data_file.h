@@ -13,7 +13,9 @@ namespace analyzer {
 class Utf8DataFile final : public common::ByteSource {
  public:
   // The file's name begins the stop for a character that CP866 lacks.
-  Utf8DataFile(common::ByteSource& file, std::string_view name) : file_(file), name_(name) {}
+  Utf8DataFile(common::ByteSource& file, std::string_view name) : file_(file), name_(name) {
+    SetSizeHint(file.SizeHint());
+  }
 
  private:
   // Decodes what the file gives, up to the first character that CP866 lacks (a byte outside a

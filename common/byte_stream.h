@@ -23,10 +23,14 @@ class ByteSource {
   // The bytes of the current window, and taking a count of them at once.
   std::string_view Window() const { return {next_, static_cast<size_t>(end_ - next_)}; }
   void Skip(size_t count) { next_ += count; }
+  // How many bytes the source held when it was opened, where that is known (0 where not): for
+  // sizing tables, never for deciding anything.
+  size_t SizeHint() const { return sizeHint_; }
 
  protected:
   ByteSource() = default;
   ~ByteSource() = default;
+  void SetSizeHint(size_t bytes) { sizeHint_ = bytes; }
   void SetWindow(const char* begin, const char* end) {
     next_ = begin;
     end_ = end;
@@ -37,6 +41,7 @@ class ByteSource {
  private:
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  size_t sizeHint_ = 0;
 };
 
 // Bytes already in memory.
@@ -44,6 +49,7 @@ class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) {
     SetWindow(bytes.data(), bytes.data() + bytes.size());
+    SetSizeHint(bytes.size());
   }
 
  private:

@@ -90,6 +90,7 @@ int InFile::OpenFile(std::string_view path) {
   if (fd_ < 0) return errno;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
+  SetSizeHint(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0);
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
