@@ -314,11 +314,11 @@ TEST(FaultWalk, AnalyzerInParallel) {
         .oneJob = {"--jobs=1", "in.txt", "out.txt"}});
 }
 
-// Three blocks of conversion, the debug display and its wait for Enter, and a run log whose
-// end-of-text mark is cut off.
+// Three blocks of conversion (of a quarter mebibyte), the debug display and its wait for Enter,
+// and a run log whose end-of-text mark is cut off.
 std::string LongText() {
   std::string text;
-  while (text.size() < 25000) text += "a-b-c-d\r\n";
+  while (text.size() < 600000) text += "a-b-c-d\r\n";
   return text;
 }
 
