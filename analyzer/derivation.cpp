@@ -133,6 +133,7 @@ bool Derivation::Matches(int k, const WordForm& form, const PackedForm& packed) 
 }
 
 void Derivation::Derive(const WordForm& form, int ruleNumber) {
+  if (abandoned_ != nullptr && abandoned_->load(std::memory_order_relaxed)) throw Abandoned();
   if (stepsLeft_ == 0) common::OrderlyStop(kStepBudgetMessage);
   if (stepsLeft_ > 0) --stepsLeft_;
   ++searchDepth_;

@@ -2,6 +2,7 @@
 // depth first into every form a rule derives.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -88,6 +89,11 @@ class Derivation final : public WordSearch {
   // cache holds is given again from there.
   void Run(const WordForm& form) override;
 
+  // Once the flag is set, the search gives up at the next form it reaches by throwing Abandoned:
+  // for a search whose work is no longer wanted, as one of several after the run has stopped.
+  void AbandonWhen(const std::atomic<bool>& flag) { abandoned_ = &flag; }
+  struct Abandoned {};
+
  private:
   void Search(const WordForm& form);
   void Replay(const RunRecord& record);
@@ -105,6 +111,7 @@ class Derivation final : public WordSearch {
   const bool fastPaths_;
   const bool keepsRuns_;
   int64_t stepsLeft_;  // negative: no budget
+  const std::atomic<bool>* abandoned_ = nullptr;
   std::unique_ptr<RunCache> cache_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;

@@ -1,5 +1,6 @@
 #include "parallel_analysis.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -105,6 +106,8 @@ class Worker {
         search_(tables, hits_, settings.search, settings.debugMode, settings.utf8, cacheSlots,
                 outfile_, console_) {}
 
+  void AbandonWhen(const std::atomic<bool>& flag) { search_.AbandonWhen(flag); }
+
   void Analyze(Stretch& stretch) {
     outfile_.Into(stretch);
     console_.Into(stretch);
@@ -135,9 +138,15 @@ class Worker {
 class Pool {
  public:
   explicit Pool(std::vector<std::unique_ptr<Worker>> workers) : workers_(std::move(workers)) {
-    for (auto& worker : workers_) threads_.emplace_back([this, &worker] { Work(*worker); });
+    for (auto& worker : workers_) {
+      worker->AbandonWhen(abandoned_);
+      threads_.emplace_back([this, &worker] { Work(*worker); });
+    }
   }
+  // Whatever the searches are still doing is not wanted any more: the run has ended, or stopped
+  // at a stretch before theirs.
   ~Pool() {
+    abandoned_.store(true, std::memory_order_relaxed);
     {
       const std::lock_guard lock(mutex_);
       quit_ = true;
@@ -186,6 +195,7 @@ class Pool {
   std::condition_variable waiting_, finished_;
   std::deque<Stretch*> queue_;
   bool quit_ = false;
+  std::atomic<bool> abandoned_ = false;
 };
 
 // Where a stretch may end: after the last non-letter, so that no word goes on past it; 0 for
