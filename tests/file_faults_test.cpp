@@ -299,6 +299,10 @@ TEST(FileFaults, CtrlCEndsARunAtOnceWithoutAMessage) {
   };
   const Case cases[] = {
       {"analyzer reading its text", ANALYZER_PATH, {"pipe", "out.txt"}, kLoaded + "1\r\n"},
+      {"analyzer with four searches",
+       ANALYZER_PATH,
+       {"--jobs=4", "pipe", "out.txt"},
+       kLoaded + "1\r\n"},
       {"xlate converting", XLATE_PATH, {"-cn", "s1.xlt", "s2.xlt", "pipe", "out.txt"}, ""},
       {"xlate converting in place", XLATE_PATH, {"-cn", "s1.xlt", "s2.xlt", "pipe", "pipe"}, ""},
   };
