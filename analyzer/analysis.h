@@ -37,7 +37,7 @@ struct AnalysisSettings {
   int jobs = 1;
   // How much of the text waits before it is cut into a stretch for a search.
   size_t stretchBytes = size_t{1} << 16;
-  SearchOptions search;
+  SearchOptions search{};
 };
 
 // Opens the dictionary, the rules and the text, creates outfile, loads the dictionary and the

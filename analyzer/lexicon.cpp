@@ -60,9 +60,9 @@ void SortLexicon(Lexicon& lexicon) {
     return;
   }
   std::vector<std::string_view> words;
-  words.reserve(lexicon.entries.size() - 1);
-  for (size_t entry = 1; entry < lexicon.entries.size(); ++entry)
-    words.push_back(lexicon.entries[entry].word.View());
+  words.reserve(entries.size() - 1);
+  for (size_t entry = 1; entry < entries.size(); ++entry)
+    words.push_back(entries[entry].word.View());
   const std::vector<int32_t> order = ExchangeSortOrder(words);
   lexicon.bySlot.resize(1);
   for (const int32_t item : order) lexicon.bySlot.push_back(item + 1);

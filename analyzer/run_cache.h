@@ -61,6 +61,7 @@ class RunCache {
   std::vector<uint32_t> hashes_;
   std::unique_ptr<RunRecord[]> records_;
 };
+
 // A sink between a run and the real one: it holds what the run writes, so that the run can be
 // kept, and hands everything on in order when the run ends or when it writes more than it holds.
 class RunCapture final : public common::ByteSink {
