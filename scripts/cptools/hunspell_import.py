@@ -122,7 +122,7 @@ class Stem:
     flags: str  # one flag a character
 
 
-def text_of(text):
+def cp866_text(text):
     """The text as CP866 holds it: "?" for each character it has not."""
     return text.encode("cp866", "replace").decode("cp866")
 
@@ -502,7 +502,7 @@ class Import:
                 self.report.add("stems marked FORBIDDENWORD (no entry)")
                 continue
             note = "dic %d /%s" % (stem.number, flags) if flags else "dic %d" % stem.number
-            note = text_of(note)[:NOTE_LIMIT].rstrip()
+            note = cp866_text(note)[:NOTE_LIMIT].rstrip()
             if not kinds & {"NEEDAFFIX", "PSEUDOROOT"}:
                 self.add_entry(word, TEXT_CLASS, note)
             affix = [self.classes[f] for f in flags if f in self.classes and self.classes[f].letter]
@@ -572,7 +572,7 @@ class Import:
         if self.combined:
             header.append("; Prefix and suffix together: " + " ".join(
                 "%s=%s+%s" % (v, p, s) for (p, s), v in self.combined.items() if v))
-        return [text_of(line) for line in header + self.book.lines]
+        return [cp866_text(line) for line in header + self.book.lines]
 
     def summary(self):
         classes = [c for c in self.classes.values() if c.letter]
