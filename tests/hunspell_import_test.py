@@ -125,9 +125,6 @@ class Files(unittest.TestCase):
             self.assertEqual(os.listdir(work), [])
 
 
-ANY = set(analyzer.LETTERS)
-
-
 def parsed(aff):
     report = hunspell_import.Report()
     return hunspell_import.parse_aff(aff, report), report.counts
@@ -137,13 +134,13 @@ class DirectiveParsers(unittest.TestCase):
     def test_affix_lines_give_their_strip_affix_and_condition(self):
         # (the class's lines after its header, [(strip, affix, condition)])
         cases = [
-            ("SFX A а ы [^гк]а", [("а", "ы", [ANY - {"г", "к"}, {"а"}])]),
+            ("SFX A а ы [^гк]а", [("а", "ы", [LETTERS - {"г", "к"}, {"а"}])]),
             ("SFX A ый 0 [нв]ый", [("ый", "", [{"н", "в"}, {"ы"}, {"й"}])]),
             ("SFX A 0 ом", [("", "ом", [])]),
             ("SFX A Й Я Й", [("й", "я", [{"й"}])]),
             ("SFX A 0 а/BC .", [("", "а", [])]),
-            ("SFX A ть л .ть\nSFX A ть ла .ть", [("ть", "л", [ANY, {"т"}, {"ь"}]),
-                                              ("ть", "ла", [ANY, {"т"}, {"ь"}])]),
+            ("SFX A ть л .ть\nSFX A ть ла .ть", [("ть", "л", [LETTERS, {"т"}, {"ь"}]),
+                                                 ("ть", "ла", [LETTERS, {"т"}, {"ь"}])]),
         ]
         for lines, expected in cases:
             with self.subTest(lines):
