@@ -28,8 +28,14 @@ def cp866(text):
     return text.replace("\n", "\r\n").encode("cp866")
 
 
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def repeat(source, size_mb, out):
-    data = open(source, "rb").read()
+    with open(source, "rb") as f:
+        data = f.read()
     with open(out, "wb") as f:
         for _ in range(size_mb * MB // len(data) + 1):
             f.write(data)
@@ -37,7 +43,7 @@ def repeat(source, size_mb, out):
 
 def mix(source, size_mb, out, seed):
     rng = random.Random(seed)
-    sentences = [s.strip() for s in re.split(r"(?<=[.!?])\s+", open(source, encoding="utf-8").read()) if s.strip()]
+    sentences = [s.strip() for s in re.split(r"(?<=[.!?])\s+", read_text(source)) if s.strip()]
     written = 0
     with open(out, "wb") as f:
         while written < size_mb * MB:
@@ -119,7 +125,7 @@ def capacity(size_mb, directory, seed):
 
 def zipf(source, size_mb, out, seed):
     rng = random.Random(seed)
-    words = open(source, encoding="utf-8").read().split()
+    words = read_text(source).split()
     rng.shuffle(words)
     bounds = list(itertools.accumulate(1 / (rank + 1) for rank in range(len(words))))
     written = 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/import-hunspell on the fixture tests/fixtures/hunspell/fixture.{dic,aff}.
 
-    python3 tests/hunspell_import_test.py files ANALYZER      the exact files and report
+    python3 tests/hunspell_import_test.py files ANALYZER      the exact files and report, and
+                                                              the .aff's directive parsers
     python3 tests/hunspell_import_test.py round-trip ANALYZER  the analyzer against hunspell
 
 The round trip expands the fixture with unmunch (hunspell-tools) into its word forms and runs
@@ -9,22 +10,25 @@ the analyzer on them with the imported files: every form must reach exactly the 
 `hunspell -s` gives it, among them the stem it was made from. Without unmunch or hunspell it
 exits with 77, which ctest shows as skipped.
 """
+import contextlib
+import io
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
-import hunspell_runs as hr  # noqa: E402
+from cptools import analyzer, hunspell, hunspell_import  # noqa: E402
 
 FIXTURE = os.path.join(ROOT, "tests", "fixtures", "hunspell")
 BASE = os.path.join(FIXTURE, "fixture")
 IMPORTER = os.path.join(ROOT, "scripts", "import-hunspell")
 ANALYZER = None
 SKIPPED = 77
-LETTERS = set(hr.load_script("import-hunspell").LETTERS)
+LETTERS = set(analyzer.LETTERS)
 # Words that are no form of the fixture, or only nearly: hunspell takes none of them, and the
 # analyzer must reach nothing either (a stem of the strip alone, a negated class, a condition
 # that fails, a prefix without a stem, a prefix before a suffix the stem does not take).
@@ -112,18 +116,86 @@ class Files(unittest.TestCase):
                 self.assertEqual([l for l in f.read().splitlines() if not l.startswith(";")], [])
 
 
+    def test_without_the_system_dictionary_it_says_what_to_install(self):
+        with tempfile.TemporaryDirectory() as work, \
+                mock.patch.object(hunspell_import, "SYSTEM_BASE", os.path.join(work, "ru_RU")), \
+                contextlib.redirect_stderr(io.StringIO()) as said:
+            self.assertEqual(hunspell_import.main([os.path.join(work, "out")]), 1)
+            self.assertIn("install-deps hunspell", said.getvalue())
+            self.assertEqual(os.listdir(work), [])
+
+
+def parsed(aff):
+    report = hunspell_import.Report()
+    return hunspell_import.parse_aff(aff, report), report.counts
+
+
+class DirectiveParsers(unittest.TestCase):
+    def test_affix_lines_give_their_strip_affix_and_condition(self):
+        # (the class's lines after its header, [(strip, affix, condition)])
+        cases = [
+            ("SFX A а ы [^гк]а", [("а", "ы", [LETTERS - {"г", "к"}, {"а"}])]),
+            ("SFX A ый 0 [нв]ый", [("ый", "", [{"н", "в"}, {"ы"}, {"й"}])]),
+            ("SFX A 0 ом", [("", "ом", [])]),
+            ("SFX A Й Я Й", [("й", "я", [{"й"}])]),
+            ("SFX A 0 а/BC .", [("", "а", [])]),
+            ("SFX A ть л .ть\nSFX A ть ла .ть", [("ть", "л", [LETTERS, {"т"}, {"ь"}]),
+                                                 ("ть", "ла", [LETTERS, {"т"}, {"ь"}])]),
+        ]
+        for lines, expected in cases:
+            with self.subTest(lines):
+                count = lines.count("\n") + 1
+                aff, _ = parsed("SFX A Y %d\n%s\n" % (count, lines))
+                got = [(l.strip, l.affix, l.condition) for l in aff.classes["A"].lines]
+                self.assertEqual(got, expected)
+        # The rule book's comment quotes the line as written, line number included.
+        aff, _ = parsed("# nouns\nSFX A Y 1\nSFX A Й Я/B\n")
+        line = aff.classes["A"].lines[0]
+        self.assertEqual((line.number, line.text), (3, "SFX A Й Я/B ."))
+
+    def test_a_malformed_line_is_reported_and_gives_no_affix_line(self):
+        # (.aff, the reason reported, the affix lines kept)
+        cases = [
+            ("SFX A Y 1\nSFX A а ы [аб\n", "SFX lines with a malformed condition", []),
+            ("SFX A Y 1\nSFX A а ы а]\n", "SFX lines with a malformed condition", []),
+            ("SFX A Y 1\nSFX A а\n", "SFX lines with fewer than four fields", []),
+            ("PFX A Y\n", "PFX lines with fewer than four fields", []),
+            ("SFX A Y x\nSFX A 0 ы .\n", "SFX headers without a count", []),
+            # A line beyond the header's count is read as a header of its own.
+            ("SFX A Y 1\nSFX A 0 ы .\nSFX A 0 а .\n", "SFX headers without a count", ["SFX A 0 ы ."]),
+            ("SFX A Y 1\nSFX A 0 ы .\nPFX A Y 1\nPFX A 0 не .\n",
+             "PFX lines of a flag that is already a SFX class", ["SFX A 0 ы ."]),
+        ]
+        for aff, reason, kept in cases:
+            with self.subTest(aff):
+                got, report = parsed(aff)
+                self.assertIn(reason, report)
+                self.assertEqual([l.text for c in got.classes.values() for l in c.lines], kept)
+
+    def test_flag_directives_name_their_flag_and_the_rest_are_reported(self):
+        aff, report = parsed("NEEDAFFIX !\nFORBIDDENWORD ?\nKEEPCASE k\nCOMPOUNDMIN 3\n"
+                             "CHECKCOMPOUNDDUP\nFOO 1\nSET UTF-8\nFLAG UTF-8\n")
+        self.assertEqual(aff.special, {"!": "NEEDAFFIX", "?": "FORBIDDENWORD", "k": "KEEPCASE"})
+        self.assertEqual(report, {
+            "directive KEEPCASE (the analyzer lower-cases every word)": 1,
+            "directive COMPOUNDMIN (no compounds)": 1,
+            "directive CHECKCOMPOUNDDUP (no compounds)": 1,
+            "directive FOO (unknown to the importer)": 1,
+        })
+
+
 class RoundTrip(unittest.TestCase):
     def test_every_form_reaches_exactly_the_stems_hunspell_gives(self):
         with open(BASE + ".dic", encoding="utf-8") as f:
             lines = [l.rstrip("\n") for l in f.readlines()[1:] if l.strip()]
-        by_line = hr.unmunch_by_stem(lines, BASE + ".aff")
+        by_line = hunspell.unmunch_by_stem(lines, BASE + ".aff")
         words = sorted({w.lower() for forms in by_line.values() for w in forms} | set(PROBES))
         words = [w for w in words if set(w) <= LETTERS and len(w) <= 25]
         with tempfile.TemporaryDirectory() as data:
             self.assertEqual(import_into(data).returncode, 0)
-            got = hr.reached(ANALYZER, data, words)
-        stems = hr.hunspell_stems([v for w in words for v in hr.variants(w)], BASE)
-        expected = {w: set().union(*(stems[v] for v in hr.variants(w))) for w in words}
+            got = analyzer.reached(ANALYZER, data, words)
+        stems = hunspell.stems([v for w in words for v in analyzer.variants(w)], BASE)
+        expected = {w: set().union(*(stems[v] for v in analyzer.variants(w))) for w in words}
         for w in words:
             self.assertEqual(got[w], expected[w], w)
         for w in PROBES:
@@ -147,13 +219,14 @@ def main():
         return 2
     ANALYZER = os.path.abspath(sys.argv[2])
     if sys.argv[1] == "round-trip":
-        if not hr.have("unmunch", "hunspell"):
+        if not hunspell.have("unmunch", "hunspell"):
             print("skipped: the round trip needs unmunch (hunspell-tools) and hunspell; "
                   "bash scripts/install-deps test installs them")
             return SKIPPED
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(RoundTrip)
     else:
-        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Files)
+        suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
+                                   for case in (Files, DirectiveParsers))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
 
