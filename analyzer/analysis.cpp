@@ -10,6 +10,7 @@
 
 #include "analyzer.h"
 #include "files.h"
+#include "hit_counters.h"
 #include "lexicon.h"
 #include "parallel_analysis.h"
 #include "rule_book.h"
@@ -65,16 +66,6 @@ void NoteUtf8Text(RunFiles& files, common::ByteSource& text) {
     files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
   }
 }
-
-// The lexicon's own hit counters, for a search that runs alone.
-class LexiconHits final : public HitCounter {
- public:
-  explicit LexiconHits(Lexicon& lexicon) : lexicon_(lexicon) {}
-  void Count(int entry) override { ++lexicon_.hits[entry]; }
-
- private:
-  Lexicon& lexicon_;
-};
 
 // More searches than this gain nothing on any machine: the writing out is the limit.
 constexpr int kMostJobs = 64;
