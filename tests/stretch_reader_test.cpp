@@ -11,7 +11,7 @@
 #include "analyzer.h"
 #include "cp866.h"
 #include "cp866_utf8.h"
-#include "memory_run.h"
+#include "memory_analysis.h"
 #include "stops.h"
 
 namespace {
