@@ -43,7 +43,7 @@ class Worker {
  public:
   Worker(const SearchTables& tables, const AnalysisSettings& settings, size_t cacheSlots)
       : utf8_(settings.utf8),
-        console_(outfile_),
+        console_(&outfile_),
         text_(outfile_, settings.utf8),
         search_(tables, hits_, settings.search, settings.debugMode, settings.utf8, cacheSlots,
                 outfile_, console_) {}

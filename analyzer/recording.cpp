@@ -8,11 +8,9 @@ void Recording::Clear() {
   marks.clear();
 }
 
-RecordingSink::RecordingSink() : ByteSink(buffer_, sizeof buffer_), outfile_(nullptr) {}
-
-RecordingSink::RecordingSink(const RecordingSink& outfile)
-    : ByteSink(buffer_, sizeof buffer_), outfile_(&outfile) {
-  SetLineFlush(true);
+RecordingSink::RecordingSink(const RecordingSink* outfile)
+    : ByteSink(buffer_, sizeof buffer_), outfile_(outfile) {
+  SetLineFlush(outfile != nullptr);
 }
 
 size_t RecordingSink::Written() const {

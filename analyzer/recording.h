@@ -27,10 +27,9 @@ struct Recording {
 // handed on as it ends and marked with how much of outfile came before it.
 class RecordingSink final : public common::ByteSink {
  public:
-  // The sink for outfile.
-  RecordingSink();
-  // The sink for the console, its lines marked against outfile's sink.
-  explicit RecordingSink(const RecordingSink& outfile);
+  // The sink for outfile without `outfile`; with it, the sink for the console, its lines marked
+  // against outfile's sink.
+  explicit RecordingSink(const RecordingSink* outfile = nullptr);
 
   void Into(Recording& recording) { recording_ = &recording; }
 
