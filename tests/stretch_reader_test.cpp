@@ -68,82 +68,51 @@ std::vector<std::string> StretchesOf(common::ByteSource& source, bool utf8, size
 }
 
 TEST(StretchReader, CutsAfterNonLettersOrOnWholeCharactersInsideAWord) {
+  enum CodePage { kCp866, kUtf8 };
+  enum TextEnd { kEnds, kFails };
   struct Case {
-    const char* what;
-    bool utf8;
+    CodePage codePage;
+    TextEnd end;
     std::string text;  // written in UTF-8; a CP866 case reads its CP866 bytes
     size_t stretchBytes;
-    bool fails;
     std::vector<std::string> stretches;
   };
-  const std::string L100 = Repeated("ы", 100);
-  const std::string L200 = L100 + L100;
-  const std::string L255 = L200 + Repeated("ы", 55);
+  const std::string hundred = Repeated("ы", 100);
+  const std::string twoHundred = hundred + hundred;
+  const std::string kept = twoHundred + Repeated("ы", 55);  // all the scanner keeps of a word
+  const std::vector<std::string> longWord = {"|" + hundred + "@0", hundred + "|" + hundred + "@100",
+                                             twoHundred + "|" + hundred + "@200", kept + "| а@300"};
   const Case cases[] = {
-      {"after the last non-letter within the stretch",
-       false,
-       "мама мыла раму",
-       8,
-       false,
-       {"|мама @0", "|мыла @5", "|раму@10"}},
-      {"UTF-8 counts characters; one cut by the stretch's end waits for the next",
-       true,
-       "ы€x ёж",
-       4,
-       false,
-       {"|ы@0", "ы|€x@1", "| @3", "|ёж@4", "ёж|@6"}},
-      {"a stretch shorter than a character holds that character",
-       true,
-       "€ы",
-       1,
-       false,
-       {"|€@0", "|ы@1", "ы|@2"}},
-      {"bytes outside a character are non-letters",
-       true,
-       "а\xff\xd0б",
-       2,
-       false,
-       {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3", "б|@4"}},
-      {"a long word carries its letters on up to the 255th, in CP866",
-       false,
-       L200 + L100 + " а",
-       100,
-       false,
-       {"|" + L100 + "@0", L100 + "|" + L100 + "@100", L200 + "|" + L100 + "@200",
-        L255 + "| а@300"}},
-      {"and in UTF-8",
-       true,
-       L200 + L100 + " а",
-       200,
-       false,
-       {"|" + L100 + "@0", L100 + "|" + L100 + "@100", L200 + "|" + L100 + "@200",
-        L255 + "| а@300"}},
-      {"a failure to read ends the text after the stretches before it",
-       false,
-       "мама мыла",
-       6,
-       true,
-       {"|мама @0", "|мыла@5!"}},
-      {"the last stretch keeps the character the failure cut short",
-       true,
-       "аб \xe2\x82",
-       8,
-       true,
-       {"|аб \xe2\x82@0!"}},
+      // After the last non-letter within the stretch.
+      {kCp866, kEnds, "мама мыла раму", 8, {"|мама @0", "|мыла @5", "|раму@10"}},
+      // UTF-8 counts characters; one that the stretch's end cuts short waits for the next.
+      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4", "ёж|@6"}},
+      // A stretch shorter than a character holds that character.
+      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1", "ы|@2"}},
+      // Bytes outside a character are non-letters.
+      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3", "б|@4"}},
+      // A word longer than a stretch carries its letters on, up to the 255th.
+      {kCp866, kEnds, twoHundred + hundred + " а", 100, longWord},
+      {kUtf8, kEnds, twoHundred + hundred + " а", 200, longWord},
+      // A failure to read ends the text after the stretches before it; the last stretch keeps
+      // the character it cut short.
+      {kCp866, kFails, "мама мыла", 6, {"|мама @0", "|мыла@5!"}},
+      {kUtf8, kFails, "аб \xe2\x82", 8, {"|аб \xe2\x82@0!"}},
   };
   for (const Case& c : cases) {
-    const std::string text = c.utf8 ? c.text : Cp866(c.text);
+    const bool utf8 = c.codePage == kUtf8;
+    const std::string text = utf8 ? c.text : Cp866(c.text);
     std::vector<std::string> expected;
     for (const std::string& stretch : c.stretches) {
-      expected.push_back(c.utf8 ? stretch : Cp866(stretch));
+      expected.push_back(utf8 ? stretch : Cp866(stretch));
     }
     // However the text's windows fall, the stretches are the same.
     for (const size_t window : {size_t{1}, size_t{3}, text.size() + 1}) {
-      WindowedSource source(text, window, c.fails);
+      WindowedSource source(text, window, c.end == kFails);
       bool failed = false;
-      EXPECT_EQ(StretchesOf(source, c.utf8, c.stretchBytes, failed), expected)
-          << c.what << ", windows of " << window;
-      EXPECT_EQ(failed, c.fails) << c.what;
+      EXPECT_EQ(StretchesOf(source, utf8, c.stretchBytes, failed), expected)
+          << testing::PrintToString(c.text) << " in windows of " << window;
+      EXPECT_EQ(failed, c.end == kFails) << testing::PrintToString(c.text);
     }
   }
 }
