@@ -10,6 +10,7 @@
 
 #include "analyzer.h"
 #include "files.h"
+#include "hit_counters.h"
 #include "lexicon.h"
 #include "parallel_analysis.h"
 #include "rule_book.h"
@@ -24,8 +25,8 @@ namespace analyzer {
 
 namespace {
 
-using Input = RunFiles::Input;
-using Output = RunFiles::Output;
+using Input = AnalysisFiles::Input;
+using Output = AnalysisFiles::Output;
 
 // Does a step that fills a table; when the memory the program may use cannot hold it, that is
 // the fatal stop 203 at the table's location, with what could not be held as its explanation.
@@ -45,36 +46,27 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
   }
 }
 
-void LoadLexicon(RunFiles& files, common::ByteSource& dictionary, Lexicon& lexicon,
+void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, Lexicon& lexicon,
                  common::ByteSink& console) {
   ReadLexicon(dictionary, lexicon);
   files.Close(Input::kDictionary);
   FinishLexicon(lexicon, console);
 }
 
-void LoadRuleBook(RunFiles& files, common::ByteSource& rules, RuleBook& book, bool debugMode,
+void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, RuleBook& book, bool debugMode,
                   common::TextSink& outfile, common::ByteSink& console) {
   ReadRuleBook(rules, book, debugMode, outfile);
   files.Close(Input::kRules);
   ReportRuleBook(book, console);
 }
 
-// Where the text's first stretch is plainly UTF-8 Russian, a CP866 run says how to read it.
-void NoteUtf8Text(RunFiles& files, common::ByteSource& text) {
+// Where the text's first window is plainly UTF-8 Russian, an analysis in CP866 says how to read
+// it.
+void NoteUtf8Text(AnalysisFiles& files, common::ByteSource& text) {
   if (!text.AtEnd() && IsPlainlyUtf8Russian(text.Window())) {
     files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
   }
 }
-
-// The lexicon's own hit counters, for a search that runs alone.
-class LexiconHits final : public HitCounter {
- public:
-  explicit LexiconHits(Lexicon& lexicon) : lexicon_(lexicon) {}
-  void Count(int entry) override { ++lexicon_.hits[entry]; }
-
- private:
-  Lexicon& lexicon_;
-};
 
 // More searches than this gain nothing on any machine: the writing out is the limit.
 constexpr int kMostJobs = 64;
@@ -112,7 +104,7 @@ class DataFile {
 
 }  // namespace
 
-void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings) {
+void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings) {
   // Every input opens before outfile is made, so that a missing or mistyped one leaves it alone.
   DataFile dictionary(files.Open(Input::kDictionary), kDictionaryFile, settings.utf8);
   DataFile rules(files.Open(Input::kRules), kRulesFile, settings.utf8);

@@ -1,5 +1,5 @@
-// One run of the analyzer over its files, whatever stands behind them: the dictionary and the
-// rules are loaded, the text is analyzed into outfile, and the usage report is written.
+// The analysis over its files, whatever stands behind them: the dictionary and the rules are
+// loaded, the text is analyzed into outfile, and the usage report is written.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,10 @@
 
 namespace analyzer {
 
-// The files of a run, each opened when the run comes to it and closed once it is done with it.
-// The run owns this interface; the program gives it files, tests and fuzzers give it memory.
-class RunFiles {
+// The files of an analysis, each opened when the analysis comes to it and closed once it is done
+// with it. The analysis owns this interface; the program gives it files, tests and fuzzers give
+// it memory.
+class AnalysisFiles {
  public:
   enum class Input { kDictionary, kRules, kText };
   enum class Output { kOutfile, kReport };
@@ -25,7 +26,7 @@ class RunFiles {
   virtual void Note(Input file, std::string_view remark) = 0;
 
  protected:
-  ~RunFiles() = default;
+  ~AnalysisFiles() = default;
 };
 
 struct AnalysisSettings {
@@ -43,8 +44,8 @@ struct AnalysisSettings {
 // Opens the dictionary, the rules and the text, creates outfile, loads the dictionary and the
 // rules (listing the rules into outfile in debug mode), analyzes the text, closes outfile and the
 // text, and writes the report. The console gets the counts and the progress lines. A stop ends
-// the run where it happens; one at an open leaves outfile as it was. Without UTF-8, a text that
-// is plainly UTF-8 Russian gets a remark that says how to read it.
-void RunAnalysis(RunFiles& files, common::ByteSink& console, const AnalysisSettings& settings);
+// the analysis where it happens; one at an open leaves outfile as it was. Without UTF-8, a text
+// that is plainly UTF-8 Russian gets a remark that says how to read it.
+void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings);
 
 }  // namespace analyzer

@@ -14,7 +14,7 @@ namespace analyzer {
 namespace {
 
 // Creating outfile would empty the text, the dictionary or the rules, and the report would
-// overwrite the output: such a run opens nothing.
+// overwrite the output: then the analyzer opens nothing.
 void RefuseClashingOutfile(std::string_view infile, std::string_view outfile) {
   for (std::string_view name : {infile, kDictionaryFile, kRulesFile, kReportFile}) {
     if (common::SameFile(outfile, name)) {
@@ -23,9 +23,9 @@ void RefuseClashingOutfile(std::string_view infile, std::string_view outfile) {
   }
 }
 
-// The run's files on disk: the dictionary, the rules and the report in the current directory,
+// The analysis's files on disk: the dictionary, the rules and the report in the current directory,
 // the text and outfile as the command line names them.
-class DiskFiles final : public RunFiles {
+class DiskFiles final : public AnalysisFiles {
  public:
   DiskFiles(std::string_view infile, std::string_view outfile)
       : infileName_(infile), outfileName_(outfile) {}
@@ -71,7 +71,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   const AnalysisSettings settings{
       .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs};
   const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);
-  RunAnalysis(*files, console, settings);
+  Analyze(*files, console, settings);
 }
 
 }  // namespace analyzer

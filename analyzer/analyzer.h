@@ -1,5 +1,5 @@
-// The analyzer as a program: its files by name, the code locations of their fatal stops, and the
-// run from the command line.
+// The analyzer as a program: its files by name, the code locations of their fatal stops, and its
+// work from the command line.
 #pragma once
 
 #include <cstdint>

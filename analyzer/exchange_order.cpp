@@ -89,15 +89,15 @@ std::vector<int32_t> ExchangeSortOrder(const std::vector<std::string_view>& word
   const size_t n = words.size();
   const std::vector<Keyed> byWord = ItemsByWord(words);
   std::vector<int32_t> order(n);
-  // The runs of equal words, and the last that has more than one item: no later word needs the
-  // positions of the smaller ones.
-  std::vector<size_t> runEnds;
-  size_t lastRunOfMany = 0;
+  // The groups of equal words, and the last that has more than one item: no later word needs
+  // the positions of the smaller ones.
+  std::vector<size_t> groupEnds;
+  size_t lastGroupOfMany = 0;
   for (size_t first = 0; first < n;) {
     size_t end = first + 1;
     while (end < n && words[byWord[end].item] == words[byWord[first].item]) ++end;
-    if (end - first > 1) lastRunOfMany = runEnds.size();
-    runEnds.push_back(end);
+    if (end - first > 1) lastGroupOfMany = groupEnds.size();
+    groupEnds.push_back(end);
     first = end;
   }
   // The positions (items + 1) of the words smaller than the current one.
@@ -108,8 +108,8 @@ std::vector<int32_t> ExchangeSortOrder(const std::vector<std::string_view>& word
   Fenwick free(n);
 
   size_t first = 0;
-  for (size_t run = 0; run < runEnds.size(); ++run) {
-    const size_t end = runEnds[run];
+  for (size_t group = 0; group < groupEnds.size(); ++group) {
+    const size_t end = groupEnds[group];
     const size_t equal = end - first;
     // The queue as a list: an item joins before the front, a turn moves the front on.
     size_t front = 0;
@@ -139,7 +139,7 @@ std::vector<int32_t> ExchangeSortOrder(const std::vector<std::string_view>& word
         order[first + rank] = byWord[first + t].item;
       }
     }
-    if (run < lastRunOfMany) {
+    if (group < lastGroupOfMany) {
       for (size_t t = first; t < end; ++t) smaller.Add(static_cast<size_t>(byWord[t].item) + 1, 1);
     }
     first = end;

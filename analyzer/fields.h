@@ -1,4 +1,5 @@
-// Fields of a data-file line: maximal runs of characters other than blank and tab.
+// Fields of a data-file line: maximal sequences of characters other than blank
+// and tab.
 #pragma once
 
 #include "line_reader.h"

@@ -35,7 +35,7 @@ bool MatchPattern(const WordForm& inputSide, const WordForm& form, Bindings& bin
         return false;
       }
     } else if (p == '*') {
-      // The star's run starts at the star's own position and takes what the rest leaves over.
+      // The star's capture starts at the star's own position and takes what the rest leaves over.
       bindings.star.Assign(word.Sub(i, n - m + 1));
       j += bindings.star.Length() - 1;
     } else {

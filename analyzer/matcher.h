@@ -9,7 +9,7 @@ namespace analyzer {
 struct Bindings {
   // Characters 1 to 4 are the slots "1" to "4"; "." means unbound.
   BoundedString<25> slots;
-  // The run of word characters that "*" captured.
+  // The word characters that "*" captured.
   BoundedString<25> star;
 };
 

@@ -1,9 +1,8 @@
-// The text analyzed by several searches at once. The text is cut into stretches after a
-// non-letter, so that no word spans two; each search takes the next stretch that waits, with the
-// count of bytes or characters before it, and keeps what it writes to outfile and to the console,
-// in their order, and the entries it reaches. The stretches are then written out in the text's
-// order, and a stop that ended one is made once everything before it is out: outfile, the console
-// and the hit counters get exactly what one search would have given them.
+// The text analyzed by several searches at once. The stretch reader cuts the text into
+// stretches; each search takes the next stretch that waits and records what it writes to outfile
+// and to the console, in their order, and the entries it reaches. The stretches are then written
+// out in the text's order, and a stop that ended one is made once everything before it is out:
+// outfile, the console and the hit counters get exactly what one search would have given them.
 #pragma once
 
 #include "analysis.h"
@@ -12,8 +11,8 @@
 
 namespace analyzer {
 
-// jobs > 1. A failure to read the text is the stop of the run once every stretch read before it
-// is written out, as it would be for one search.
+// jobs > 1. A failure to read the text is the stop of the analysis once every stretch read
+// before it is written out, as it would be for one search.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables, Lexicon& lexicon,
                        const AnalysisSettings& settings, int jobs);

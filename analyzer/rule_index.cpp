@@ -47,8 +47,8 @@ void AddAnchor(RuleFilter& filter, int position, char byte) {
 }
 
 // Before the first star a pattern position is the word position. After the only star of a
-// pattern it lies as far from the word's end as from the pattern's end, whether the star took a
-// run, nothing, or matched a "*" of the word (then both have the same length). The length test
+// pattern it lies as far from the word's end as from the pattern's end, whether the star took
+// letters, nothing, or matched a "*" of the word (then both have the same length). The length test
 // comes first, so every anchor then lies within the word.
 void SetWordDemand(const Rule& rule, RuleFilter& filter) {
   const Word& pattern = rule.inPattern;

@@ -1,5 +1,5 @@
 // What each rule's input side demands of any form it can match, worked out once after loading,
-// so that the search runs the matcher only where it can succeed. The rules are still tried in
+// so that the search calls the matcher only where it can succeed. The rules are still tried in
 // book order; the index only passes over rules that cannot match.
 #pragma once
 

@@ -32,41 +32,41 @@ unsigned char LetterOf(char byte) {
 }
 
 // Scans bytes that hold no progress point: letters go into the word, and the first byte after a
-// word hands the word on before the run of non-letters it begins is copied.
-void ScanStretch(std::string_view bytes, TextWord& word, common::TextSink& outfile,
-                 WordSearch& search) {
+// word hands the word on before the non-letters from there on are copied.
+void ScanUpToProgressPoint(std::string_view bytes, TextWord& word, common::TextSink& outfile,
+                           WordSearch& search) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
     for (; at < end && LetterOf(*at) != 0; ++at) word.Append(static_cast<char>(LetterOf(*at)));
     if (at == end) break;
     if (!word.IsEmpty()) AnalyzeWord(word, outfile, search);
-    const char* const run = at;
+    const char* const nonLetters = at;
     while (at < end && LetterOf(*at) == 0) ++at;
-    outfile.Raw({run, static_cast<size_t>(at - run)});
+    outfile.Raw({nonLetters, static_cast<size_t>(at - nonLetters)});
   }
 }
 
 // The same for UTF-8 bytes that end on a whole character, up to `budget` characters; returns
 // the bytes taken and adds the characters to `counted`.
-size_t ScanUtf8Stretch(std::string_view bytes, int64_t budget, int64_t& counted, TextWord& word,
-                       common::TextSink& outfile, WordSearch& search) {
+size_t ScanUtf8UpToProgressPoint(std::string_view bytes, int64_t budget, int64_t& counted,
+                                 TextWord& word, common::TextSink& outfile, WordSearch& search) {
   size_t at = 0;
-  size_t run = 0;  // where the non-letters not yet copied begin
+  size_t uncopied = 0;  // where the non-letters not yet copied begin
   int64_t characters = 0;
   for (; at < bytes.size() && characters < budget; ++characters) {
     const TextCharacter character = NextTextCharacter(bytes.substr(at));
     const unsigned char letter = character.cp866 < 0 ? 0 : kLetterOf[character.cp866];
     if (letter != 0) {
-      if (at > run) outfile.Raw(bytes.substr(run, at - run));
+      if (at > uncopied) outfile.Raw(bytes.substr(uncopied, at - uncopied));
       word.Append(static_cast<char>(letter));
-      run = at + static_cast<size_t>(character.length);
+      uncopied = at + static_cast<size_t>(character.length);
     } else if (!word.IsEmpty()) {
       AnalyzeWord(word, outfile, search);
     }
     at += static_cast<size_t>(character.length);
   }
-  if (at > run) outfile.Raw(bytes.substr(run, at - run));
+  if (at > uncopied) outfile.Raw(bytes.substr(uncopied, at - uncopied));
   counted += characters;
   return at;
 }
@@ -82,6 +82,18 @@ void TextScanner::PutProgress() {
   common::PutLineEnd(console_);
 }
 
+void TextScanner::ResumeWord(std::string_view letters) {
+  if (!utf8_) {
+    for (const char byte : letters) word_.Append(static_cast<char>(LetterOf(byte)));
+    return;
+  }
+  for (size_t at = 0; at < letters.size();) {
+    const TextCharacter character = NextTextCharacter(letters.substr(at));
+    word_.Append(static_cast<char>(kLetterOf[character.cp866]));
+    at += static_cast<size_t>(character.length);
+  }
+}
+
 void TextScanner::Feed(std::string_view bytes) {
   if (utf8_) {
     FeedUtf8(bytes);
@@ -95,11 +107,11 @@ void TextScanner::FeedCp866(std::string_view bytes) {
     // Bytes 1, 1001, 2001, ... are counted on the console as they are read, before they are
     // looked at.
     if (count_ % kProgressStep == 0) PutProgress();
-    const auto stretch =
+    const auto untilProgress =
         std::min<size_t>(bytes.size(), static_cast<size_t>(kProgressStep - count_ % kProgressStep));
-    ScanStretch(bytes.substr(0, stretch), word_, outfile_, search_);
-    count_ += static_cast<int64_t>(stretch);
-    bytes.remove_prefix(stretch);
+    ScanUpToProgressPoint(bytes.substr(0, untilProgress), word_, outfile_, search_);
+    count_ += static_cast<int64_t>(untilProgress);
+    bytes.remove_prefix(untilProgress);
   }
 }
 
@@ -121,8 +133,8 @@ void TextScanner::FeedUtf8(std::string_view bytes) {
 void TextScanner::ScanWholeCharacters(std::string_view bytes) {
   while (!bytes.empty()) {
     if (count_ % kProgressStep == 0) PutProgress();
-    bytes.remove_prefix(ScanUtf8Stretch(bytes, kProgressStep - count_ % kProgressStep, count_,
-                                        word_, outfile_, search_));
+    bytes.remove_prefix(ScanUtf8UpToProgressPoint(bytes, kProgressStep - count_ % kProgressStep,
+                                                  count_, word_, outfile_, search_));
   }
 }
 

@@ -23,6 +23,9 @@ class TextScanner {
   TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search, bool utf8,
               int64_t count = 0);
 
+  // The text before the first piece ended inside a word: the word's letters so far, as the text
+  // holds them, go into the word, neither counted nor written.
+  void ResumeWord(std::string_view letters);
   // The next bytes of the text. A UTF-8 character that they cut short waits for the next piece.
   void Feed(std::string_view bytes);
   // At the end of the text a character cut short is bytes outside a character; a word still

@@ -30,7 +30,7 @@ Arguments::Arguments(std::string programPath, const std::vector<std::string_view
 
 Arguments Arguments::FromCommandLine(int argc, char** argv) {
   std::vector<std::string_view> texts(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return Arguments(RunningProgramPath(argc > 0 ? argv[0] : ""), texts);
+  return Arguments(ProgramPath(argc > 0 ? argv[0] : ""), texts);
 }
 
 bool Arguments::AsksForHelp() const {
@@ -38,7 +38,7 @@ bool Arguments::AsksForHelp() const {
   return Count() == 1 && (word == "--help" || word == "-h" || word == "/?");
 }
 
-std::string RunningProgramPath(const char* startedAs) {
+std::string ProgramPath(const char* startedAs) {
   char path[4096];
   const ssize_t length = sys::ReadLink("/proc/self/exe", path, sizeof path);
   if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);

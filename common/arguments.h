@@ -1,5 +1,5 @@
-// Command-line words as a DOS prompt gives them: every argument is split again at each run of
-// bytes 0x00 to 0x20, so no word holds a blank. Word 0 is the full path of the running program.
+// Command-line words as a DOS prompt gives them: every argument is split again wherever bytes
+// 0x00 to 0x20 stand, so no word holds a blank. Word 0 is the full path of the program.
 #pragma once
 
 #include <string>
@@ -27,8 +27,8 @@ class Arguments {
   std::vector<std::string> words_;
 };
 
-// The full path of the running executable as the system reports it, or the path it was started
-// by, made absolute.
-std::string RunningProgramPath(const char* startedAs);
+// The full path of this program's executable as the system reports it, or the path it was
+// started by, made absolute.
+std::string ProgramPath(const char* startedAs);
 
 }  // namespace common

@@ -20,7 +20,7 @@ inline int CompareBytes(std::string_view a, std::string_view b) {
 
 template <int Capacity>
 class BoundedString {
-  static_assert(Capacity >= 1 && Capacity <= 255, "capacities run from 1 to 255");
+  static_assert(Capacity >= 1 && Capacity <= 255, "capacities go from 1 to 255");
 
  public:
   static constexpr int kCapacity = Capacity;

@@ -40,7 +40,7 @@ int RunProgram(std::string_view name, OutFile& console, const std::function<void
     stop = {Stop::Kind::kFatal, kOutOfMemory, {}, SiteOf(0, FileOp::kHold), "out of memory"};
     stopped = true;
   }
-  // A failure that closing the outputs revealed is the fatal stop of a run that would otherwise
+  // A failure that closing the outputs revealed is the fatal stop of work that would otherwise
   // have ended well or with a message of its own.
   if (Stop late; TakeLateFailure(late) && !(stopped && stop.IsFatal())) {
     stop = late;

@@ -1,4 +1,4 @@
-// The frame of both programs: the work runs inside RunProgram, which turns a Stop into its
+// The frame of both programs: the work is done inside RunProgram, which turns a Stop into its
 // console line, makes sure every output is flushed and closed, and gives the exit status.
 #pragma once
 
@@ -9,8 +9,8 @@
 
 namespace common {
 
-// Runs the work with the console as its standard output and returns the exit status: 0 after
-// a finished run, the stop's status otherwise. A fatal stop that explains itself does so on
+// Does the work with the console as its standard output and returns the exit status: 0 when
+// the work is finished, the stop's status otherwise. A fatal stop that explains itself does so on
 // standard error as "<name>: <explanation>". An allocation that fails where no unit said what it
 // was holding is the fatal stop 203 at 0000:0080. The console is flushed and closed at the end; a
 // failure there is the fatal stop too (its number becomes the status unless an earlier fatal

@@ -1,6 +1,6 @@
 // The ways a program ends before its work is done. Units throw a Stop; RunProgram alone turns
 // it into the console message, the closing of the outputs and the exit status, so every unit
-// can be run inside a test or a fuzzer without the process ending.
+// can be called inside a test or a fuzzer without the process ending.
 #pragma once
 
 #include <cstdint>

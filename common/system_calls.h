@@ -10,9 +10,9 @@
 // (FileStatus and ResolvePath included), chmod, sync and rename. Each failure so made is told on
 // standard error as "fault: <call> <n> <fd or path>". Without the variable each call costs one test
 // of a flag that never changes. The rest are not kinds of the hook: ChangeOwner's failure is passed
-// over by design, Unlink only runs where a failure is already being handled, and the others ask
-// about the run (its directory, its program, its console, the machine's processors and memory, the
-// time) or set up its signals.
+// over by design, Unlink is only called where a failure is already being handled, and the others
+// ask about the process (its directory, its program, its console, the machine's processors and
+// memory, the time) or set up its signals.
 #pragma once
 
 #include <signal.h>
@@ -54,7 +54,7 @@ char* CurrentDirectory(char* into, size_t size);
 // What a symbolic link holds, not ended by a zero byte; -1 on failure.
 ssize_t ReadLink(const char* path, char* into, size_t size);
 bool IsTerminal(int fd);
-// The processors this program may run on, at least 1.
+// The processors this program may use, at least 1.
 int UsableProcessors();
 // The bytes of memory the machine has; 0 when the system does not tell.
 size_t PhysicalMemory();

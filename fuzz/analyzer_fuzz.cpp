@@ -7,7 +7,7 @@
 
 #include "cp866_utf8.h"
 #include "fuzz_support.h"
-#include "memory_run.h"
+#include "memory_analysis.h"
 #include "stops.h"
 
 namespace {

@@ -30,7 +30,7 @@ TEST(Arguments, HelpIsASingleHelpWord) {
 }
 
 TEST(Arguments, ProgramPathIsAbsolute) {
-  EXPECT_EQ(common::RunningProgramPath("whatever").front(), '/');
+  EXPECT_EQ(common::ProgramPath("whatever").front(), '/');
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "entry_index.h"
-#include "memory_run.h"
+#include "memory_analysis.h"
 #include "random_cases.h"
 #include "rule_index.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "memory_run.h"
+#include "memory_analysis.h"
 #include "random_cases.h"
 
 namespace {

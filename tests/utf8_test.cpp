@@ -10,7 +10,7 @@
 
 #include "cp866.h"
 #include "cp866_utf8.h"
-#include "memory_run.h"
+#include "memory_analysis.h"
 #include "random_cases.h"
 #include "run_program.h"
 #include "scanner.h"

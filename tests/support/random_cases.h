@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory_run.h"
+#include "memory_analysis.h"
 
 namespace testing_support {
 

@@ -1,5 +1,5 @@
-// The analyzer's run over bytes in memory: the run the program makes, with memory in place of
-// its files. For tests and fuzzers.
+// The analysis over bytes in memory: the analysis the program makes, with memory in place of its
+// files. For tests and fuzzers.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ struct MemoryOutcome {
   std::string errors;  // the lines for standard error
 
   bool operator==(const MemoryOutcome&) const = default;
-  // The run ended because the search's step budget was spent.
+  // The analysis ended because the search's step budget was spent.
   bool SpentStepBudget() const;
 };
 

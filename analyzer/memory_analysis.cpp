@@ -1,4 +1,4 @@
-#include "memory_run.h"
+#include "memory_analysis.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ namespace analyzer {
 
 namespace {
 
-class MemoryFiles final : public RunFiles {
+class MemoryFiles final : public AnalysisFiles {
  public:
   explicit MemoryFiles(const MemoryInputs& inputs) : inputs_(inputs) {}
 
@@ -61,7 +61,7 @@ MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings
   common::MemorySink console;
   MemoryOutcome outcome;
   try {
-    RunAnalysis(files, console, settings);
+    Analyze(files, console, settings);
   } catch (const common::Stop& stop) {
     outcome.status = stop.status;
     common::PutLine(console, common::ConsoleLine(stop));
