@@ -30,8 +30,8 @@ bool SameForm(const WordForm& a, const WordForm& b) {
 
 }  // namespace
 
-SearchTables::SearchTables(const Lexicon& lexicon, const RuleBook& book)
-    : lexicon(lexicon), book(book) {
+SearchTables::SearchTables(const Lexicon& loadedLexicon, const RuleBook& loadedBook)
+    : lexicon(loadedLexicon), book(loadedBook) {
   entries.Build(lexicon);
   rules.Build(book);
 }

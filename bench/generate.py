@@ -4,9 +4,9 @@
   python3 bench/generate.py repeat TEXT SIZE_MB OUT     TEXT (CP866) repeated to SIZE_MB
   python3 bench/generate.py mix UTF8_TEXT SIZE_MB OUT   the sentences of a UTF-8 text shuffled to
                                                         SIZE_MB, CP866
-  python3 bench/generate.py capacity SIZE_MB DIR        a dictionary of 600 entries, a rule book
-                                                        of 200 (no cycles) and a text of their
-                                                        forms, in DIR
+  python3 bench/generate.py invented SIZE_MB DIR        invented words: a dictionary of 600
+                                                        lemmas, a book of 200 rules (no cycles)
+                                                        and a text of their forms, in DIR
   python3 bench/generate.py bytes SIZE_MB OUT           random bytes
   python3 bench/generate.py dictionary N KIND OUT       a dictionary of N entries, CP866: KIND
                                                         "same" is one word N times, "distinct" N
@@ -71,7 +71,7 @@ def stem(rng):
     return "".join(rng.choice(CONSONANTS) + rng.choice(VOWELS) for _ in range(rng.randint(1, 3))) + rng.choice(CONSONANTS)
 
 
-def capacity(size_mb, directory, seed):
+def invented(size_mb, directory, seed):
     rng = random.Random(seed)
     lemmas = []  # (stem, lemma ending, class letter)
     stems = set()
@@ -168,8 +168,8 @@ def main(argv):
         repeat(argv[2], int(argv[3]), argv[4])
     elif kind == "mix":
         mix(argv[2], int(argv[3]), argv[4], seed)
-    elif kind == "capacity":
-        capacity(int(argv[2]), argv[3], seed)
+    elif kind == "invented":
+        invented(int(argv[2]), argv[3], seed)
     elif kind == "bytes":
         random_bytes(int(argv[2]), argv[3], seed)
     elif kind == "zipf":

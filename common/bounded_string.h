@@ -51,7 +51,6 @@ class BoundedString {
 
   constexpr int Length() const { return length_; }
   constexpr bool IsEmpty() const { return length_ == 0; }
-  constexpr bool IsFull() const { return length_ == Capacity; }
 
   // The byte at a position 1..Length().
   constexpr char At(int position) const { return bytes_[position - 1]; }

@@ -73,10 +73,6 @@ bool IsContinuation(unsigned char byte) {
 
 }  // namespace
 
-char32_t UnicodeOfCp866(unsigned char byte) {
-  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
-}
-
 int Cp866OfUnicode(char32_t character) {
   if (character < 0x80) return static_cast<int>(character);
   const auto found = std::lower_bound(kBack.begin(), kBack.end(), character,

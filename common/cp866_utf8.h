@@ -11,8 +11,6 @@
 
 namespace common {
 
-// The Unicode character of a CP866 byte.
-char32_t UnicodeOfCp866(unsigned char byte);
 // The CP866 byte of a character, or -1 when CP866 does not hold it.
 int Cp866OfUnicode(char32_t character);
 // The UTF-8 of a CP866 byte's character: one to three bytes.
@@ -47,7 +45,6 @@ class TextSink {
   }
   void Raw(std::string_view bytes) { bytes_.Write(bytes); }
   ByteSink& Bytes() { return bytes_; }
-  bool Utf8() const { return utf8_; }
   // Text as this sink writes it, for a message written elsewhere.
   std::string AsWritten(std::string_view cp866) const {
     return utf8_ ? Utf8String(cp866) : std::string(cp866);

@@ -18,6 +18,11 @@ bool IsDirectory(const std::string& path) {
   return sys::Stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// No such file, or a part of its path that is not a directory.
+bool IsMissing(int systemError) {
+  return systemError == ENOENT || systemError == ENOTDIR;
+}
+
 int OpenErrorNumber(FileOp op, int systemError, std::string_view path) {
   switch (systemError) {
     case ENOENT:
@@ -98,25 +103,22 @@ void InFile::Open(std::string_view path) {
   if (const int error = OpenFile(path); error != 0) Fail(FileOp::kOpen, error);
 }
 
-bool InFile::OpenIfThere(std::string_view path) {
+void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) {
   const int error = OpenFile(path);
-  if (error == ENOENT || error == ENOTDIR) return false;
-  if (error != 0) Fail(FileOp::kOpen, error);
-  return true;
+  if (error == 0) return;
+  if (IsMissing(error) && !fallback.empty()) {
+    const int fallbackError = OpenFile(fallback);
+    if (fallbackError == 0) return;
+    if (!IsMissing(fallbackError)) Fail(FileOp::kOpen, fallbackError);
+    path_.assign(path);  // the stop names the file where it was looked for first
+  }
+  Fail(FileOp::kOpen, error);
 }
 
 void InFile::Adopt(int fd, std::string_view name) {
   path_.assign(name);
   fd_ = fd;
   SetWindow(buffer_, buffer_);
-}
-
-char InFile::ReadByte() {
-  if (AtEnd()) {
-    FatalStop(kReadPastEnd, SiteOf(segment_, FileOp::kRead),
-              path_ + ": read past the end of the file");
-  }
-  return Take();
 }
 
 size_t InFile::ReadBlock(char* into, size_t count) {

@@ -49,16 +49,13 @@ class InFile final : public ByteSource {
 
   // Opens for reading only; a directory is refused like a file without access.
   void Open(std::string_view path);
-  // The same, but returns false, with nothing open and nothing reported, when there is no such
-  // file or directory.
-  bool OpenIfThere(std::string_view path);
+  // The same, but when there is no file at path and fallback is not empty, opens fallback
+  // instead; when neither is there, the stop is the one of path's own open.
+  void OpenWithFallback(std::string_view path, std::string_view fallback);
   // Reads from a descriptor that is already open (the console's standard input), known by name.
   void Adopt(int fd, std::string_view name);
-  bool IsOpen() const { return fd_ >= 0; }
   // The name it was opened or adopted by.
   std::string_view Name() const { return path_; }
-  // The next byte; reading past the end is the fatal stop 100.
-  char ReadByte();
   // Up to count bytes; fewer only at the end of the file.
   size_t ReadBlock(char* into, size_t count);
   void Close();
@@ -99,7 +96,6 @@ class OutFile final : public ByteSink {
     fd_ = fd;
     name_.assign(name);
   }
-  bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
   // Writes the bytes straight to the device, after what is buffered.
   void WriteBlock(std::string_view bytes);

@@ -1,4 +1,4 @@
-// Text output: strings, characters and integers with an optional field width (right-justified
+// Text output: strings and integers with an optional field width (right-justified
 // with blanks, a longer value written whole, width 0 the value alone), and CR LF line ends.
 #pragma once
 
@@ -16,11 +16,6 @@ inline void PutBlanks(ByteSink& sink, int count) {
 inline void PutText(ByteSink& sink, std::string_view text, int width = 0) {
   PutBlanks(sink, width - static_cast<int>(text.size()));
   sink.Write(text);
-}
-
-inline void PutChar(ByteSink& sink, char byte, int width = 0) {
-  PutBlanks(sink, width - 1);
-  sink.Put(byte);
 }
 
 // Decimal, with a leading '-' when negative and no leading zeros.

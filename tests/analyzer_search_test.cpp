@@ -196,13 +196,16 @@ TEST(AnalyzerSearch, DepthIsBoundedAt100) {
 TEST(AnalyzerSearch, AMegabyteOfTextThroughAHundredRulesFinishes) {
   const char* stems[] = {"кот", "дом", "мам", "книг", "рук", "стол", "окн", "лес"};
   const char* endings[] = {"а", "ы", "ами", "ах", "ом", "у", "е", "ой", "ям", "ей"};
+  // The signature of the forms of one group of rules.
+  const auto group = [](int digit) {
+    return std::string{'i', static_cast<char>('0' + digit)} + "........";
+  };
   std::string dictionary, rules, text;
   for (const char* stem : stems) dictionary += std::string(stem) + " s noun\r\n";
   for (int k = 0; k < 100; ++k) {
     const std::string ending = endings[k % 10];
-    const std::string from = k < 10 ? "x........." : "i" + std::to_string(k % 10) + "........";
-    rules += from + " *" + ending + " " +
-             (k < 90 ? "i" + std::to_string(k / 10) + "........" : "s.........") + " *" +
+    const std::string from = k < 10 ? "x........." : group(k % 10);
+    rules += from + " *" + ending + " " + (k < 90 ? group(k / 10) : "s.........") + " *" +
              (k % 3 == 0 ? "" : ending) + " .\r\n";
   }
   for (unsigned i = 0; text.size() < 1'000'000; ++i) {

@@ -10,7 +10,7 @@ using common::CompareBytes;
 TEST(BoundedString, AssignAndJoinKeepWhatFits) {
   BoundedString<5> text("abcdefg");
   EXPECT_EQ(text.View(), "abcde");
-  EXPECT_TRUE(text.IsFull());
+  EXPECT_EQ(text.Length(), 5);
 
   text.Assign("ab");
   text.Append("cdefg");

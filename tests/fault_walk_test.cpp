@@ -71,8 +71,8 @@ Step RunStep(const Scenario& scenario, const std::string& fault) {
   std::istringstream errors(step.result.errors);
   for (std::string line; std::getline(errors, line);) {
     std::istringstream words(line);
-    std::string fault, call, count;
-    if (words >> fault >> call >> count && fault == "fault:") {
+    std::string tag, call, count;
+    if (words >> tag >> call >> count && tag == "fault:") {
       std::string target;
       std::getline(words >> std::ws, target);
       step.injected.push_back({call, target});

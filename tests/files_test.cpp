@@ -20,6 +20,15 @@ using common::Stop;
 using testing_support::StopOf;
 using testing_support::TempDir;
 
+// The next byte of a file, or 0 and a failure when it is at its end.
+char NextByte(common::InFile& file) {
+  if (file.AtEnd()) {
+    ADD_FAILURE() << file.Name() << " is at its end";
+    return 0;
+  }
+  return file.Take();
+}
+
 TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
   const TempDir dir;
   const std::string inExisting = dir.PathOf("missing.txt");
@@ -66,7 +75,7 @@ TEST(DosErrorNumber, MapsSystemErrorsByOperation) {
   }
 }
 
-TEST(InFile, OpenFailuresAndReadingPastTheEnd) {
+TEST(InFile, OpenFailuresAndTheEnd) {
   const TempDir dir;
   dir.Write("two.bin", "ab");
   common::InFile missing(0x42);
@@ -80,10 +89,9 @@ TEST(InFile, OpenFailuresAndReadingPastTheEnd) {
 
   common::InFile file(0x42);
   file.Open(dir.PathOf("two.bin"));
-  EXPECT_EQ(file.ReadByte(), 'a');
-  EXPECT_EQ(file.ReadByte(), 'b');
+  EXPECT_EQ(NextByte(file), 'a');
+  EXPECT_EQ(NextByte(file), 'b');
   EXPECT_TRUE(file.AtEnd());
-  EXPECT_EQ(StopOf([&] { file.ReadByte(); }).status, 100);
 }
 
 TEST(InFile, BlocksAfterBytes) {
@@ -91,7 +99,7 @@ TEST(InFile, BlocksAfterBytes) {
   dir.Write("data.bin", "0123456789");
   common::InFile file(1);
   file.Open(dir.PathOf("data.bin"));
-  EXPECT_EQ(file.ReadByte(), '0');
+  EXPECT_EQ(NextByte(file), '0');
   char block[8];
   ASSERT_EQ(file.ReadBlock(block, sizeof block), 8u);
   EXPECT_EQ(std::string_view(block, 8), "12345678");
@@ -104,14 +112,14 @@ TEST(InFile, AdoptsAnOpenDescriptor) {
   const TempDir dir;
   dir.Write("data.bin", "line\nrest");
   common::InFile file(1);
-  file.Adopt(::open(dir.PathOf("data.bin").c_str(), O_RDONLY), "data.bin");
-  ASSERT_TRUE(file.IsOpen());
-  EXPECT_EQ(file.ReadByte(), 'l');
+  const int fd = ::open(dir.PathOf("data.bin").c_str(), O_RDONLY);
+  file.Adopt(fd, "data.bin");
+  EXPECT_EQ(NextByte(file), 'l');
   char block[16];
   EXPECT_EQ(file.ReadBlock(block, sizeof block), 8u);
   EXPECT_TRUE(file.AtEnd());
   file.Close();
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the adopted descriptor is closed with the file";
 }
 
 // A keyboard gives a line at a time: the byte reader must take what one read gives and not wait
@@ -122,8 +130,8 @@ TEST(InFile, TakesALineFromAPipeWithoutWaitingForMore) {
   ASSERT_EQ(::write(ends[1], "\r\n", 2), 2);
   common::InFile keyboard(1);
   keyboard.Adopt(ends[0], common::kStandardInput);
-  EXPECT_EQ(keyboard.ReadByte(), '\r');
-  EXPECT_EQ(keyboard.ReadByte(), '\n');
+  EXPECT_EQ(NextByte(keyboard), '\r');
+  EXPECT_EQ(NextByte(keyboard), '\n');
   keyboard.Close();
   ::close(ends[1]);
 }
@@ -148,7 +156,6 @@ TEST(OpenForAppending, OpensOnlyWhatExists) {
   const TempDir dir;
   common::OutFile file(1);
   EXPECT_FALSE(file.OpenForAppending(dir.PathOf("none.txt")));
-  EXPECT_FALSE(file.IsOpen());
   EXPECT_FALSE(dir.Exists("none.txt"));
   dir.Write("empty.txt", "");
   ASSERT_TRUE(file.OpenForAppending(dir.PathOf("empty.txt")));

@@ -22,7 +22,7 @@ TEST(TextOutput, FieldWidthsRightJustifyAndNeverCut) {
   common::MemorySink sink;
   common::PutText(sink, "ab", 4);
   common::PutText(sink, "abcdef", 3);
-  common::PutChar(sink, 'x', 2);
+  common::PutText(sink, "x", 2);
   common::PutLine(sink, "");
   EXPECT_EQ(sink.Bytes(), "  ababcdef x\r\n");
 }

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "cp866.h"
@@ -32,7 +31,6 @@ TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
     EXPECT_EQ(common::Utf8OfCp866(static_cast<unsigned char>(byte)), utf8) << byte;
     const common::Utf8Character decoded = common::DecodeUtf8(utf8);
     EXPECT_EQ(decoded.length, static_cast<int>(utf8.size()));
-    EXPECT_EQ(decoded.character, common::UnicodeOfCp866(static_cast<unsigned char>(byte)));
     EXPECT_EQ(common::Cp866OfUnicode(decoded.character), byte);
   }
   int held = 0;
@@ -67,14 +65,7 @@ analyzer::TextCharacter PlainTextCharacter(std::string_view bytes) {
       if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF)) return {1, -1};
       character = character << 6 | (byte(i) & 0x3F);
     }
-    static const std::map<char32_t, int> kCp866 = [] {
-      std::map<char32_t, int> table;
-      for (int b = 0; b < 256; ++b)
-        table[common::UnicodeOfCp866(static_cast<unsigned char>(b))] = b;
-      return table;
-    }();
-    const auto found = kCp866.find(character);
-    return {form.length, found == kCp866.end() ? -1 : found->second};
+    return {form.length, common::Cp866OfUnicode(character)};
   }
   return {1, -1};
 }

@@ -63,8 +63,8 @@ TEST(AnalyzeWord, RunsOnTheWordAndEachYoVariant) {
 
 TEST(AnalyzeWord, CapitalYoIsNotSmallYo) {
   // The scanner leaves Ё as 0xF0; such a word still gets its variants.
-  const std::string word = "\xf0" + Cp866("ле");
-  EXPECT_EQ(Analyze(word).runs, (std::vector<std::string>{word, "\xf0" + Cp866("лё")}));
+  const std::string word = Cp866("Ёле");
+  EXPECT_EQ(Analyze(word).runs, (std::vector<std::string>{word, Cp866("Ёлё")}));
 }
 
 TEST(AnalyzeWord, FormsHoldTheFirst25LettersAndTheHeaderAllOfThem) {

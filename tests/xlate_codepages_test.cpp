@@ -128,8 +128,8 @@ std::string PairName(const std::tuple<int, int>& pair, const std::string& suffix
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveCodePages, CodePagePair, ::testing::ValuesIn(OrderedPairs()),
-                         [](const auto& info) { return PairName(info.param, "_xlt"); });
+                         [](const auto& test) { return PairName(test.param, "_xlt"); });
 INSTANTIATE_TEST_SUITE_P(TwentyPairs, PairSamples, ::testing::ValuesIn(OrderedPairs()),
-                         [](const auto& info) { return PairName(info.param, ""); });
+                         [](const auto& test) { return PairName(test.param, ""); });
 
 }  // namespace

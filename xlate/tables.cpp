@@ -22,15 +22,6 @@ char ReadSampleByte(const Sample& sample) {
   return sample.bytes.Take();
 }
 
-// The sample where it is, else where an installed xlate keeps it; else the stop of its path.
-void OpenSample(common::InFile& file, const SampleLocation& location) {
-  if (!location.installed.empty() &&
-      (file.OpenIfThere(location.path.View()) || file.OpenIfThere(location.installed))) {
-    return;
-  }
-  file.Open(location.path.View());
-}
-
 }  // namespace
 
 void SkipToSymbols(const Sample& sample) {
@@ -70,8 +61,8 @@ ConversionTables BuildTables(const SampleLocation& location1, const SampleLocati
                              bool debug) {
   common::InFile file1(kSample1Segment);
   common::InFile file2(kSample2Segment);
-  OpenSample(file1, location1);
-  OpenSample(file2, location2);
+  file1.OpenWithFallback(location1.path.View(), location1.installed);
+  file2.OpenWithFallback(location2.path.View(), location2.installed);
   const ConversionTables tables = BuildTables({file1, kSample1Segment, file1.Name()},
                                               {file2, kSample2Segment, file2.Name()}, debug);
   file2.Close();
