@@ -37,7 +37,7 @@ void ReadOption(std::string_view word, CommandLine& line) {
 
 CommandLine ReadCommandLine(const common::Arguments& arguments) {
   if (arguments.AsksForHelp()) {
-    common::OrderlyStop(std::string(kUsage) + "\r\n" + std::string(kOptionsHelp),
+    common::OrderlyStop(std::string(kUsage) + "\r\n" + std::string(kOptionsHelp), {},
                         common::kSuccessStatus);
   }
   CommandLine line;

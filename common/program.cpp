@@ -17,7 +17,7 @@ void EndAtOnce(int) {
 }
 
 void Explain(std::string_view name, const Stop& stop) {
-  if (stop.IsFatal() && !stop.explanation.empty()) TellStandardError(name, stop.explanation);
+  if (!stop.explanation.empty()) TellStandardError(name, stop.explanation);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace common {
 
 // Does the work with the console as its standard output and returns the exit status: 0 when
-// the work is finished, the stop's status otherwise. A fatal stop that explains itself does so on
+// the work is finished, the stop's status otherwise. A stop that explains itself does so on
 // standard error as "<name>: <explanation>". An allocation that fails where no unit said what it
 // was holding is the fatal stop 203 at 0000:0080. The console is flushed and closed at the end; a
 // failure there is the fatal stop too (its number becomes the status unless an earlier fatal

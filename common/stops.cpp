@@ -9,8 +9,8 @@ void FatalStop(int errorNumber, CodeSite site, std::string explanation) {
   throw Stop{Stop::Kind::kFatal, errorNumber, {}, site, std::move(explanation)};
 }
 
-void OrderlyStop(std::string_view message, int status) {
-  throw Stop{Stop::Kind::kOrderly, status, std::string(message), {}, {}};
+void OrderlyStop(std::string_view message, std::string explanation, int status) {
+  throw Stop{Stop::Kind::kOrderly, status, std::string(message), {}, std::move(explanation)};
 }
 
 namespace {

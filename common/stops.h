@@ -28,8 +28,9 @@ struct Stop {
   int status;
   std::string message;  // the orderly stop's console line, without its line end
   CodeSite site;        // where a fatal stop happened
-  // What a fatal stop tells on standard error after the program's name, when it says more than
-  // its number: the file and the system's own words for what went wrong.
+  // What the stop tells on standard error after the program's name: for a fatal stop the file
+  // and the system's own words for what went wrong, for an orderly one what is wrong in plain
+  // words and what to do. Empty: nothing is told.
   std::string explanation;
 
   bool IsFatal() const { return kind == Kind::kFatal; }
@@ -37,8 +38,9 @@ struct Stop {
 
 // A failed file operation: "Runtime error NNN at SSSS:OOOO.", status NNN.
 [[noreturn]] void FatalStop(int errorNumber, CodeSite site, std::string explanation = {});
-// A stop the program makes on its own, with its message line.
-[[noreturn]] void OrderlyStop(std::string_view message, int status = kFailureStatus);
+// A stop the program makes on its own, with its message line and what it tells on standard error.
+[[noreturn]] void OrderlyStop(std::string_view message, std::string explanation = {},
+                              int status = kFailureStatus);
 
 // A failure met while closing files during a stop, kept for RunProgram: only the first is kept.
 void NoteLateFailure(const Stop& failure);

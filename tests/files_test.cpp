@@ -181,7 +181,7 @@ TEST(RunProgram, TurnsStopsIntoMessagesAndStatuses) {
   EXPECT_EQ(RunWithConsole([] {}), std::make_pair(0, std::string()));
   EXPECT_EQ(RunWithConsole([] { common::OrderlyStop("Net XLATE !!!"); }),
             std::make_pair(1, std::string("Net XLATE !!!\r\n")));
-  EXPECT_EQ(RunWithConsole([] { common::OrderlyStop("usage", 0); }),
+  EXPECT_EQ(RunWithConsole([] { common::OrderlyStop("usage", {}, 0); }),
             std::make_pair(0, std::string("usage\r\n")));
   EXPECT_EQ(RunWithConsole([] {
               common::FatalStop(2, {0x1001, 0x0010});

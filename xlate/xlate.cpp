@@ -31,7 +31,7 @@ std::string InstalledSamplePath(const DirectoryPath& programDirectory, std::stri
 
 void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
               common::ByteSource& keyboard) {
-  if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, common::kSuccessStatus);
+  if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, {}, common::kSuccessStatus);
   if (arguments.Count() != 5) common::OrderlyStop(kUsage);
 
   // The record comes before any other test of argument 1.
