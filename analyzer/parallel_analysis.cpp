@@ -15,6 +15,7 @@
 #include "scanner.h"
 #include "stops.h"
 #include "utf8_text.h"
+#include "word_level_search.h"
 
 namespace analyzer {
 
@@ -99,12 +100,11 @@ class HitLog final : public HitCounter {
 // One search with its own run cache, analyzing stretches one after another.
 class Worker {
  public:
-  Worker(const SearchTables& tables, const AnalysisSettings& settings, size_t cacheSlots)
-      : utf8_(settings.utf8),
+  Worker(const SearchTables& tables, const SearchOptions& options)
+      : utf8_(options.utf8),
         console_(outfile_),
-        text_(outfile_, settings.utf8),
-        search_(tables, hits_, settings.search, settings.debugMode, settings.utf8, cacheSlots,
-                outfile_, console_) {}
+        text_(outfile_, options.utf8),
+        search_(tables, options, hits_, outfile_, console_) {}
 
   void AbandonWhen(const std::atomic<bool>& flag) { search_.AbandonWhen(flag); }
 
@@ -131,7 +131,7 @@ class Worker {
   ConsoleLog console_;
   HitLog hits_;
   common::TextSink text_;
-  Derivation search_;
+  WordLevelSearch search_;
 };
 
 // The workers, each on a thread of its own, taking the stretches in the order they are given.
@@ -310,17 +310,15 @@ void WriteOut(const Stretch& stretch, common::TextSink& outfile, common::ByteSin
 }  // namespace
 
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
-                       common::ByteSink& console, const SearchTables& tables, Lexicon& lexicon,
-                       const AnalysisSettings& settings, int jobs) {
+                       common::ByteSink& console, const SearchTables& tables,
+                       const SearchOptions& options, Lexicon& lexicon, int jobs,
+                       size_t stretchBytes) {
   // Two stretches a search: one it works on, one that waits for it or to be written out.
   std::vector<Stretch> stretches(2 * static_cast<size_t>(jobs));
-  const size_t cacheSlots = RunCache::SlotsFor(lexicon.Count() / jobs);
   std::vector<std::unique_ptr<Worker>> workers;
-  for (int job = 0; job < jobs; ++job) {
-    workers.push_back(std::make_unique<Worker>(tables, settings, cacheSlots));
-  }
+  for (int job = 0; job < jobs; ++job) workers.push_back(std::make_unique<Worker>(tables, options));
   Pool pool(std::move(workers));
-  StretchReader reader(text, settings.utf8, settings.stretchBytes);
+  StretchReader reader(text, options.utf8, stretchBytes);
   for (size_t read = 0, written = 0;; ++written) {
     for (; reader.More() && read - written < stretches.size(); ++read) {
       Stretch& stretch = stretches[read % stretches.size()];

@@ -46,9 +46,9 @@ const RunRecord* RunCache::Find(const WordForm& form) const {
 }
 
 bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_view console,
-                    const int32_t* hits, int hitCount) {
+                    const ReachedEntries& reached) {
   if (outfile.size() > RunRecord::kOutfileBytes || console.size() > RunRecord::kConsoleBytes ||
-      hitCount > RunRecord::kHits) {
+      reached.Count() > RunRecord::kReached || reached.RuleCount() > RunRecord::kRuleNumbers) {
     return false;
   }
   const uint32_t hash = Hash(form);
@@ -61,11 +61,22 @@ bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_
   std::copy_n(form.signature.View().data(), record.signatureLength, record.signature);
   record.outfileLength = static_cast<uint16_t>(outfile.size());
   record.consoleLength = static_cast<uint16_t>(console.size());
-  record.hitCount = hitCount;
-  std::copy_n(hits, hitCount, record.hits);
   std::copy(outfile.begin(), outfile.end(), record.outfile);
   std::copy(console.begin(), console.end(), record.console);
+  record.reachedCount = static_cast<uint8_t>(reached.Count());
+  uint8_t rules = 0;
+  for (int i = 0; i < reached.Count(); ++i) {
+    record.entries[i] = reached.Entry(i);
+    for (const int32_t rule : reached.Rules(i)) record.rules[rules++] = rule;
+    record.ruleEnds[i] = rules;
+  }
   return true;
+}
+
+void RunRecord::Give(ReachedEntries& reached) const {
+  for (int i = 0, begin = 0; i < reachedCount; begin = ruleEnds[i++]) {
+    reached.Add(entries[i], {rules + begin, static_cast<size_t>(ruleEnds[i] - begin)});
+  }
 }
 
 }  // namespace analyzer

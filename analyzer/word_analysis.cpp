@@ -9,8 +9,9 @@ void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search) 
   outfile.Text(word.View());
   common::PutLine(outfile.Bytes(), " ----------------");
 
+  search.BeginWord(word);
   const WordForm initial = TextForm(word.View());
-  search.Run(initial);
+  search.Run(initial, 0);
 
   if (word.Find(kSmallYo) == 0) {
     int variants = 0;
@@ -20,7 +21,7 @@ void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search) 
       // A variant differs from the initial form only where the 'е' lies within its 25 letters.
       WordForm variant = initial;
       if (position <= variant.word.Length()) variant.word.Set(position, kSmallYo);
-      search.Run(variant);
+      search.Run(variant, position);
     }
   }
   word.Clear();

@@ -7,10 +7,14 @@
 
 namespace analyzer {
 
-// The derivation search as the word analysis sees it: one run per form.
+// The derivation search as the word analysis sees it: a word begins, then one run per form, the
+// word's own first.
 class WordSearch {
  public:
-  virtual void Run(const WordForm& form) = 0;
+  // The letters of the word's header line.
+  virtual void BeginWord(const TextWord& word) = 0;
+  // yoAt: the position in the word of the 'е' that the form writes 'ё'; 0 for the word itself.
+  virtual void Run(const WordForm& form, int yoAt) = 0;
 
  protected:
   ~WordSearch() = default;

@@ -1,0 +1,58 @@
+#include "word_level_search.h"
+
+namespace analyzer {
+
+WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions& options,
+                                 HitCounter& hits, common::ByteSink& outfile,
+                                 common::ByteSink& console)
+    : hits_(hits),
+      run_(options.run),
+      cache_(options.cacheSlots == 0 ? nullptr : std::make_unique<RunCache>(options.cacheSlots)),
+      outfile_(outfile),
+      console_(console),
+      runOutfile_(outfile),
+      runConsole_(console),
+      trace_(runOutfile_, options.utf8),
+      warnings_(runConsole_, options.utf8),
+      derivation_(tables, options.debugMode, options.stepBudget, trace_, warnings_) {}
+
+void WordLevelSearch::BeginWord(const TextWord& word) {
+  result_.Begin(word);
+}
+
+void WordLevelSearch::Run(const WordForm& form, int yoAt) {
+  reached_.Clear();
+  if (const RunRecord* record = cache_ ? cache_->Find(form) : nullptr; record != nullptr) {
+    Replay(*record);
+  } else {
+    Search(form);
+  }
+  for (int i = 0; i < reached_.Count(); ++i) hits_.Count(reached_.Entry(i));
+  result_.Take(reached_, yoAt);
+}
+
+void WordLevelSearch::Search(const WordForm& form) {
+  runOutfile_.Begin();
+  runConsole_.Begin();
+  try {
+    run_(derivation_, form, reached_);
+  } catch (...) {
+    // A stop inside the run leaves everything it wrote in place.
+    runOutfile_.Release();
+    runConsole_.Release();
+    throw;
+  }
+  if (cache_ && runOutfile_.Holds() && runConsole_.Holds()) {
+    cache_->Keep(form, runOutfile_.Held(), runConsole_.Held(), reached_);
+  }
+  runOutfile_.Release();
+  runConsole_.Release();
+}
+
+void WordLevelSearch::Replay(const RunRecord& record) {
+  outfile_.Write({record.outfile, record.outfileLength});
+  console_.Write({record.console, record.consoleLength});
+  record.Give(reached_);
+}
+
+}  // namespace analyzer
