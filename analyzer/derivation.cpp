@@ -1,5 +1,7 @@
 #include "derivation.h"
 
+#include <limits>
+
 #include "stops.h"
 
 namespace analyzer {
@@ -20,7 +22,7 @@ Derivation::Derivation(const SearchTables& tables, bool debugMode, int64_t stepB
                        common::TextSink& outfile, common::TextSink& console)
     : tables_(tables),
       debugMode_(debugMode),
-      stepsLeft_(stepBudget),
+      stepsLeft_(stepBudget < 0 ? std::numeric_limits<int64_t>::max() : stepBudget),
       outfile_(outfile),
       console_(console) {}
 

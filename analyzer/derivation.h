@@ -63,7 +63,7 @@ class Derivation {
 
   const SearchTables& tables_;
   const bool debugMode_;
-  int64_t stepsLeft_;  // negative: no budget
+  int64_t stepsLeft_;  // without a budget, more than any analysis searches
   const std::atomic<bool>* abandoned_ = nullptr;
   common::TextSink& outfile_;
   common::TextSink& console_;

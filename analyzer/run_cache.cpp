@@ -48,7 +48,8 @@ const RunRecord* RunCache::Find(const WordForm& form) const {
 bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_view console,
                     const ReachedEntries& reached) {
   if (outfile.size() > RunRecord::kOutfileBytes || console.size() > RunRecord::kConsoleBytes ||
-      reached.Count() > RunRecord::kReached || reached.RuleCount() > RunRecord::kRuleNumbers) {
+      reached.Count() > RunRecord::kReached ||
+      reached.AllRules().size() > RunRecord::kRuleNumbers) {
     return false;
   }
   const uint32_t hash = Hash(form);
@@ -64,12 +65,11 @@ bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_
   std::copy(outfile.begin(), outfile.end(), record.outfile);
   std::copy(console.begin(), console.end(), record.console);
   record.reachedCount = static_cast<uint8_t>(reached.Count());
-  uint8_t rules = 0;
   for (int i = 0; i < reached.Count(); ++i) {
     record.entries[i] = reached.Entry(i);
-    for (const int32_t rule : reached.Rules(i)) record.rules[rules++] = rule;
-    record.ruleEnds[i] = rules;
+    record.ruleEnds[i] = static_cast<uint8_t>(reached.RulesEnd(i));
   }
+  std::ranges::copy(reached.AllRules(), record.rules);
   return true;
 }
 

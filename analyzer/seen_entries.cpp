@@ -13,20 +13,6 @@ void SeenEntries::NewRun() {
   count_ = 0;
 }
 
-bool SeenEntries::Add(int entry) {
-  if (2 * (count_ + 1) > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = static_cast<size_t>(entry) * 0x9E3779B1u & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.run != run_) {
-      slot = {entry, run_};
-      ++count_;
-      return true;
-    }
-    if (slot.entry == entry) return false;
-  }
-}
-
 void SeenEntries::Grow() {
   std::vector<Slot> old(2 * slots_.size(), Slot{0, 0});
   old.swap(slots_);

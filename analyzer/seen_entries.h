@@ -14,7 +14,19 @@ class SeenEntries {
   SeenEntries() : slots_(64) {}
   void NewRun();
   // Adds the entry to the run's; false when the run had it already.
-  bool Add(int entry);
+  bool Add(int entry) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = static_cast<size_t>(entry) * 0x9E3779B1u & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.run != run_) {
+        slot = {entry, run_};
+        ++count_;
+        return true;
+      }
+      if (slot.entry == entry) return false;
+    }
+  }
 
  private:
   struct Slot {

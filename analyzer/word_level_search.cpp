@@ -21,21 +21,20 @@ void WordLevelSearch::BeginWord(const TextWord& word) {
 }
 
 void WordLevelSearch::Run(const WordForm& form, int yoAt) {
-  reached_.Clear();
+  ReachedEntries& reached = result_.NewRun(yoAt);
   if (const RunRecord* record = cache_ ? cache_->Find(form) : nullptr; record != nullptr) {
-    Replay(*record);
+    Replay(*record, reached);
   } else {
-    Search(form);
+    Search(form, reached);
   }
-  for (int i = 0; i < reached_.Count(); ++i) hits_.Count(reached_.Entry(i));
-  result_.Take(reached_, yoAt);
+  for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
 }
 
-void WordLevelSearch::Search(const WordForm& form) {
+void WordLevelSearch::Search(const WordForm& form, ReachedEntries& reached) {
   runOutfile_.Begin();
   runConsole_.Begin();
   try {
-    run_(derivation_, form, reached_);
+    run_(derivation_, form, reached);
   } catch (...) {
     // A stop inside the run leaves everything it wrote in place.
     runOutfile_.Release();
@@ -43,16 +42,16 @@ void WordLevelSearch::Search(const WordForm& form) {
     throw;
   }
   if (cache_ && runOutfile_.Holds() && runConsole_.Holds()) {
-    cache_->Keep(form, runOutfile_.Held(), runConsole_.Held(), reached_);
+    cache_->Keep(form, runOutfile_.Held(), runConsole_.Held(), reached);
   }
   runOutfile_.Release();
   runConsole_.Release();
 }
 
-void WordLevelSearch::Replay(const RunRecord& record) {
+void WordLevelSearch::Replay(const RunRecord& record, ReachedEntries& reached) {
   outfile_.Write({record.outfile, record.outfileLength});
   console_.Write({record.console, record.consoleLength});
-  record.Give(reached_);
+  record.Give(reached);
 }
 
 }  // namespace analyzer

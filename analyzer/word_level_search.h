@@ -1,7 +1,7 @@
 // The search of the words of a text, around the derivation search: each run of a word is given
 // again from the run cache when the cache holds its form, or else searched (what it writes held
-// on its way, so that a run that did little can be kept); what every run reached is counted and
-// goes into the word's result.
+// on its way, so that a run that did little can be kept); what every run reached goes into the
+// word's result and is counted.
 #pragma once
 
 #include <atomic>
@@ -57,14 +57,14 @@ class WordLevelSearch final : public WordSearch {
   void BeginWord(const TextWord& word) override;
   void Run(const WordForm& form, int yoAt) override;
 
-  // What the word's runs reached so far; complete once the word's analysis returns.
+  // What the word's runs reached; complete once the word's analysis returns.
   const WordResult& Result() const { return result_; }
 
   void AbandonWhen(const std::atomic<bool>& flag) { derivation_.AbandonWhen(flag); }
 
  private:
-  void Search(const WordForm& form);
-  void Replay(const RunRecord& record);
+  void Search(const WordForm& form, ReachedEntries& reached);
+  void Replay(const RunRecord& record, ReachedEntries& reached);
 
   HitCounter& hits_;
   const SearchRun run_;
@@ -77,7 +77,6 @@ class WordLevelSearch final : public WordSearch {
   common::TextSink trace_;
   common::TextSink warnings_;
   Derivation derivation_;
-  ReachedEntries reached_;  // by the current run
   WordResult result_;
 };
 

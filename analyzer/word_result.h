@@ -1,7 +1,8 @@
 // What the search of one word reached, as data for every output that reads it. A run of the
-// search reaches entries, each first at a new-hit line of its trace; the word's result holds
-// every distinct entry its runs reached (the word's own run, then each е-variant's), in the
-// order first reached, with the run that reached it and the rules that led there.
+// search reaches entries, each first at a new-hit line of its trace; the word's result holds what
+// each of its runs (the word's own, then each е-variant's) reached, and gives every distinct
+// entry in the order first reached, with the run that reached it and the rules that led there.
+// It is only put together when an output reads it.
 #pragma once
 
 #include <cstdint>
@@ -9,56 +10,87 @@
 #include <vector>
 
 #include "seen_entries.h"
+#include "word_analysis.h"
 #include "word_form.h"
 
 namespace analyzer {
 
-// Entries in the order they were reached, each with the numbers of the rules applied from the
+// Entries in the order a run reached them, each with the numbers of the rules applied from the
 // run's first form to the form that found it (none when the first form found it). The storage
-// is kept from one use to the next.
+// is kept from one run to the next.
 class ReachedEntries {
  public:
   void Clear() {
-    entries_.clear();
-    ruleEnds_.clear();
+    reached_.clear();
     rules_.clear();
   }
-  void Add(int entry, std::span<const int32_t> rules);
+  void Add(int entry, std::span<const int32_t> rules) {
+    rules_.insert(rules_.end(), rules.begin(), rules.end());
+    reached_.push_back({entry, static_cast<uint32_t>(rules_.size())});
+  }
 
-  int Count() const { return static_cast<int>(entries_.size()); }
-  int Entry(int i) const { return entries_[static_cast<size_t>(i)]; }
-  std::span<const int32_t> Rules(int i) const;
-  // The rule numbers of all of them together.
-  int RuleCount() const { return static_cast<int>(rules_.size()); }
+  int Count() const { return static_cast<int>(reached_.size()); }
+  int Entry(int i) const { return reached_[static_cast<size_t>(i)].entry; }
+  std::span<const int32_t> Rules(int i) const {
+    const uint32_t begin = i == 0 ? 0 : RulesEnd(i - 1);
+    return AllRules().subspan(begin, RulesEnd(i) - begin);
+  }
+  // The rules of all of them, one after another, and where entry i's end there.
+  std::span<const int32_t> AllRules() const { return rules_; }
+  uint32_t RulesEnd(int i) const { return reached_[static_cast<size_t>(i)].rulesEnd; }
 
  private:
-  std::vector<int32_t> entries_;
-  std::vector<uint32_t> ruleEnds_;  // where each entry's rules end in rules_
+  struct Reach {
+    int32_t entry;
+    uint32_t rulesEnd;  // where its rules end in rules_
+  };
+  std::vector<Reach> reached_;
   std::vector<int32_t> rules_;
 };
 
 class WordResult {
  public:
-  // A new word, with the letters of its header line; nothing reached yet.
-  void Begin(const TextWord& word);
-  // What one run of the word reached: yoAt is the position of the 'е' that the run's form writes
-  // 'ё', 0 for the word's own run. Entries the word reached before are passed over.
-  void Take(const ReachedEntries& run, int yoAt);
+  // A new word, with the letters of its header line; no run yet.
+  void Begin(const TextWord& word) {
+    word_.Assign(word.View());
+    runCount_ = 0;
+  }
+  // Where the word's next run puts what it reaches, empty: yoAt is the position of the 'е' that
+  // the run's form writes 'ё', 0 for the word's own run.
+  ReachedEntries& NewRun(int yoAt) {
+    yoAt_[runCount_] = yoAt;
+    ReachedEntries& reached = runs_[runCount_++];
+    reached.Clear();
+    return reached;
+  }
 
   const TextWord& Word() const { return word_; }
-  // The word's distinct entries, with the rules of the run that first reached each.
-  const ReachedEntries& Reached() const { return reached_; }
-  // The position of the 'е' written 'ё' in the run that reached entry i, 0 for the word's own.
-  int YoAt(int i) const { return yoAt_[static_cast<size_t>(i)]; }
-  // The е-variant whose run reached entry i (the word with that 'е' written 'ё'), or the empty
-  // word for the word's own run.
-  TextWord Variant(int i) const;
+
+  // Calls each(entry, variant, rules) for every distinct entry the word's runs reached, in the
+  // order first reached, with the е-variant whose run reached it (the word with that 'е' written
+  // 'ё'; empty for the word's own run) and the rules of that run that led to it.
+  template <typename Each>
+  void ForEachEntry(Each each) const {
+    seen_.NewRun();
+    for (int run = 0; run < runCount_; ++run) {
+      const TextWord variant = VariantOf(run);
+      const ReachedEntries& reached = runs_[run];
+      for (int i = 0; i < reached.Count(); ++i) {
+        if (seen_.Add(reached.Entry(i))) each(reached.Entry(i), variant, reached.Rules(i));
+      }
+    }
+  }
 
  private:
+  static constexpr int kMostRuns = 1 + kMaxYeVariants;
+  TextWord VariantOf(int run) const;
+
   TextWord word_;
-  ReachedEntries reached_;
-  std::vector<int> yoAt_;
-  SeenEntries seen_;
+  ReachedEntries runs_[kMostRuns];
+  int yoAt_[kMostRuns];
+  int runCount_ = 0;
+  // The entries given so far while the runs are read.
+  mutable SeenEntries seen_;
 };
 
 }  // namespace analyzer

@@ -55,16 +55,14 @@ std::string EntryLine(std::string_view entry, std::string_view variant, const st
 // The result as the search gave it.
 std::string Written(const analyzer::WordResult& result, const analyzer::Lexicon& lexicon) {
   std::string lines;
-  const analyzer::ReachedEntries& reached = result.Reached();
-  for (int i = 0; i < reached.Count(); ++i) {
-    const analyzer::LexEntry& entry = lexicon.entries[reached.Entry(i)];
+  result.ForEachEntry([&](int e, const analyzer::TextWord& variant, std::span<const int32_t> path) {
+    const analyzer::LexEntry& entry = lexicon.entries[e];
     std::string rules;
-    for (const int rule : reached.Rules(i))
-      rules += (rules.empty() ? "" : " ") + std::to_string(rule);
+    for (const int rule : path) rules += (rules.empty() ? "" : " ") + std::to_string(rule);
     lines += EntryLine(std::string(entry.word.View()) + " " + entry.classLetter + " " +
                            std::string(entry.note.View()),
-                       result.Variant(i).View(), rules);
-  }
+                       variant.View(), rules);
+  });
   return lines;
 }
 
