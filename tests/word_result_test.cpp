@@ -126,6 +126,7 @@ class WordResultTest : public testing::Test {
     analyzer::TextWord word(letters);
     common::TextSink text(outfile_, false);
     analyzer::AnalyzeWord(word, text, *search_);
+    EXPECT_EQ(search_->Result().Word().View(), letters);
     return {outfile_.Bytes().substr(before), Written(search_->Result(), *lexicon_)};
   }
 
