@@ -56,7 +56,7 @@ class WordResult {
     runCount_ = 0;
   }
   // Where the word's next run puts what it reaches, empty: yoAt is the position of the 'е' that
-  // the run's form writes 'ё', 0 for the word's own run.
+  // the run's form writes 'ё', 0 for the word's own run. A word has at most 1 + kMaxYeVariants.
   ReachedEntries& NewRun(int yoAt) {
     yoAt_[runCount_] = yoAt;
     ReachedEntries& reached = runs_[runCount_++];
