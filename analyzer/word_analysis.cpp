@@ -24,6 +24,7 @@ void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search) 
       search.Run(variant, position);
     }
   }
+  search.EndWord();
   word.Clear();
 }
 

@@ -7,14 +7,15 @@
 
 namespace analyzer {
 
-// The derivation search as the word analysis sees it: a word begins, then one run per form, the
-// word's own first.
+// The derivation search as the word analysis sees it: a word begins, one run per form follows,
+// the word's own first, and the word ends.
 class WordSearch {
  public:
-  // The letters of the word's header line.
+  // The letters of the word's header line, as they stand until the word ends.
   virtual void BeginWord(const TextWord& word) = 0;
   // yoAt: the position in the word of the 'е' that the form writes 'ё'; 0 for the word itself.
   virtual void Run(const WordForm& form, int yoAt) = 0;
+  virtual void EndWord() = 0;
 
  protected:
   ~WordSearch() = default;

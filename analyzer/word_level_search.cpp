@@ -21,13 +21,17 @@ void WordLevelSearch::BeginWord(const TextWord& word) {
 }
 
 void WordLevelSearch::Run(const WordForm& form, int yoAt) {
-  ReachedEntries& reached = result_.NewRun(yoAt);
   if (const RunRecord* record = cache_ ? cache_->Find(form) : nullptr; record != nullptr) {
-    Replay(*record, reached);
-  } else {
-    Search(form, reached);
+    Replay(*record, yoAt);
+    return;
   }
+  ReachedEntries& reached = result_.NewRun(yoAt);
+  Search(form, reached);
   for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
+}
+
+void WordLevelSearch::EndWord() {
+  if (reader_ != nullptr) reader_->Read(result_);
 }
 
 void WordLevelSearch::Search(const WordForm& form, ReachedEntries& reached) {
@@ -48,10 +52,12 @@ void WordLevelSearch::Search(const WordForm& form, ReachedEntries& reached) {
   runConsole_.Release();
 }
 
-void WordLevelSearch::Replay(const RunRecord& record, ReachedEntries& reached) {
+void WordLevelSearch::Replay(const RunRecord& record, int yoAt) {
   outfile_.Write({record.outfile, record.outfileLength});
   console_.Write({record.console, record.consoleLength});
-  record.Give(reached);
+  for (int i = 0; i < record.reachedCount; ++i) hits_.Count(record.entries[i]);
+  // Only a reader wants the run's entries again, with their rules.
+  if (reader_ != nullptr) record.Give(result_.NewRun(yoAt));
 }
 
 }  // namespace analyzer

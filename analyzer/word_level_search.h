@@ -1,7 +1,7 @@
 // The search of the words of a text, around the derivation search: each run of a word is given
 // again from the run cache when the cache holds its form, or else searched (what it writes held
-// on its way, so that a run that did little can be kept); what every run reached goes into the
-// word's result and is counted.
+// on its way, so that a run that did little can be kept); what every run reached is counted and
+// goes into the word's result for the outputs that read it.
 #pragma once
 
 #include <atomic>
@@ -56,15 +56,18 @@ class WordLevelSearch final : public WordSearch {
 
   void BeginWord(const TextWord& word) override;
   void Run(const WordForm& form, int yoAt) override;
+  void EndWord() override;
 
-  // What the word's runs reached; complete once the word's analysis returns.
-  const WordResult& Result() const { return result_; }
+  // The reader reads each word's result as the word ends. Without one, what runs given again
+  // from the cache reached is counted but not put into a result that nobody reads.
+  void ReadResultsWith(WordResultReader& reader) { reader_ = &reader; }
 
   void AbandonWhen(const std::atomic<bool>& flag) { derivation_.AbandonWhen(flag); }
 
  private:
   void Search(const WordForm& form, ReachedEntries& reached);
-  void Replay(const RunRecord& record, ReachedEntries& reached);
+  // Writes what a kept run wrote and counts what it reached.
+  void Replay(const RunRecord& record, int yoAt);
 
   HitCounter& hits_;
   const SearchRun run_;
@@ -78,6 +81,7 @@ class WordLevelSearch final : public WordSearch {
   common::TextSink warnings_;
   Derivation derivation_;
   WordResult result_;
+  WordResultReader* reader_ = nullptr;
 };
 
 }  // namespace analyzer

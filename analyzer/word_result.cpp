@@ -7,7 +7,7 @@ namespace analyzer {
 TextWord WordResult::VariantOf(int run) const {
   TextWord variant;
   if (yoAt_[run] != 0) {
-    variant = word_;
+    variant = *word_;
     variant.Set(yoAt_[run], kSmallYo);
   }
   return variant;

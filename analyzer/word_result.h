@@ -2,7 +2,7 @@
 // search reaches entries, each first at a new-hit line of its trace; the word's result holds what
 // each of its runs (the word's own, then each е-variant's) reached, and gives every distinct
 // entry in the order first reached, with the run that reached it and the rules that led there.
-// It is only put together when an output reads it.
+// The search keeps it for the outputs that read it, and puts it together only as they read it.
 #pragma once
 
 #include <cstdint>
@@ -50,9 +50,10 @@ class ReachedEntries {
 
 class WordResult {
  public:
-  // A new word, with the letters of its header line; no run yet.
+  // A new word, with the letters of its header line, which must stand until the word is read;
+  // no run yet.
   void Begin(const TextWord& word) {
-    word_.Assign(word.View());
+    word_ = &word;
     runCount_ = 0;
   }
   // Where the word's next run puts what it reaches, empty: yoAt is the position of the 'е' that
@@ -64,7 +65,7 @@ class WordResult {
     return reached;
   }
 
-  const TextWord& Word() const { return word_; }
+  const TextWord& Word() const { return *word_; }
 
   // Calls each(entry, variant, rules) for every distinct entry the word's runs reached, in the
   // order first reached, with the е-variant whose run reached it (the word with that 'е' written
@@ -85,12 +86,22 @@ class WordResult {
   static constexpr int kMostRuns = 1 + kMaxYeVariants;
   TextWord VariantOf(int run) const;
 
-  TextWord word_;
+  const TextWord* word_ = nullptr;
   ReachedEntries runs_[kMostRuns];
   int yoAt_[kMostRuns];
   int runCount_ = 0;
   // The entries given so far while the runs are read.
   mutable SeenEntries seen_;
+};
+
+// What an output that reads the words' results is to the search: it reads each word's result
+// once the word's runs are done.
+class WordResultReader {
+ public:
+  virtual void Read(const WordResult& result) = 0;
+
+ protected:
+  ~WordResultReader() = default;
 };
 
 }  // namespace analyzer

@@ -86,6 +86,7 @@ class ChunkedSource final : public common::ByteSource {
 class RecordingSearch final : public analyzer::WordSearch {
  public:
   void BeginWord(const analyzer::TextWord&) override {}
+  void EndWord() override {}
   void Run(const analyzer::WordForm& form, int) override {
     runs += std::string(form.word.View()) + "|";
   }

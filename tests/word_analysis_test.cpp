@@ -22,10 +22,12 @@ class RecordingSearch final : public analyzer::WordSearch {
     signatures.emplace_back(form.signature.View());
     yoPositions.push_back(yoAt);
   }
+  void EndWord() override { ++ended; }
   std::vector<std::string> words;
   std::vector<std::string> runs;
   std::vector<std::string> signatures;
   std::vector<int> yoPositions;
+  int ended = 0;
 };
 
 struct Analysis {
@@ -42,6 +44,7 @@ Analysis Analyze(const std::string& letters) {
   analyzer::AnalyzeWord(word, text, search);
   EXPECT_TRUE(word.IsEmpty());
   EXPECT_EQ(search.words, std::vector<std::string>{letters});
+  EXPECT_EQ(search.ended, 1);
   for (const std::string& signature : search.signatures) EXPECT_EQ(signature, "x.........");
   return {outfile.Bytes(), search.runs, search.yoPositions};
 }

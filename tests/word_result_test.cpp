@@ -103,6 +103,20 @@ std::string ReadFromBlock(const std::string& block) {
   return lines;
 }
 
+// Keeps what the result of the last word said.
+class ResultText final : public analyzer::WordResultReader {
+ public:
+  explicit ResultText(const analyzer::Lexicon& lexicon) : lexicon_(lexicon) {}
+  void Read(const analyzer::WordResult& result) override {
+    word = result.Word().View();
+    text = Written(result, lexicon_);
+  }
+  std::string word, text;
+
+ private:
+  const analyzer::Lexicon& lexicon_;
+};
+
 class WordResultTest : public testing::Test {
  protected:
   WordResultTest() {
@@ -115,6 +129,7 @@ class WordResultTest : public testing::Test {
     search_ = std::make_unique<analyzer::WordLevelSearch>(
         *tables_, analyzer::SearchOptions{.debugMode = true, .cacheSlots = 1024, .run = CountedRun},
         hits_, outfile_, ignored_);
+    search_->ReadResultsWith(result_);
   }
 
   struct Analysis {
@@ -126,8 +141,8 @@ class WordResultTest : public testing::Test {
     analyzer::TextWord word(letters);
     common::TextSink text(outfile_, false);
     analyzer::AnalyzeWord(word, text, *search_);
-    EXPECT_EQ(search_->Result().Word().View(), letters);
-    return {outfile_.Bytes().substr(before), Written(search_->Result(), *lexicon_)};
+    EXPECT_EQ(result_.word, letters);
+    return {outfile_.Bytes().substr(before), result_.text};
   }
 
  private:
@@ -135,6 +150,7 @@ class WordResultTest : public testing::Test {
   std::unique_ptr<analyzer::RuleBook> book_ = std::make_unique<analyzer::RuleBook>();
   std::unique_ptr<analyzer::SearchTables> tables_;
   NoCount hits_;
+  ResultText result_{*lexicon_};
   common::MemorySink outfile_, ignored_;
   std::unique_ptr<analyzer::WordLevelSearch> search_;
 };
