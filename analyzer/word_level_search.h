@@ -58,8 +58,9 @@ class WordLevelSearch final : public WordSearch {
   void Run(const WordForm& form, int yoAt) override;
   void EndWord() override;
 
-  // The reader reads each word's result as the word ends. Without one, what runs given again
-  // from the cache reached is counted but not put into a result that nobody reads.
+  // The reader, given before the first word, reads each word's result as the word ends. Without
+  // one, what runs given again from the cache reached is counted but not put into a result that
+  // nobody reads.
   void ReadResultsWith(WordResultReader& reader) { reader_ = &reader; }
 
   void AbandonWhen(const std::atomic<bool>& flag) { derivation_.AbandonWhen(flag); }
