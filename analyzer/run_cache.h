@@ -17,14 +17,12 @@
 
 namespace analyzer {
 
-// What a run did, when it did little enough to be kept: what it wrote, and the entries it
-// reached with the rules that led to each. Plain bytes, so that slots no run has taken are never
-// touched.
+// What a run did, when it did little enough to be kept: what it wrote and the entries it
+// reached. Plain bytes, so that slots no run has taken are never touched.
 struct RunRecord {
   static constexpr int kOutfileBytes = 448;
   static constexpr int kConsoleBytes = 96;
   static constexpr int kReached = 16;
-  static constexpr int kRuleNumbers = 32;
 
   char word[Word::kCapacity];
   char signature[Signature::kCapacity];
@@ -32,8 +30,6 @@ struct RunRecord {
   uint16_t outfileLength, consoleLength;
   uint8_t reachedCount;
   int32_t entries[kReached];
-  uint8_t ruleEnds[kReached];  // where each entry's rules end in `rules`
-  int32_t rules[kRuleNumbers];
   char outfile[kOutfileBytes];
   char console[kConsoleBytes];
 
@@ -41,8 +37,6 @@ struct RunRecord {
     return form.word.View() == std::string_view(word, wordLength) &&
            form.signature.View() == std::string_view(signature, signatureLength);
   }
-  // The entries the run reached, as it reached them.
-  void Give(ReachedEntries& reached) const;
 };
 
 class RunCache {
@@ -57,8 +51,18 @@ class RunCache {
   // Keeps a finished run; returns false, keeping nothing, when it did too much.
   bool Keep(const WordForm& form, std::string_view outfile, std::string_view console,
             const ReachedEntries& reached);
+  // The entries a record found here reached, with the rules that led to each, as the run
+  // reached them.
+  void GiveReached(const RunRecord& record, ReachedEntries& reached) const;
 
  private:
+  static constexpr int kRuleNumbers = 32;
+  // The rules that led to a record's entries: only outputs that read the words' results want
+  // them, so they stand apart from what every run given again reads.
+  struct RulePaths {
+    uint8_t ends[RunRecord::kReached];  // where each entry's rules end in `rules`
+    int32_t rules[kRuleNumbers];
+  };
   // Never 0, which marks an empty slot.
   static uint32_t Hash(const WordForm& form);
 
@@ -67,6 +71,7 @@ class RunCache {
   // held costs one small read.
   std::vector<uint32_t> hashes_;
   std::unique_ptr<RunRecord[]> records_;
+  std::unique_ptr<RulePaths[]> paths_;
 };
 
 }  // namespace analyzer

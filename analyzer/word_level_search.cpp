@@ -57,7 +57,7 @@ void WordLevelSearch::Replay(const RunRecord& record, int yoAt) {
   console_.Write({record.console, record.consoleLength});
   for (int i = 0; i < record.reachedCount; ++i) hits_.Count(record.entries[i]);
   // Only a reader wants the run's entries again, with their rules.
-  if (reader_ != nullptr) record.Give(result_.NewRun(yoAt));
+  if (reader_ != nullptr) cache_->GiveReached(record, result_.NewRun(yoAt));
 }
 
 }  // namespace analyzer
