@@ -16,8 +16,10 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
       warnings_(runConsole_, options.utf8),
       derivation_(tables, options.debugMode, options.stepBudget, trace_, warnings_) {}
 
-void WordLevelSearch::BeginWord(const TextWord& word) {
+void WordLevelSearch::SearchWord(const TextWord& word) {
   result_.Begin(word);
+  ForEachRun(word, [this](const WordForm& form, int yoAt) { Run(form, yoAt); });
+  if (reader_ != nullptr) reader_->Read(result_);
 }
 
 void WordLevelSearch::Run(const WordForm& form, int yoAt) {
@@ -28,10 +30,6 @@ void WordLevelSearch::Run(const WordForm& form, int yoAt) {
   ReachedEntries& reached = result_.NewRun(yoAt);
   Search(form, reached);
   for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
-}
-
-void WordLevelSearch::EndWord() {
-  if (reader_ != nullptr) reader_->Read(result_);
 }
 
 void WordLevelSearch::Search(const WordForm& form, ReachedEntries& reached) {

@@ -54,9 +54,7 @@ class WordLevelSearch final : public WordSearch {
   WordLevelSearch(const SearchTables& tables, const SearchOptions& options, HitCounter& hits,
                   common::ByteSink& outfile, common::ByteSink& console);
 
-  void BeginWord(const TextWord& word) override;
-  void Run(const WordForm& form, int yoAt) override;
-  void EndWord() override;
+  void SearchWord(const TextWord& word) override;
 
   // The reader, given before the first word, reads each word's result as the word ends. Without
   // one, what runs given again from the cache reached is counted but not put into a result that
@@ -66,6 +64,8 @@ class WordLevelSearch final : public WordSearch {
   void AbandonWhen(const std::atomic<bool>& flag) { derivation_.AbandonWhen(flag); }
 
  private:
+  // One run of the word; yoAt as ForEachRun gives it.
+  void Run(const WordForm& form, int yoAt);
   void Search(const WordForm& form, ReachedEntries& reached);
   // Writes what a kept run wrote and counts what it reached.
   void Replay(const RunRecord& record, int yoAt);

@@ -85,10 +85,10 @@ class ChunkedSource final : public common::ByteSource {
 
 class RecordingSearch final : public analyzer::WordSearch {
  public:
-  void BeginWord(const analyzer::TextWord&) override {}
-  void EndWord() override {}
-  void Run(const analyzer::WordForm& form, int) override {
-    runs += std::string(form.word.View()) + "|";
+  void SearchWord(const analyzer::TextWord& word) override {
+    analyzer::ForEachRun(word, [&](const analyzer::WordForm& form, int) {
+      runs += std::string(form.word.View()) + "|";
+    });
   }
   std::string runs;
 };

@@ -14,20 +14,21 @@ using analyzer::TextWord;
 using analyzer::WordForm;
 using testing_support::Cp866;
 
+// Records the words it is given and the runs ForEachRun gives for each.
 class RecordingSearch final : public analyzer::WordSearch {
  public:
-  void BeginWord(const TextWord& word) override { words.emplace_back(word.View()); }
-  void Run(const WordForm& form, int yoAt) override {
-    runs.emplace_back(form.word.View());
-    signatures.emplace_back(form.signature.View());
-    yoPositions.push_back(yoAt);
+  void SearchWord(const TextWord& word) override {
+    words.emplace_back(word.View());
+    analyzer::ForEachRun(word, [&](const WordForm& form, int yoAt) {
+      runs.emplace_back(form.word.View());
+      signatures.emplace_back(form.signature.View());
+      yoPositions.push_back(yoAt);
+    });
   }
-  void EndWord() override { ++ended; }
   std::vector<std::string> words;
   std::vector<std::string> runs;
   std::vector<std::string> signatures;
   std::vector<int> yoPositions;
-  int ended = 0;
 };
 
 struct Analysis {
@@ -44,7 +45,6 @@ Analysis Analyze(const std::string& letters) {
   analyzer::AnalyzeWord(word, text, search);
   EXPECT_TRUE(word.IsEmpty());
   EXPECT_EQ(search.words, std::vector<std::string>{letters});
-  EXPECT_EQ(search.ended, 1);
   for (const std::string& signature : search.signatures) EXPECT_EQ(signature, "x.........");
   return {outfile.Bytes(), search.runs, search.yoPositions};
 }
