@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,12 +13,14 @@
 #include "lexicon.h"
 #include "parallel_analysis.h"
 #include "rule_book.h"
+#include "run_cache.h"
 #include "scanner.h"
 #include "stops.h"
 #include "system_calls.h"
 #include "usage_report.h"
 #include "utf8_data_file.h"
 #include "utf8_text.h"
+#include "word_level_search.h"
 
 namespace analyzer {
 
@@ -46,16 +47,18 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
   }
 }
 
-void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, Lexicon& lexicon,
+void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
                  common::ByteSink& console) {
-  ReadLexicon(dictionary, lexicon);
+  ReadDataFile(dictionary, kDictionaryFile, utf8,
+               [&](common::ByteSource& bytes) { ReadLexicon(bytes, lexicon); });
   files.Close(Input::kDictionary);
   FinishLexicon(lexicon, console);
 }
 
-void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, RuleBook& book, bool debugMode,
-                  common::TextSink& outfile, common::ByteSink& console) {
-  ReadRuleBook(rules, book, debugMode, outfile);
+void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, bool utf8, RuleBook& book,
+                  bool debugMode, common::TextSink& outfile, common::ByteSink& console) {
+  ReadDataFile(rules, kRulesFile, utf8,
+               [&](common::ByteSource& bytes) { ReadRuleBook(bytes, book, debugMode, outfile); });
   files.Close(Input::kRules);
   ReportRuleBook(book, console);
 }
@@ -71,59 +74,58 @@ void NoteUtf8Text(AnalysisFiles& files, common::ByteSource& text) {
 // More searches than this gain nothing on any machine: the writing out is the limit.
 constexpr int kMostJobs = 64;
 
-int JobsFor(const AnalysisSettings& settings) {
-  if (settings.search.stepBudget >= 0) return 1;
+int JobsFor(const AnalysisSettings& settings, const TrialSettings& trial) {
+  if (trial.stepBudget >= 0) return 1;
   const int jobs = settings.jobs > 0 ? settings.jobs : common::sys::UsableProcessors();
   return std::clamp(jobs, 1, kMostJobs);
 }
 
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
-                 const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings) {
-  if (const int jobs = JobsFor(settings); jobs > 1) {
-    AnalyzeInParallel(text, outfile, console, tables, lexicon, settings, jobs);
+                 const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings,
+                 const TrialSettings& trial) {
+  const int jobs = JobsFor(settings, trial);
+  const bool keepsRuns = trial.keepsRuns && trial.stepBudget < 0;
+  const SearchOptions options{
+      .debugMode = settings.debugMode,
+      .utf8 = settings.utf8,
+      .cacheSlots = keepsRuns ? RunCache::SlotsFor(lexicon.Count() / jobs) : 0,
+      .stepBudget = trial.stepBudget,
+      .run = trial.run};
+  if (jobs > 1) {
+    AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes);
     return;
   }
   LexiconHits hits(lexicon);
-  Derivation search(tables, hits, settings.search, settings.debugMode, settings.utf8,
-                    RunCache::SlotsFor(lexicon.Count()), outfile.Bytes(), console);
+  WordLevelSearch search(tables, options, hits, outfile.Bytes(), console);
   ScanText(text, outfile, console, search, settings.utf8);
 }
 
-// A data file as the loaders read it: its bytes, or for UTF-8 the CP866 of its characters.
-class DataFile {
- public:
-  DataFile(common::ByteSource& file, std::string_view name, bool utf8) : file_(file) {
-    if (utf8) utf8_.emplace(file, name);
-  }
-  common::ByteSource& Bytes() { return utf8_ ? static_cast<common::ByteSource&>(*utf8_) : file_; }
-
- private:
-  common::ByteSource& file_;
-  std::optional<Utf8DataFile> utf8_;
-};
-
 }  // namespace
 
-void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings) {
+void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings,
+             const TrialSettings& trial) {
   // Every input opens before outfile is made, so that a missing or mistyped one leaves it alone.
-  DataFile dictionary(files.Open(Input::kDictionary), kDictionaryFile, settings.utf8);
-  DataFile rules(files.Open(Input::kRules), kRulesFile, settings.utf8);
+  common::ByteSource& dictionary = files.Open(Input::kDictionary);
+  common::ByteSource& rules = files.Open(Input::kRules);
   common::ByteSource& text = files.Open(Input::kText);
   common::TextSink outfile(files.Create(Output::kOutfile), settings.utf8);
   if (!settings.utf8) NoteUtf8Text(files, text);
 
+  const bool utf8 = settings.utf8;
   const auto lexicon = std::make_unique<Lexicon>();
   Holding(kDictionarySegment, "slovarh.txt: not enough memory to hold the dictionary",
-          [&] { LoadLexicon(files, dictionary.Bytes(), *lexicon, console); });
+          [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
   const auto book = std::make_unique<RuleBook>();
   Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, rules.Bytes(), *book, settings.debugMode, outfile, console); });
+          [&] { LoadRuleBook(files, rules, utf8, *book, settings.debugMode, outfile, console); });
 
+  // The search's tables and its work are held by no file: their memory stops print the console's
+  // segment, the analyzer's first.
   std::unique_ptr<SearchTables> tables;
-  Holding(kAnalyzerSegment, "not enough memory to hold the indexes of the dictionary and the rules",
+  Holding(kConsoleSegment, "not enough memory to hold the indexes of the dictionary and the rules",
           [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
-  Holding(kAnalyzerSegment, "not enough memory to analyze the text",
-          [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings); });
+  Holding(kConsoleSegment, "not enough memory to analyze the text",
+          [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial); });
   files.Close(Output::kOutfile);
   files.Close(Input::kText);
   common::TextSink report(files.Create(Output::kReport), settings.utf8);

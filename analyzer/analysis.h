@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "byte_stream.h"
-#include "derivation.h"
+#include "search_setup.h"
 
 namespace analyzer {
 
@@ -34,11 +34,23 @@ struct AnalysisSettings {
   // The inputs are read as UTF-8, and outfile, the report and the console written in it.
   bool utf8 = false;
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
-  // may use. Under a step budget there is one.
+  // may use.
   int jobs = 1;
-  // How much of the text waits before it is cut into a stretch for a search.
+};
+
+// What tests and fuzzers may set beyond the program's settings, to prove the searches against
+// each other; the defaults are the program's own.
+struct TrialSettings {
+  // How a run finds a form's entry and the rules to try on it.
+  SearchRun run = IndexedRun;
+  // Whether runs are kept to be given again; never under a step budget, so that every way of
+  // searching spends it alike.
+  bool keepsRuns = true;
+  // The analysis stops with kStepBudgetMessage once this many forms were searched; negative: no
+  // budget. Under a budget there is one search.
+  int64_t stepBudget = -1;
+  // How much of the text waits before it is cut into a stretch for one of several searches.
   size_t stretchBytes = size_t{1} << 16;
-  SearchOptions search{};
 };
 
 // Opens the dictionary, the rules and the text, creates outfile, loads the dictionary and the
@@ -46,6 +58,7 @@ struct AnalysisSettings {
 // text, and writes the report. The console gets the counts and the progress lines. A stop ends
 // the analysis where it happens; one at an open leaves outfile as it was. Without UTF-8, a text
 // that is plainly UTF-8 Russian gets a remark that says how to read it.
-void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings);
+void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings,
+             const TrialSettings& trial = {});
 
 }  // namespace analyzer

@@ -17,7 +17,6 @@ inline constexpr std::string_view kReportFile = "protokol.txt";
 // Code segments that the fatal stop prints, one per file; the console's stands for the analyzer
 // as a whole where no file is at fault.
 inline constexpr uint16_t kConsoleSegment = 0x1000;
-inline constexpr uint16_t kAnalyzerSegment = kConsoleSegment;
 inline constexpr uint16_t kInfileSegment = 0x1001;
 inline constexpr uint16_t kOutfileSegment = 0x1002;
 inline constexpr uint16_t kDictionarySegment = 0x1003;

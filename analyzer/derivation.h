@@ -1,93 +1,48 @@
-// The derivation search: a form is looked up, traced, and every rule is tried on it, descending
-// depth first into every form a rule derives.
+// The derivation search: a form is looked up and traced, and every rule is tried on it,
+// descending depth first into every form a rule derives. How a form's entry is found and which
+// rules may match it are the ways a run is given: the indexes of the search tables, or the plain
+// lookups a test proves them against. Whichever they are, a run writes the same lines and
+// reaches the same entries.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <string_view>
 
-#include "byte_stream.h"
 #include "cp866_utf8.h"
-#include "entry_index.h"
-#include "lexicon.h"
 #include "matcher.h"
-#include "rule_book.h"
-#include "rule_index.h"
-#include "run_cache.h"
-#include "word_analysis.h"
+#include "packed_form.h"
+#include "rule_application.h"
+#include "search_setup.h"
+#include "seen_entries.h"
+#include "stops.h"
+#include "trace.h"
+#include "word_result.h"
 
 namespace analyzer {
-
-// A form at this depth is traced, but its rules are not tried.
-inline constexpr int kMaxSearchDepth = 100;
-
-// How the search does its work; the bytes it writes are the same either way.
-struct SearchOptions {
-  // Off: every form is looked up by halving, every rule goes through the matcher and no run is
-  // kept; the plain search that the fast paths are proven against.
-  bool fastPaths = true;
-  // For tests and fuzzing: the analysis stops with kStepBudgetMessage once this many forms were
-  // searched; negative: no budget. While a budget is set no run is kept, so that both ways of
-  // searching spend it alike.
-  int64_t stepBudget = -1;
-};
 
 // The stop of a search whose step budget is spent.
 inline constexpr std::string_view kStepBudgetMessage = "derive: step budget spent";
 
-// What every search of an analysis reads and none changes: the lexicon, the rules and their
-// indexes, made once.
-struct SearchTables {
-  SearchTables(const Lexicon& lexicon, const RuleBook& book);
-
-  const Lexicon& lexicon;
-  const RuleBook& book;
-  EntryIndex entries;
-  RuleIndex rules;
-};
-
-// Where a search counts the entries its runs reach, one count a reach; the consumer owns it.
-class HitCounter {
+class Derivation {
  public:
-  virtual void Count(int entry) = 0;
+  // Trace lines go to outfile, warnings to the console. A negative step budget is none.
+  Derivation(const SearchTables& tables, bool debugMode, int64_t stepBudget,
+             common::TextSink& outfile, common::TextSink& console);
 
- protected:
-  ~HitCounter() = default;
-};
+  const SearchTables& Tables() const { return tables_; }
 
-// The entries the current run has hit: a small table that stamps each entry with its run, so
-// that a new run starts empty at no cost, and that grows for a run that hits many.
-class SeenEntries {
- public:
-  SeenEntries() : slots_(64) {}
-  void NewRun();
-  // Adds the entry to the run's; false when the run had it already.
-  bool Add(int entry);
-
- private:
-  struct Slot {
-    int32_t entry;
-    uint32_t run;
-  };
-  void Grow();
-
-  std::vector<Slot> slots_;
-  uint32_t run_ = 0;
-  size_t count_ = 0;
-};
-
-class Derivation final : public WordSearch {
- public:
-  // The trace goes to outfile and the warnings to the console as CP866 text, or as UTF-8. With
-  // the fast paths and no step budget, up to cacheSlots runs are kept.
-  Derivation(const SearchTables& tables, HitCounter& hits, const SearchOptions& options,
-             bool debugMode, bool utf8, size_t cacheSlots, common::ByteSink& outfile,
-             common::ByteSink& console);
-
-  // One run: the depth starts again at 0 and no entry counts as seen. A run from a form that the
-  // cache holds is given again from there.
-  void Run(const WordForm& form) override;
+  // One run from a form: the depth starts again at 0 and no entry counts as seen. Each entry the
+  // run hits for the first time is added to `reached`, with the rules that led to it. The ways
+  // give Find(form, packed), CandidatesFor(form) with ForEach(each rule number in book order),
+  // and Matches(k, form, packed, bindings), as SearchTables does.
+  template <typename Ways>
+  void Run(const Ways& ways, const WordForm& form, ReachedEntries& reached) {
+    searchDepth_ = 0;
+    seen_.NewRun();
+    reached_ = &reached;
+    Derive(ways, form, 0);
+  }
 
   // Once the flag is set, the search gives up at the next form it reaches by throwing Abandoned:
   // for a search whose work is no longer wanted, as one of several after the run has stopped.
@@ -95,41 +50,57 @@ class Derivation final : public WordSearch {
   struct Abandoned {};
 
  private:
-  void Search(const WordForm& form);
-  void Replay(const RunRecord& record);
-  void Derive(const WordForm& form, int ruleNumber);
-  int Lookup(const WordForm& form, const PackedForm& packed) const;
-  bool Matches(int k, const WordForm& form, const PackedForm& packed);
-  void TraceLine(std::string_view mark, const WordForm& form, int ruleNumber, const Note* note);
+  template <typename Ways>
+  void Derive(const Ways& ways, const WordForm& form, int ruleNumber);
+  // Gives up, or stops at a spent budget, before the next form.
+  void Step() {
+    if (abandoned_ != nullptr && abandoned_->load(std::memory_order_relaxed)) throw Abandoned();
+    if (stepsLeft_-- == 0) common::OrderlyStop(kStepBudgetMessage);
+  }
+  void Hit(int entry, const WordForm& form, int ruleNumber);
   // Whether the rules of a form are tried; warns on the console when they are not.
   bool MayDescend(const WordForm& form, int ruleNumber);
-  void Warn(std::string_view reason, const WordForm& form, int ruleNumber);
 
   const SearchTables& tables_;
-  HitCounter& hits_;
   const bool debugMode_;
-  const bool fastPaths_;
-  const bool keepsRuns_;
-  int64_t stepsLeft_;  // negative: no budget
+  int64_t stepsLeft_;  // without a budget, more than any analysis searches
   const std::atomic<bool>* abandoned_ = nullptr;
-  std::unique_ptr<RunCache> cache_;
-  common::ByteSink& outfile_;
-  common::ByteSink& console_;
-  // A run writes through these, so that what it wrote can be kept as it was written.
-  RunCapture runOutfile_;
-  RunCapture runConsole_;
-  common::TextSink trace_;
-  common::TextSink warnings_;
+  common::TextSink& outfile_;
+  common::TextSink& console_;
 
   int searchDepth_ = 0;
-  // The entries the current run has hit so far.
-  int runHitCount_ = 0;
-  int32_t runHits_[RunRecord::kHits];
   SeenEntries seen_;
-  // The forms from the one that began the run down to the current one.
+  ReachedEntries* reached_ = nullptr;
+  // From the form that began the run down to the current one: each form, the rule that derived
+  // it, and the place for the forms it derives.
   WordForm path_[kMaxSearchDepth];
+  int32_t rulePath_[kMaxSearchDepth];
   WordForm derived_[kMaxSearchDepth];
   Bindings bindings_;
 };
+
+template <typename Ways>
+void Derivation::Derive(const Ways& ways, const WordForm& form, int ruleNumber) {
+  Step();
+  ++searchDepth_;
+  rulePath_[searchDepth_ - 1] = ruleNumber;
+  const PackedForm packed = PackForm(form);
+  if (const int entry = ways.Find(form, packed); entry != 0) {
+    Hit(entry, form, ruleNumber);
+  } else if (debugMode_) {
+    WriteTraceLine(outfile_, searchDepth_, kMissMark, form, ruleNumber, nullptr);
+  }
+
+  if (MayDescend(form, ruleNumber)) {
+    path_[searchDepth_ - 1] = form;
+    WordForm& derived = derived_[searchDepth_ - 1];
+    ways.CandidatesFor(form).ForEach([&](int k) {
+      if (!ways.Matches(k, form, packed, bindings_)) return;
+      Apply(tables_.book.rules[k], k, bindings_, derived, console_);
+      Derive(ways, derived, k);
+    });
+  }
+  --searchDepth_;
+}
 
 }  // namespace analyzer

@@ -68,24 +68,4 @@ void SortLexicon(Lexicon& lexicon) {
   for (const int32_t item : order) lexicon.bySlot.push_back(item + 1);
 }
 
-int FindEntry(const Lexicon& lexicon, const WordForm& form) {
-  if (lexicon.Count() == 0) return 0;
-  // Halving to the first slot whose word is not smaller than the form's word.
-  int lo = 0;
-  int hi = lexicon.Count();
-  while (hi - lo > 1) {
-    const int mid = lo + (hi - lo) / 2;
-    if (Compare(lexicon.InSlot(mid).word, form.word) >= 0) {
-      hi = mid;
-    } else {
-      lo = mid;
-    }
-  }
-  const char classLetter = form.signature.At(1);
-  for (int slot = hi; slot <= lexicon.Count() && lexicon.InSlot(slot).word == form.word; ++slot) {
-    if (lexicon.InSlot(slot).classLetter == classLetter) return lexicon.bySlot[slot];
-  }
-  return 0;
-}
-
 }  // namespace analyzer

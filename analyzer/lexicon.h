@@ -18,7 +18,8 @@ struct LexEntry {
 };
 
 // The entries stand in the order of the file; entry numbers count from 1, and 0 stands for no
-// entry. The sort puts the entries into slots by word, which the halving lookup searches.
+// entry. The sort puts the entries into slots by word: of the entries with a form's word and
+// class letter, the lookup finds the one in the lowest slot.
 struct Lexicon {
   std::vector<LexEntry> entries{1};
   // How many search runs reached each entry; it must never wrap.
@@ -43,8 +44,5 @@ void FinishLexicon(Lexicon& lexicon, common::ByteSink& console);
 // j), since the order it leaves equal words in decides which of them the lookup meets first.
 // Takes O(n log n).
 void SortLexicon(Lexicon& lexicon);
-
-// The entry with the form's word and class letter in the lowest slot, or 0.
-int FindEntry(const Lexicon& lexicon, const WordForm& form);
 
 }  // namespace analyzer

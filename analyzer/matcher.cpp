@@ -2,6 +2,12 @@
 
 namespace analyzer {
 
+namespace {
+
+constexpr std::string_view kUnboundSlots = "....";
+
+}  // namespace
+
 bool SignatureFits(const Signature& pattern, const Signature& signature) {
   for (int k = 1; k <= kSignaturePositions; ++k) {
     const char wanted = SignatureAt(pattern, k);
@@ -13,7 +19,7 @@ bool SignatureFits(const Signature& pattern, const Signature& signature) {
 bool MatchPattern(const WordForm& inputSide, const WordForm& form, Bindings& bindings) {
   if (!SignatureFits(inputSide.signature, form.signature)) return false;
 
-  bindings.slots.Assign(".....");
+  bindings.slots.Assign(kUnboundSlots);
   bindings.star.Clear();
   const Word& pattern = inputSide.word;
   const Word& word = form.word;
@@ -49,7 +55,7 @@ bool BindLoneStar(int star, int m, const Word& word, Bindings& bindings) {
   const int n = word.Length();
   // A star at the end needs a character to stand on.
   if (star > n) return false;
-  bindings.slots.Assign(".....");
+  bindings.slots.Assign(kUnboundSlots);
   bindings.star.Clear();
   // A "*" in the word meets the star as a literal, and then the lengths must agree.
   if (word.At(star) == '*') return n == m;

@@ -8,7 +8,7 @@ namespace analyzer {
 // What the variables of an input pattern stood for in the last successful match.
 struct Bindings {
   // Characters 1 to 4 are the slots "1" to "4"; "." means unbound.
-  BoundedString<25> slots;
+  BoundedString<4> slots;
   // The word characters that "*" captured.
   BoundedString<25> star;
 };

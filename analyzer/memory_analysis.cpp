@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "analyzer.h"
+#include "derivation.h"
 #include "stops.h"
 #include "text_output.h"
 
@@ -56,12 +57,13 @@ bool MemoryOutcome::SpentStepBudget() const {
          std::string_view(console).ends_with(std::string(kStepBudgetMessage) + "\r\n");
 }
 
-MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings) {
+MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings,
+                              const TrialSettings& trial) {
   MemoryFiles files(inputs);
   common::MemorySink console;
   MemoryOutcome outcome;
   try {
-    Analyze(files, console, settings);
+    Analyze(files, console, settings, trial);
   } catch (const common::Stop& stop) {
     outcome.status = stop.status;
     common::PutLine(console, common::ConsoleLine(stop));

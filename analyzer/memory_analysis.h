@@ -26,6 +26,7 @@ struct MemoryOutcome {
   bool SpentStepBudget() const;
 };
 
-MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings);
+MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings,
+                              const TrialSettings& trial = {});
 
 }  // namespace analyzer

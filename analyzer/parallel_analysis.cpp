@@ -15,6 +15,7 @@
 #include "scanner.h"
 #include "stops.h"
 #include "stretch_reader.h"
+#include "word_level_search.h"
 
 namespace analyzer {
 
@@ -41,12 +42,11 @@ struct Task {
 // One search with its own run cache, analyzing stretches one after another.
 class Worker {
  public:
-  Worker(const SearchTables& tables, const AnalysisSettings& settings, size_t cacheSlots)
-      : utf8_(settings.utf8),
+  Worker(const SearchTables& tables, const SearchOptions& options)
+      : utf8_(options.utf8),
         console_(&outfile_),
-        text_(outfile_, settings.utf8),
-        search_(tables, hits_, settings.search, settings.debugMode, settings.utf8, cacheSlots,
-                outfile_, console_) {}
+        text_(outfile_, options.utf8),
+        search_(tables, options, hits_, outfile_, console_) {}
 
   void AbandonWhen(const std::atomic<bool>& flag) { search_.AbandonWhen(flag); }
 
@@ -75,7 +75,7 @@ class Worker {
   RecordingSink console_;
   HitLog hits_;
   common::TextSink text_;
-  Derivation search_;
+  WordLevelSearch search_;
 };
 
 // The workers, each on a thread of its own, taking the tasks in the order they are given.
@@ -155,17 +155,15 @@ void WriteOut(const Task& task, common::TextSink& outfile, common::ByteSink& con
 }  // namespace
 
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
-                       common::ByteSink& console, const SearchTables& tables, Lexicon& lexicon,
-                       const AnalysisSettings& settings, int jobs) {
+                       common::ByteSink& console, const SearchTables& tables,
+                       const SearchOptions& options, Lexicon& lexicon, int jobs,
+                       size_t stretchBytes) {
   // Two stretches a search: one it works on, one that waits for it or to be written out.
   std::vector<Task> tasks(2 * static_cast<size_t>(jobs));
-  const size_t cacheSlots = RunCache::SlotsFor(lexicon.Count() / jobs);
   std::vector<std::unique_ptr<Worker>> workers;
-  for (int job = 0; job < jobs; ++job) {
-    workers.push_back(std::make_unique<Worker>(tables, settings, cacheSlots));
-  }
+  for (int job = 0; job < jobs; ++job) workers.push_back(std::make_unique<Worker>(tables, options));
   Pool pool(std::move(workers));
-  StretchReader reader(text, settings.utf8, settings.stretchBytes);
+  StretchReader reader(text, options.utf8, stretchBytes);
   LexiconHits hits(lexicon);
   for (size_t read = 0, written = 0;; ++written) {
     for (; reader.More() && read - written < tasks.size(); ++read) {

@@ -5,16 +5,21 @@
 // outfile, the console and the hit counters get exactly what one search would have given them.
 #pragma once
 
-#include "analysis.h"
-#include "derivation.h"
+#include <cstddef>
+
+#include "byte_stream.h"
+#include "cp866_utf8.h"
 #include "lexicon.h"
+#include "search_setup.h"
 
 namespace analyzer {
 
-// jobs > 1. A failure to read the text is the stop of the analysis once every stretch read
-// before it is written out, as it would be for one search.
+// jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
+// wait. A failure to read the text is the stop of the analysis once every stretch read before it
+// is written out, as it would be for one search.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
-                       common::ByteSink& console, const SearchTables& tables, Lexicon& lexicon,
-                       const AnalysisSettings& settings, int jobs);
+                       common::ByteSink& console, const SearchTables& tables,
+                       const SearchOptions& options, Lexicon& lexicon, int jobs,
+                       size_t stretchBytes);
 
 }  // namespace analyzer

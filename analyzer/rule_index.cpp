@@ -96,9 +96,7 @@ void RuleIndex::Build(const RuleBook& book) {
   book_ = &book;
   const int count = book.Count();
   filters_.resize(static_cast<size_t>(count) + 1);
-  all_.resize(static_cast<size_t>(count));
   for (int k = 1; k <= count; ++k) {
-    all_[k - 1] = k;
     SetSignatureDemand(book.rules[k].inSignature, filters_[k]);
     SetWordDemand(book.rules[k], filters_[k]);
   }

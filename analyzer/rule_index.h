@@ -78,13 +78,6 @@ class RuleIndex {
   };
   // The rules that may match a form: every rule that matches it is among them.
   Candidates CandidatesFor(const WordForm& form) const;
-  // Every rule of the book.
-  Candidates All() const {
-    Candidates all;
-    all.count = 0;
-    all.Add(all_.data(), all_.size());
-    return all;
-  }
   // Whether rule k's input side matches the form, with the bindings of MatchPattern when it
   // does. A form that fails the filter leaves the bindings as they were.
   bool Matches(int k, const WordForm& form, const PackedForm& packed, Bindings& bindings) const;
@@ -104,7 +97,6 @@ class RuleIndex {
 
   const RuleBook* book_ = nullptr;
   std::vector<RuleFilter> filters_;
-  std::vector<int32_t> all_;
   uint16_t groupOfClass_[256];
   std::vector<uint32_t> roots_;  // a group's root node
   std::vector<Node> nodes_;

@@ -26,7 +26,10 @@ size_t RunCache::SlotsFor(int entries) {
 }
 
 RunCache::RunCache(size_t slots)
-    : mask_(static_cast<uint32_t>(slots - 1)), hashes_(slots, 0), records_(new RunRecord[slots]) {}
+    : mask_(static_cast<uint32_t>(slots - 1)),
+      hashes_(slots, 0),
+      records_(new RunRecord[slots]),
+      paths_(new RulePaths[slots]) {}
 
 uint32_t RunCache::Hash(const WordForm& form) {
   uint32_t hash = 2166136261u;
@@ -46,9 +49,9 @@ const RunRecord* RunCache::Find(const WordForm& form) const {
 }
 
 bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_view console,
-                    const int32_t* hits, int hitCount) {
+                    const ReachedEntries& reached) {
   if (outfile.size() > RunRecord::kOutfileBytes || console.size() > RunRecord::kConsoleBytes ||
-      hitCount > RunRecord::kHits) {
+      reached.Count() > RunRecord::kReached || reached.AllRules().size() > kRuleNumbers) {
     return false;
   }
   const uint32_t hash = Hash(form);
@@ -61,11 +64,24 @@ bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_
   std::copy_n(form.signature.View().data(), record.signatureLength, record.signature);
   record.outfileLength = static_cast<uint16_t>(outfile.size());
   record.consoleLength = static_cast<uint16_t>(console.size());
-  record.hitCount = hitCount;
-  std::copy_n(hits, hitCount, record.hits);
   std::copy(outfile.begin(), outfile.end(), record.outfile);
   std::copy(console.begin(), console.end(), record.console);
+  record.reachedCount = static_cast<uint8_t>(reached.Count());
+  RulePaths& paths = paths_[slot];
+  for (int i = 0; i < reached.Count(); ++i) {
+    record.entries[i] = reached.Entry(i);
+    paths.ends[i] = static_cast<uint8_t>(reached.RulesEnd(i));
+  }
+  std::ranges::copy(reached.AllRules(), paths.rules);
   return true;
+}
+
+void RunCache::GiveReached(const RunRecord& record, ReachedEntries& reached) const {
+  const RulePaths& paths = paths_[static_cast<size_t>(&record - records_.get())];
+  for (int i = 0, begin = 0; i < record.reachedCount; begin = paths.ends[i++]) {
+    reached.Add(record.entries[i],
+                {paths.rules + begin, static_cast<size_t>(paths.ends[i] - begin)});
+  }
 }
 
 }  // namespace analyzer

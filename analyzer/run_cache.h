@@ -1,8 +1,9 @@
 // A run of the search depends on nothing but the form it begins with: the depth and the seen
 // entries start afresh, and the lexicon and the rules do not change. So what a run wrote and which
-// entries it counted can be kept for its form and given again the next time a run begins with
-// the same form, which in a text is most of the time. The cache has a fixed number of slots, set
-// when it is made; a new run takes the slot of its form's hash from whatever run held it.
+// entries it reached, by which rules, can be kept for its form and given again the next time a
+// run begins with the same form, which in a text is most of the time. The cache has a fixed number
+// of slots, set when it is made; a new run takes the slot of its form's hash from whatever run held
+// it.
 #pragma once
 
 #include <cstddef>
@@ -11,24 +12,24 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_stream.h"
 #include "word_form.h"
+#include "word_result.h"
 
 namespace analyzer {
 
-// What a run did, when it did little enough to be kept. Plain bytes, so that slots no run has
-// taken are never touched.
+// What a run did, when it did little enough to be kept: what it wrote and the entries it
+// reached. Plain bytes, so that slots no run has taken are never touched.
 struct RunRecord {
   static constexpr int kOutfileBytes = 448;
   static constexpr int kConsoleBytes = 96;
-  static constexpr int kHits = 16;
+  static constexpr int kReached = 16;
 
   char word[Word::kCapacity];
   char signature[Signature::kCapacity];
   uint8_t wordLength, signatureLength;
   uint16_t outfileLength, consoleLength;
-  int hitCount;
-  int32_t hits[kHits];
+  uint8_t reachedCount;
+  int32_t entries[kReached];
   char outfile[kOutfileBytes];
   char console[kConsoleBytes];
 
@@ -49,9 +50,19 @@ class RunCache {
   const RunRecord* Find(const WordForm& form) const;
   // Keeps a finished run; returns false, keeping nothing, when it did too much.
   bool Keep(const WordForm& form, std::string_view outfile, std::string_view console,
-            const int32_t* hits, int hitCount);
+            const ReachedEntries& reached);
+  // The entries a record found here reached, with the rules that led to each, as the run
+  // reached them.
+  void GiveReached(const RunRecord& record, ReachedEntries& reached) const;
 
  private:
+  static constexpr int kRuleNumbers = 32;
+  // The rules that led to a record's entries: only outputs that read the words' results want
+  // them, so they stand apart from what every run given again reads.
+  struct RulePaths {
+    uint8_t ends[RunRecord::kReached];  // where each entry's rules end in `rules`
+    int32_t rules[kRuleNumbers];
+  };
   // Never 0, which marks an empty slot.
   static uint32_t Hash(const WordForm& form);
 
@@ -60,36 +71,7 @@ class RunCache {
   // held costs one small read.
   std::vector<uint32_t> hashes_;
   std::unique_ptr<RunRecord[]> records_;
-};
-
-// A sink between a run and the real one: it holds what the run writes, so that the run can be
-// kept, and hands everything on in order when the run ends or when it writes more than it holds.
-class RunCapture final : public common::ByteSink {
- public:
-  explicit RunCapture(common::ByteSink& target)
-      : ByteSink(buffer_, sizeof buffer_), target_(target) {}
-
-  void Begin() { spilled_ = false; }
-  // Everything the run wrote since Begin, unless it spilled over.
-  bool Holds() const { return !spilled_; }
-  std::string_view Held() const { return {buffer_, Pending()}; }
-  // Hands the held bytes on.
-  void Release() {
-    releasing_ = true;
-    Flush();
-    releasing_ = false;
-  }
-
- private:
-  void Deliver(std::string_view bytes) override {
-    spilled_ = spilled_ || !releasing_;
-    target_.Write(bytes);
-  }
-
-  common::ByteSink& target_;
-  bool spilled_ = false;
-  bool releasing_ = false;
-  char buffer_[4096];
+  std::unique_ptr<RulePaths[]> paths_;
 };
 
 }  // namespace analyzer

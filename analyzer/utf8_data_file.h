@@ -37,4 +37,13 @@ class Utf8DataFile final : public common::ByteSource {
   char buffer_[4096];
 };
 
+// Hands a loader a data file as it reads it: the file's own bytes, or for UTF-8 the CP866 bytes
+// of its characters.
+template <typename Read>
+void ReadDataFile(common::ByteSource& file, std::string_view name, bool utf8, Read read) {
+  if (!utf8) return read(file);
+  Utf8DataFile decoded(file, name);
+  read(decoded);
+}
+
 }  // namespace analyzer

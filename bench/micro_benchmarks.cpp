@@ -11,6 +11,7 @@
 #include "entry_index.h"
 #include "lexicon.h"
 #include "matcher.h"
+#include "plain_search.h"
 #include "rule_book.h"
 #include "rule_index.h"
 
@@ -62,7 +63,7 @@ void HalvingLookup(benchmark::State& state) {
   static const LookupData data;
   size_t f = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(analyzer::FindEntry(*data.lexicon, data.forms[f++ % 1024]));
+    benchmark::DoNotOptimize(reference::FindEntry(*data.lexicon, data.forms[f++ % 1024]));
   }
 }
 BENCHMARK(HalvingLookup);

@@ -9,6 +9,7 @@
 #include "lexicon.h"
 #include "line_reader.h"
 #include "literal_exchange_sort.h"
+#include "plain_search.h"
 #include "stops.h"
 #include "usage_report.h"
 
@@ -82,7 +83,7 @@ void CheckLexicon(std::string_view bytes) {
   std::vector<std::string_view> words;
   for (int entry = 1; entry <= lexicon->Count(); ++entry)
     words.push_back(lexicon->entries[entry].word.View());
-  const std::vector<int> literal = testing_support::LiteralExchangeSort(words);
+  const std::vector<int> literal = reference::LiteralExchangeSort(words);
   common::MemorySink console;
   analyzer::FinishLexicon(*lexicon, console);
   std::vector<int> slotOf(static_cast<size_t>(lexicon->Count()) + 1);
@@ -97,7 +98,7 @@ void CheckLexicon(std::string_view bytes) {
     const analyzer::LexEntry& entry = lexicon->InSlot(slot);
     const analyzer::WordForm form{entry.word,
                                   analyzer::Signature(std::string_view(&entry.classLetter, 1))};
-    const int found = analyzer::FindEntry(*lexicon, form);
+    const int found = reference::FindEntry(*lexicon, form);
     Require(index->Find(*lexicon, form, analyzer::PackForm(form)) == found,
             "the hashed lookup finds what the halving lookup finds");
     Require(found >= 1 && slotOf[found] <= slot && lexicon->entries[found].word == entry.word &&

@@ -1,39 +1,31 @@
-// The whole analyzer on small dictionaries, rule books and texts: outfile, console and report
-// compared byte for byte.
+// The whole analyzer, run in memory, on small dictionaries, rule books and texts: outfile, console
+// and report compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cp866.h"
-#include "run_program.h"
+#include "memory_analysis.h"
 
 namespace {
 
 using testing_support::Cp866;
-using testing_support::Execute;
-using testing_support::ProgramResult;
-using testing_support::ProgramRun;
-using testing_support::TempDir;
 
 struct Outcome {
   int status;
   std::string outfile, console, report;
 };
 
-// Dictionary, rules and text are written in UTF-8 and stored in CP866; lines end in CR LF.
+// Dictionary, rules and text are written in UTF-8 and analyzed in CP866; lines end in CR LF.
 Outcome Analyze(const std::string& dictionary, const std::string& rules, const std::string& text,
                 bool debugMode = false) {
-  TempDir dir;
-  dir.Write("slovarh.txt", Cp866(dictionary));
-  dir.Write("pravila.txt", Cp866(rules));
-  dir.Write("in.txt", Cp866(text));
-  ProgramRun run;
-  run.arguments = {"in.txt", "out.txt"};
-  if (debugMode) run.arguments.push_back("/otlad");
-  run.directory = dir.Path();
-  const ProgramResult result = Execute(ANALYZER_PATH, run);
-  return {result.status, dir.Read("out.txt"), result.output,
-          dir.Exists("protokol.txt") ? dir.Read("protokol.txt") : "(none)"};
+  const std::string cp866Dictionary = Cp866(dictionary);
+  const std::string cp866Rules = Cp866(rules);
+  const std::string cp866Text = Cp866(text);
+  const analyzer::MemoryOutcome outcome =
+      analyzer::AnalyzeInMemory({cp866Dictionary, cp866Rules, cp866Text}, {.debugMode = debugMode});
+  return {outcome.status, outcome.outfile, outcome.console,
+          outcome.reported ? outcome.report : "(none)"};
 }
 
 std::string Header(const std::string& word) {

@@ -53,7 +53,7 @@ TEST(ExchangeOrder, IsTheLiteralSortsOrder) {
       if (shape.order == Shape::kSorted) std::sort(words.begin(), words.end());
       if (shape.order == Shape::kReversed) std::sort(words.rbegin(), words.rend());
       const auto views = Views(words);
-      ASSERT_EQ(Fast(views), testing_support::LiteralExchangeSort(views))
+      ASSERT_EQ(Fast(views), reference::LiteralExchangeSort(views))
           << shape.name << ", " << n << " words";
     }
   }

@@ -1,14 +1,15 @@
 // The search's fast paths may only save work: the rule index passes over rules that cannot
 // match, the entry index finds what the halving lookup finds, and whole random analyses write
-// exactly the bytes of the plain search.
+// exactly the bytes of the plain search under every setting.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 #include <string>
 
+#include "agreement.h"
 #include "entry_index.h"
-#include "memory_analysis.h"
+#include "plain_search.h"
 #include "random_cases.h"
 #include "rule_index.h"
 
@@ -114,7 +115,7 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
       WordForm form = analyzer::TextForm(randomWord(longWords));
       form.signature.Set(1, kSignatureBytes[random.Below(4)]);
       ASSERT_EQ(index->Find(*lexicon, form, analyzer::PackForm(form)),
-                analyzer::FindEntry(*lexicon, form))
+                reference::FindEntry(*lexicon, form))
           << form.word.View() << " " << form.signature.View();
     }
   }
@@ -122,28 +123,19 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
 
 TEST(FastPath, WritesTheBytesOfThePlainSearch) {
   Random random(7);
-  int kept = 0;
+  int finished = 0;
   for (int trial = 0; trial < 300; ++trial) {
     const AnalyzerCase made = RandomAnalyzerCase(random);
-    const analyzer::MemoryInputs inputs = made.Inputs();
     // Budgets that cut the analysis short, and budgets it stays within.
-    analyzer::AnalysisSettings settings{
-        .debugMode = made.debugMode,
-        .search = {.fastPaths = false, .stepBudget = random.OneIn(3) ? random.Below(300) : 20000}};
-    const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
-    settings.search.fastPaths = true;
-    const auto indexed = analyzer::AnalyzeInMemory(inputs, settings);
-    ASSERT_EQ(indexed.status, plain.status) << trial;
-    ASSERT_EQ(indexed.outfile, plain.outfile) << trial;
-    ASSERT_EQ(indexed.console, plain.console) << trial;
-    ASSERT_EQ(indexed.report, plain.report) << trial;
-    // Within its budget the plain search did all its work: the run cache may now join in.
-    if (plain.SpentStepBudget()) continue;
-    ++kept;
-    settings.search.stepBudget = -1;
-    ASSERT_EQ(analyzer::AnalyzeInMemory(inputs, settings), plain) << trial;
+    const reference::Agreement agreement = reference::RunUnderEverySetting(
+        {.inputs = made.Inputs(),
+         .debugMode = made.debugMode,
+         .stepBudget = random.OneIn(3) ? random.Below(300) : 20000});
+    ASSERT_EQ(agreement.disagreement, "") << trial;
+    finished += agreement.finished;
   }
-  EXPECT_GT(kept, 150);
+  // Most cases must reach the settings without a budget: the run cache and several searches.
+  EXPECT_GT(finished, 150);
 }
 
 // A dictionary of 200,000 entries with many equal words and a book of 2,000 affix rules in two
@@ -168,21 +160,17 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
              " *" + random.From(letters, random.Below(3)) + " .\r\n";
   }
   for (int w = 0; w < 400; ++w) text += random.From(letters, 2 + random.Below(6)) + " ";
-  const analyzer::MemoryInputs inputs{dictionary, rules, text};
   // Debug mode, so that misses and repeated hits are compared too.
-  analyzer::AnalysisSettings settings{.debugMode = true, .search = {.fastPaths = false}};
-  const auto plain = analyzer::AnalyzeInMemory(inputs, settings);
-  ASSERT_EQ(plain.status, 0);
-  settings.search.fastPaths = true;
-  const auto fast = analyzer::AnalyzeInMemory(inputs, settings);
-  EXPECT_EQ(fast.outfile, plain.outfile);
-  EXPECT_EQ(fast.console, plain.console);
-  EXPECT_EQ(fast.report, plain.report);
+  const reference::Agreement agreement = reference::RunUnderEverySetting(
+      {.inputs = {dictionary, rules, text}, .debugMode = true, .stepBudget = -1});
+  EXPECT_EQ(agreement.disagreement, "");
+  const std::string& outfile = agreement.plain.outfile;
+  ASSERT_EQ(agreement.plain.status, 0);
   // A hit line from a rule past 999 has four digits where the three columns stand.
   bool wideRuleNumber = false;
-  for (size_t at = plain.outfile.find("-+++- "); at != std::string::npos && !wideRuleNumber;
-       at = plain.outfile.find("-+++- ", at + 1)) {
-    wideRuleNumber = plain.outfile.compare(at + 6, 1, " ") != 0 && plain.outfile[at + 10] == ' ';
+  for (size_t at = outfile.find("-+++- "); at != std::string::npos && !wideRuleNumber;
+       at = outfile.find("-+++- ", at + 1)) {
+    wideRuleNumber = outfile.compare(at + 6, 1, " ") != 0 && outfile[at + 10] == ' ';
   }
   EXPECT_TRUE(wideRuleNumber) << "rules past 999 must apply";
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cp866.h"
+#include "entry_index.h"
+#include "plain_search.h"
 #include "stops_caught.h"
 
 namespace {
@@ -61,7 +63,8 @@ TEST(ReadLexicon, CutsEntriesFromTheLines) {
        "a s n\r\n\x1a"
        "b s m\r\n",
        {"a|s|n|1"}},
-      {"CR, LF and CR LF each end a line", "a s n\rb s m\nc s o\r\nd s p\n\re s q",
+      {"CR, LF and CR LF each end a line",
+       "a s n\rb s m\nc s o\r\nd s p\n\re s q",
        {"a|s|n|1", "b|s|m|2", "c|s|o|3", "d|s|p|4", "e|s|q|6"}},
       {"blank lines make no entry but keep the numbering",
        "\r\na s n\r\n \t\r\nb s m\r\n",
@@ -101,7 +104,16 @@ analyzer::WordForm Form(std::string_view word, char classLetter) {
   return form;
 }
 
-TEST(FindEntry, FindsWordAndClassLetter) {
+// The lookups of a form, the entry index and the halving lookup it is proven against, on a
+// sorted lexicon: the entry with the form's word and class letter in the lowest slot, or 0.
+std::vector<int> Lookups(const Lexicon& lexicon, const analyzer::WordForm& form) {
+  auto index = std::make_unique<analyzer::EntryIndex>();
+  index->Build(lexicon);
+  return {index->Find(lexicon, form, analyzer::PackForm(form)),
+          reference::FindEntry(lexicon, form)};
+}
+
+TEST(Lookup, FindsWordAndClassLetter) {
   // Already in order, so the slots are the lines: slots 4-6 hold dom with a, b and a.
   auto lexicon =
       Read("aa s 1\r\nab . 2\r\nb s 3\r\ndom a 4\r\ndom b 5\r\ndom a 6\r\ndoma s 7\r\nzz s 8\r\n");
@@ -118,15 +130,17 @@ TEST(FindEntry, FindsWordAndClassLetter) {
       {"do", 'a', 0},  {"domaa", 's', 0}, {"doma", 's', 7}, {"b", 'x', 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(analyzer::FindEntry(*lexicon, Form(c.word, c.classLetter)), c.slot)
+    EXPECT_EQ(Lookups(*lexicon, Form(c.word, c.classLetter)), std::vector<int>(2, c.slot))
         << c.word << " " << c.classLetter;
   }
 
-  EXPECT_EQ(analyzer::FindEntry(*Read(""), Form("aa", 's')), 0);
+  auto empty = Read("");
+  analyzer::SortLexicon(*empty);
+  EXPECT_EQ(Lookups(*empty, Form("aa", 's')), std::vector<int>(2, 0));
   auto single = Read("dom s house\r\n");
   analyzer::SortLexicon(*single);
-  EXPECT_EQ(analyzer::FindEntry(*single, Form("dom", 's')), 1);
-  EXPECT_EQ(analyzer::FindEntry(*single, Form("dom", 'x')), 0);
+  EXPECT_EQ(Lookups(*single, Form("dom", 's')), std::vector<int>(2, 1));
+  EXPECT_EQ(Lookups(*single, Form("dom", 'x')), std::vector<int>(2, 0));
 }
 
 }  // namespace

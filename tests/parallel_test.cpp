@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "memory_analysis.h"
+#include "agreement.h"
 #include "random_cases.h"
 
 namespace {
@@ -20,22 +20,12 @@ std::string Repeated(const std::string& text, int times) {
   return repeated;
 }
 
-void ExpectSameAsOneJob(const analyzer::MemoryInputs& inputs, analyzer::AnalysisSettings settings,
-                        Random& random, const std::string& what) {
-  // One search under a budget; when it finished within it, several cannot do more work.
-  settings.jobs = 1;
-  settings.search.stepBudget = 50000;
-  const analyzer::MemoryOutcome alone = analyzer::AnalyzeInMemory(inputs, settings);
-  if (alone.SpentStepBudget()) return;
-  settings.search.stepBudget = -1;
-  settings.jobs = 2 + random.Below(4);
-  settings.stretchBytes = static_cast<size_t>(1 + random.Below(random.OneIn(2) ? 8 : 300));
-  const analyzer::MemoryOutcome together = analyzer::AnalyzeInMemory(inputs, settings);
-  ASSERT_EQ(together.status, alone.status) << what;
-  ASSERT_EQ(together.outfile, alone.outfile) << what;
-  ASSERT_EQ(together.console, alone.console) << what;
-  ASSERT_EQ(together.report, alone.report) << what;
-  ASSERT_EQ(together.errors, alone.errors) << what;
+// Two to five searches, on stretches of one to eight bytes or up to 300.
+reference::AgreementCase InStretches(const analyzer::MemoryInputs& inputs, Random& random) {
+  return {.inputs = inputs,
+          .stepBudget = 50000,
+          .jobs = 2 + random.Below(4),
+          .stretchBytes = static_cast<size_t>(1 + random.Below(random.OneIn(2) ? 8 : 300))};
 }
 
 TEST(ParallelAnalysis, WritesWhatOneSearchWrites) {
@@ -46,12 +36,9 @@ TEST(ParallelAnalysis, WritesWhatOneSearchWrites) {
     // A rule with a procedure the analyzer does not know stops the run where it first applies.
     if (random.OneIn(4))
       made.rules += "x......... *" + random.From("\xa0\xa1", 1) + " s * proc\r\n";
-    const bool utf8 = random.OneIn(2);
-    const std::string dictionary = utf8 ? common::Utf8String(made.dictionary) : made.dictionary;
-    const std::string rules = utf8 ? common::Utf8String(made.rules) : made.rules;
-    const std::string text = utf8 ? common::Utf8String(made.text) : made.text;
-    ExpectSameAsOneJob({dictionary, rules, text}, {.debugMode = made.debugMode, .utf8 = utf8},
-                       random, "trial " + std::to_string(trial));
+    reference::AgreementCase which = InStretches(made.Inputs(), random);
+    which.debugMode = made.debugMode;
+    ASSERT_EQ(reference::RunUnderEverySetting(which).disagreement, "") << "trial " << trial;
   }
 }
 
@@ -64,8 +51,10 @@ TEST(ParallelAnalysis, TakesAnyBytesInUtf8) {
   for (int trial = 0; trial < 200; ++trial) {
     std::string text;
     for (int i = random.Below(400); i > 0; --i) text += pieces[random.Below(12)];
-    ExpectSameAsOneJob({"\xd0\xb0 x a\r\n", "x......... *\xd0\xb0 s * .\r\n", text}, {.utf8 = true},
-                       random, "trial " + std::to_string(trial));
+    reference::AgreementCase which =
+        InStretches({"\xd0\xb0 x a\r\n", "x......... *\xd0\xb0 s * .\r\n", text}, random);
+    which.utf8 = true;
+    ASSERT_EQ(reference::RunUnderEverySetting(which).disagreement, "") << "trial " << trial;
   }
 }
 

@@ -168,9 +168,9 @@ TEST(StretchReader, LongWordsAcrossStretchBordersGiveWhatOneSearchGives) {
     ASSERT_EQ(alone.status, 0) << alone.console;
     for (size_t stretchBytes = 1; stretchBytes <= 300; ++stretchBytes) {
       const int jobs = 2 + static_cast<int>(stretchBytes % 3);
-      const analyzer::MemoryOutcome together = analyzer::AnalyzeInMemory(
-          inputs,
-          {.debugMode = debugMode, .utf8 = utf8, .jobs = jobs, .stretchBytes = stretchBytes});
+      const analyzer::MemoryOutcome together =
+          analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .utf8 = utf8, .jobs = jobs},
+                                    {.stretchBytes = stretchBytes});
       ASSERT_TRUE(together == alone)
           << (utf8 ? "UTF-8" : "CP866") << ", stretches of " << stretchBytes << " bytes";
     }

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "agreement.h"
 #include "cp866.h"
 #include "cp866_utf8.h"
 #include "memory_analysis.h"
+#include "plain_text_character.h"
 #include "random_cases.h"
 #include "run_program.h"
 #include "scanner.h"
@@ -40,40 +42,10 @@ TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
   EXPECT_EQ(held, 256) << "every other character is one CP866 lacks";
 }
 
-// A decoder written from the table of well-formed UTF-8 byte sequences, one case at a time.
-analyzer::TextCharacter PlainTextCharacter(std::string_view bytes) {
-  const auto byte = [&](size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
-  };
-  const unsigned lead = byte(0);
-  if (lead < 0x80) return {1, static_cast<int>(lead)};
-  struct Form {
-    unsigned leadLow, leadHigh, secondLow, secondHigh;
-    int length;
-  };
-  constexpr Form kForms[] = {
-      {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
-      {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
-      {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
-  };
-  for (const Form& form : kForms) {
-    if (lead < form.leadLow || lead > form.leadHigh) continue;
-    if (bytes.size() < static_cast<size_t>(form.length)) return {1, -1};
-    if (byte(1) < form.secondLow || byte(1) > form.secondHigh) return {1, -1};
-    char32_t character = lead & (0xFF >> (form.length + 1));
-    for (int i = 1; i < form.length; ++i) {
-      if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF)) return {1, -1};
-      character = character << 6 | (byte(i) & 0x3F);
-    }
-    return {form.length, common::Cp866OfUnicode(character)};
-  }
-  return {1, -1};
-}
-
 TEST(TextCharacters, TheFastDecodingIsThePlainOne) {
   const auto check = [](std::string_view bytes) {
     const analyzer::TextCharacter fast = analyzer::NextTextCharacter(bytes);
-    const analyzer::TextCharacter plain = PlainTextCharacter(bytes);
+    const analyzer::TextCharacter plain = reference::PlainTextCharacter(bytes);
     ASSERT_TRUE(fast.length == plain.length && fast.cp866 == plain.cp866)
         << testing::PrintToString(std::string(bytes));
   };
@@ -112,7 +84,11 @@ class ChunkedSource final : public common::ByteSource {
 
 class RecordingSearch final : public analyzer::WordSearch {
  public:
-  void Run(const analyzer::WordForm& form) override { runs += std::string(form.word.View()) + "|"; }
+  void SearchWord(const analyzer::TextWord& word) override {
+    analyzer::ForEachRun(word, [&](const analyzer::WordForm& form, int) {
+      runs += std::string(form.word.View()) + "|";
+    });
+  }
   std::string runs;
 };
 
@@ -149,23 +125,12 @@ TEST(Utf8Text, ReadsTheSameWhereverItsWindowsEnd) {
   }
 }
 
-// What a UTF-8 run must give: the UTF-8 of everything the CP866 run gave.
-void ExpectUtf8FormOf(const analyzer::MemoryOutcome& cp866, const analyzer::MemoryOutcome& utf8,
-                      const std::string& what) {
-  EXPECT_EQ(utf8.status, cp866.status) << what;
-  EXPECT_EQ(utf8.outfile, common::Utf8String(cp866.outfile)) << what;
-  EXPECT_EQ(utf8.console, common::Utf8String(cp866.console)) << what;
-  EXPECT_EQ(utf8.report, common::Utf8String(cp866.report)) << what;
-}
-
+// The case and its UTF-8 form, which must give the UTF-8 form of its files and console, under
+// every setting.
 void CheckUtf8Form(const analyzer::MemoryInputs& inputs, bool debugMode, const std::string& what) {
-  analyzer::AnalysisSettings settings{.debugMode = debugMode, .search = {.stepBudget = 20000}};
-  const analyzer::MemoryOutcome cp866 = analyzer::AnalyzeInMemory(inputs, settings);
-  const std::string dictionary = common::Utf8String(inputs.dictionary);
-  const std::string rules = common::Utf8String(inputs.rules);
-  const std::string text = common::Utf8String(inputs.text);
-  settings.utf8 = true;
-  ExpectUtf8FormOf(cp866, analyzer::AnalyzeInMemory({dictionary, rules, text}, settings), what);
+  EXPECT_EQ(
+      reference::RunUnderEverySetting({.inputs = inputs, .debugMode = debugMode}).disagreement, "")
+      << what;
 }
 
 TEST(Utf8Analysis, IsTheUtf8FormOfTheCp866Analysis) {

@@ -14,19 +14,27 @@ using analyzer::TextWord;
 using analyzer::WordForm;
 using testing_support::Cp866;
 
+// Records the words it is given and the runs ForEachRun gives for each.
 class RecordingSearch final : public analyzer::WordSearch {
  public:
-  void Run(const WordForm& form) override {
-    runs.emplace_back(form.word.View());
-    signatures.emplace_back(form.signature.View());
+  void SearchWord(const TextWord& word) override {
+    words.emplace_back(word.View());
+    analyzer::ForEachRun(word, [&](const WordForm& form, int yoAt) {
+      runs.emplace_back(form.word.View());
+      signatures.emplace_back(form.signature.View());
+      yoPositions.push_back(yoAt);
+    });
   }
+  std::vector<std::string> words;
   std::vector<std::string> runs;
   std::vector<std::string> signatures;
+  std::vector<int> yoPositions;
 };
 
 struct Analysis {
   std::string outfile;
   std::vector<std::string> runs;
+  std::vector<int> yoPositions;
 };
 
 Analysis Analyze(const std::string& letters) {
@@ -36,8 +44,9 @@ Analysis Analyze(const std::string& letters) {
   RecordingSearch search;
   analyzer::AnalyzeWord(word, text, search);
   EXPECT_TRUE(word.IsEmpty());
+  EXPECT_EQ(search.words, std::vector<std::string>{letters});
   for (const std::string& signature : search.signatures) EXPECT_EQ(signature, "x.........");
-  return {outfile.Bytes(), search.runs};
+  return {outfile.Bytes(), search.runs, search.yoPositions};
 }
 
 TEST(AnalyzeWord, RunsOnTheWordAndEachYoVariant) {
@@ -45,18 +54,20 @@ TEST(AnalyzeWord, RunsOnTheWordAndEachYoVariant) {
   struct Case {
     const char* word;
     Runs runs;
+    std::vector<int> yoPositions;  // of the 'е' each run writes 'ё', 0 for the word's own
   };
   const Case cases[] = {
-      {"мама", {"мама"}},
-      {"еле", {"еле", "ёле", "елё"}},
-      {"ёлке", {"ёлке"}},  // a word with ё is derived once, unchanged
-      {"ежели", {"ежели", "ёжели", "ежёли"}},
+      {"мама", {"мама"}, {0}},
+      {"еле", {"еле", "ёле", "елё"}, {0, 1, 3}},
+      {"ёлке", {"ёлке"}, {0}},  // a word with ё is derived once, unchanged
+      {"ежели", {"ежели", "ёжели", "ежёли"}, {0, 1, 3}},
   };
   for (const Case& c : cases) {
     Runs expected;
     for (const std::string& run : c.runs) expected.push_back(Cp866(run));
     const Analysis analysis = Analyze(Cp866(c.word));
     EXPECT_EQ(analysis.runs, expected) << c.word;
+    EXPECT_EQ(analysis.yoPositions, c.yoPositions) << c.word;
     EXPECT_EQ(analysis.outfile, Cp866(c.word) + " ----------------\r\n");
   }
 }
@@ -80,6 +91,7 @@ TEST(AnalyzeWord, FormsHoldTheFirst25LettersAndTheHeaderAllOfThem) {
   ASSERT_EQ(thirty[27], analyzer::kSmallYe);
   const Analysis late = Analyze(thirty);
   EXPECT_EQ(late.runs, (std::vector<std::string>{thirty.substr(0, 25), thirty.substr(0, 25)}));
+  EXPECT_EQ(late.yoPositions, (std::vector<int>{0, 28}));
 }
 
 TEST(AnalyzeWord, OnlyTheFirstTenYeGetAVariant) {

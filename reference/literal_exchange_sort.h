@@ -8,7 +8,7 @@
 
 #include "bounded_string.h"
 
-namespace testing_support {
+namespace reference {
 
 // For i < j, items i and j change places when word i is greater than word j. Returns, for each
 // place, the item that ends there.
@@ -23,4 +23,4 @@ inline std::vector<int> LiteralExchangeSort(const std::vector<std::string_view>&
   return items;
 }
 
-}  // namespace testing_support
+}  // namespace reference

@@ -1,0 +1,31 @@
+// The lines the derivation search writes about the forms it meets: a trace line in outfile for a
+// form (one blank of indentation a level, the kind of line, the rule that derived the form, the
+// form, and the note of the entry it found), and a warning on the console for a form whose rules
+// are not tried.
+#pragma once
+
+#include <string_view>
+
+#include "cp866_utf8.h"
+#include "word_form.h"
+
+namespace analyzer {
+
+// The deepest level of the search: a form there is traced, but its rules are not tried.
+inline constexpr int kMaxSearchDepth = 100;
+
+inline constexpr std::string_view kNewHitMark = "-+++- ";
+inline constexpr std::string_view kRepeatHitMark = "-***- ";
+inline constexpr std::string_view kMissMark = "----- ";
+
+// A depth from 1 to kMaxSearchDepth. The rule number stands in three columns, a wider one whole;
+// a miss has no note.
+void WriteTraceLine(common::TextSink& outfile, int depth, std::string_view mark,
+                    const WordForm& form, int ruleNumber, const Note* note);
+
+// The form equals one on the path of its run.
+void WriteCycleWarning(common::TextSink& console, const WordForm& form, int ruleNumber);
+// The form stands at the deepest level the search goes to.
+void WriteDepthWarning(common::TextSink& console, const WordForm& form, int ruleNumber);
+
+}  // namespace analyzer

@@ -1,0 +1,38 @@
+// One case of the analyzer under every setting that must give the same bytes: the plain search
+// and the fast one (under a step budget, and with its run cache), one search and several at once,
+// and a CP866 case beside its UTF-8 form, which must give the UTF-8 form of every output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "memory_analysis.h"
+
+namespace reference {
+
+struct AgreementCase {
+  analyzer::MemoryInputs inputs;
+  bool debugMode = false;
+  // The inputs are read as UTF-8 as they stand, whatever bytes they hold; otherwise they are
+  // CP866, and their UTF-8 form is analyzed too.
+  bool utf8 = false;
+  // The forms the plain search may search, and the fast one under the same budget.
+  int64_t stepBudget = 20000;
+  // The several searches at once, cutting stretches of the text this long.
+  int jobs = 2;
+  size_t stretchBytes = 16;
+};
+
+struct Agreement {
+  // What the plain search gave: what every other setting must give.
+  analyzer::MemoryOutcome plain;
+  // The plain search finished within its budget, so the settings without one were compared too.
+  bool finished = false;
+  // The first setting that gave something else, and what; empty when all agree.
+  std::string disagreement;
+};
+
+Agreement RunUnderEverySetting(const AgreementCase& which);
+
+}  // namespace reference
