@@ -389,17 +389,24 @@ def letter_runs(positions):
     return itertools.product(*[sorted(p) for p in positions])
 
 
+def usable_line(line, kind, at_end, report):
+    """Whether an affix line (kind SFX or PFX) can give rules at all; reports why not."""
+    if not LETTER_SET.issuperset(line.strip + line.affix):
+        report.add(f"{kind} lines whose strip or affix holds a character that is not a Russian letter")
+        return False
+    if not static_fit(line.strip, line.condition, at_end):
+        report.add(f"{kind} lines whose strip never meets the condition")
+        return False
+    return True
+
+
 def suffix_rules(book, cls, in_letter, out_letter, words, endings, keep_all, report, productive):
     """The rules of one suffix class, from forms of class in_letter to stems of out_letter."""
     in_sig = signature(in_letter, "")
     for line in cls.lines:
         strip, affix, positions = line.strip, line.affix, line.condition
         made = []
-        if not LETTER_SET.issuperset(strip + affix):
-            report.add("SFX lines whose strip or affix holds a character that is not a Russian letter")
-            continue
-        if not static_fit(strip, positions, True):
-            report.add("SFX lines whose strip never meets the condition")
+        if not usable_line(line, "SFX", True, report):
             continue
         before = positions[:len(positions) - len(strip)] if len(positions) > len(strip) else []
         for run in letter_runs(before):
@@ -433,11 +440,7 @@ def prefix_rules(book, cls, words, beginnings, keep_all, report, productive):
     for line in cls.lines:
         strip, affix, positions = line.strip, line.affix, line.condition
         made = []
-        if not LETTER_SET.issuperset(strip + affix):
-            report.add("PFX lines whose strip or affix holds a character that is not a Russian letter")
-            continue
-        if not static_fit(strip, positions, False):
-            report.add("PFX lines whose strip never meets the condition")
+        if not usable_line(line, "PFX", False, report):
             continue
         after = positions[len(strip):]
         for run in letter_runs(after):
