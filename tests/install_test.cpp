@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,7 +24,6 @@ using testing_support::ProgramRun;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-const std::string kStarterData[] = {"README.md", "pravila.txt", "slovarh.txt", "text.txt"};
 const std::string kImporter = PROJECT_NAME_TEXT "-import-hunspell";
 
 // The names of a folder's files whose names end in `ending`.
@@ -66,29 +66,17 @@ class Installation : public ::testing::Test {
 std::unique_ptr<TempDir> Installation::prefix_;
 
 TEST_F(Installation, PutsEveryPieceInItsFolder) {
-  EXPECT_EQ(FilesIn(Bin()), (std::vector<std::string>{"analyzer", kImporter, "xlate"}));
-
-  const std::string samples = SOURCE_FOLDER "/xlate/samples";
-  std::vector<std::string> expected = FilesIn(samples);
-  ASSERT_EQ(expected.size(), 25u);
-  expected.insert(expected.end(), std::begin(kStarterData), std::end(kStarterData));
-  expected.insert(expected.end(), {"python", "utf8"});
-  std::sort(expected.begin(), expected.end());
-  ASSERT_EQ(FilesIn(Share()), expected);
-  for (const std::string& name : expected) {
-    if (name == "python" || name == "utf8") continue;
-    const bool isSample = name.ends_with(".xlt");
-    const std::string source = (isSample ? samples : SOURCE_FOLDER "/examples") + "/" + name;
-    EXPECT_EQ(ReadFile(Share() + "/" + name), ReadFile(source)) << name;
-  }
-
-  // The folders that hold copies of source files, and which of them.
+  // The source files each installed folder holds copies of.
   struct Copies {
     std::string installed;
     std::string source;
     std::vector<std::string> names;
   };
-  const Copies folders[] = {
+  const std::vector<std::string> samples = FilesIn(SOURCE_FOLDER "/xlate/samples");
+  ASSERT_EQ(samples.size(), 25u);
+  const Copies copies[] = {
+      {Share(), SOURCE_FOLDER "/xlate/samples", samples},
+      {Share(), SOURCE_FOLDER "/examples", {"README.md", "pravila.txt", "slovarh.txt", "text.txt"}},
       {Share() + "/utf8",
        SOURCE_FOLDER "/examples/utf8",
        {"pravila.txt", "slovarh.txt", "text.txt"}},
@@ -97,12 +85,22 @@ TEST_F(Installation, PutsEveryPieceInItsFolder) {
       {ManPages(), SOURCE_FOLDER "/man", {"analyzer.1", "xlate.1"}},
       {Doc(), SOURCE_FOLDER, {"LICENSE"}},
   };
-  for (const Copies& folder : folders) {
-    ASSERT_EQ(FilesIn(folder.installed), folder.names) << folder.installed;
+  // Nothing else: each folder holds its copies, the programs and the folders below it.
+  std::map<std::string, std::vector<std::string>> expected = {
+      {Bin(), {"analyzer", kImporter, "xlate"}},
+      {Share(), {"python", "utf8"}},
+      {Share() + "/python", {"cptools"}},
+  };
+  for (const Copies& folder : copies) {
     for (const std::string& name : folder.names) {
+      expected[folder.installed].push_back(name);
       EXPECT_EQ(ReadFile(folder.installed + "/" + name), ReadFile(folder.source + "/" + name))
           << folder.installed << "/" << name;
     }
+  }
+  for (auto& [folder, names] : expected) {
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FilesIn(folder), names) << folder;
   }
 }
 
