@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -33,12 +34,18 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
   return names;
 }
 
-// The words of a text that begin with "--", each cut before its "=".
+// The option names in a text: its words that begin with "--", each up to its "=" or the
+// punctuation behind it.
 std::vector<std::string> OptionNamesIn(const std::string& text) {
+  const auto isNameCharacter = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+  };
   std::vector<std::string> names;
   std::istringstream words(text);
   for (std::string word; words >> word;) {
-    if (word.starts_with("--")) names.push_back(word.substr(0, word.find('=')));
+    if (!word.starts_with("--")) continue;
+    names.push_back(
+        word.substr(0, std::find_if_not(word.begin(), word.end(), isNameCharacter) - word.begin()));
   }
   return names;
 }
