@@ -1,11 +1,16 @@
-// The installation: `cmake --install` of this build puts the programs in <prefix>/bin and the
-// samples and the starter data in <prefix>/share/<project>/, and the installed programs work
-// from there: xlate takes its samples from the share folder, the analyzer runs on the installed
-// starter data as the built one does.
+// The installation: `cmake --install` of this build puts the programs and the hunspell importer
+// in <prefix>/bin, the samples, the starter data and the importer's Python package in
+// <prefix>/share/<project>/, the man pages in <prefix>/share/man/man1 and the licence in
+// <prefix>/share/doc/<project>/, and the installed pieces work from there: xlate takes its samples
+// from the share folder, the analyzer runs on the installed starter data as the built one does,
+// the importer writes what the source tree's writes, and the man pages render.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +25,30 @@ using testing_support::ProgramRun;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-const std::string kStarterData[] = {"README.md", "pravila.txt", "slovarh.txt", "text.txt"};
+const std::string kImporter = PROJECT_NAME_TEXT "-import-hunspell";
+
+// The names of a folder's files whose names end in `ending`.
+std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& ending) {
+  std::vector<std::string> names = FilesIn(folder);
+  std::erase_if(names, [&](const std::string& name) { return !name.ends_with(ending); });
+  return names;
+}
+
+// The option names in a text: its words that begin with "--", each up to its "=" or the
+// punctuation behind it.
+std::vector<std::string> OptionNamesIn(const std::string& text) {
+  const auto isNameCharacter = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+  };
+  std::vector<std::string> names;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!word.starts_with("--")) continue;
+    names.push_back(
+        word.substr(0, std::find_if_not(word.begin(), word.end(), isNameCharacter) - word.begin()));
+  }
+  return names;
+}
 
 class Installation : public ::testing::Test {
  protected:
@@ -36,26 +64,50 @@ class Installation : public ::testing::Test {
 
   static std::string Bin() { return prefix_->PathOf("bin"); }
   static std::string Share() { return prefix_->PathOf("share/" PROJECT_NAME_TEXT); }
+  static std::string ManPages() { return prefix_->PathOf("share/man/man1"); }
+  static std::string Doc() { return prefix_->PathOf("share/doc/" PROJECT_NAME_TEXT); }
 
   static std::unique_ptr<TempDir> prefix_;
 };
 
 std::unique_ptr<TempDir> Installation::prefix_;
 
-TEST_F(Installation, PutsTheProgramsInBinAndTheSamplesAndStarterDataInShare) {
-  EXPECT_EQ(FilesIn(Bin()), (std::vector<std::string>{"analyzer", "xlate"}));
-
-  const std::string samples = SOURCE_FOLDER "/xlate/samples";
-  std::vector<std::string> expected = FilesIn(samples);
-  ASSERT_EQ(expected.size(), 25u);
-  expected.insert(expected.end(), std::begin(kStarterData), std::end(kStarterData));
-  std::sort(expected.begin(), expected.end());
-  ASSERT_EQ(FilesIn(Share()), expected);
-
-  for (const std::string& name : expected) {
-    const bool isSample = name.ends_with(".xlt");
-    const std::string source = (isSample ? samples : SOURCE_FOLDER "/examples") + "/" + name;
-    EXPECT_EQ(ReadFile(Share() + "/" + name), ReadFile(source)) << name;
+TEST_F(Installation, PutsEveryPieceInItsFolder) {
+  // The source files each installed folder holds copies of.
+  struct Copies {
+    std::string installed;
+    std::string source;
+    std::vector<std::string> names;
+  };
+  const std::vector<std::string> samples = FilesIn(SOURCE_FOLDER "/xlate/samples");
+  ASSERT_EQ(samples.size(), 25u);
+  const Copies copies[] = {
+      {Share(), SOURCE_FOLDER "/xlate/samples", samples},
+      {Share(), SOURCE_FOLDER "/examples", {"README.md", "pravila.txt", "slovarh.txt", "text.txt"}},
+      {Share() + "/utf8",
+       SOURCE_FOLDER "/examples/utf8",
+       {"pravila.txt", "slovarh.txt", "text.txt"}},
+      {Share() + "/python/cptools", SOURCE_FOLDER "/scripts/cptools",
+       FilesEndingIn(SOURCE_FOLDER "/scripts/cptools", ".py")},
+      {ManPages(), SOURCE_FOLDER "/man", {"analyzer.1", "xlate.1"}},
+      {Doc(), SOURCE_FOLDER, {"LICENSE"}},
+  };
+  // Nothing else: each folder holds its copies, the programs and the folders below it.
+  std::map<std::string, std::vector<std::string>> expected = {
+      {Bin(), {"analyzer", kImporter, "xlate"}},
+      {Share(), {"python", "utf8"}},
+      {Share() + "/python", {"cptools"}},
+  };
+  for (const Copies& folder : copies) {
+    for (const std::string& name : folder.names) {
+      expected[folder.installed].push_back(name);
+      EXPECT_EQ(ReadFile(folder.installed + "/" + name), ReadFile(folder.source + "/" + name))
+          << folder.installed << "/" << name;
+    }
+  }
+  for (auto& [folder, names] : expected) {
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FilesIn(folder), names) << folder;
   }
 }
 
@@ -112,6 +164,68 @@ TEST_F(Installation, AnalyzerRunsOnTheInstalledStarterData) {
   EXPECT_EQ(result.output, reference.output);
   EXPECT_EQ(installed.Read("text.out"), built.Read("text.out"));
   EXPECT_EQ(installed.Read("protokol.txt"), built.Read("protokol.txt"));
+}
+
+// The installed importer, started from a folder of its own, writes the same files and report as
+// the source tree's script on the test fixture; only its name in the report differs.
+TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
+  const std::string fixture = SOURCE_FOLDER "/tests/fixtures/hunspell/fixture";
+  const auto importWith = [&](const TempDir& work, const std::string& program,
+                              std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"out", fixture});
+    ProgramRun run;
+    run.arguments = arguments;
+    run.directory = work.Path();
+    return Execute(program, run);
+  };
+  TempDir installed;
+  TempDir source;
+  const ProgramResult result = importWith(installed, Bin() + "/" + kImporter, {});
+  const ProgramResult reference =
+      importWith(source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
+  ASSERT_EQ(reference.status, 0) << reference.errors;
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+  const std::string sourceName = "import-hunspell: ";
+  ASSERT_TRUE(reference.output.starts_with(sourceName)) << reference.output;
+  EXPECT_EQ(result.output, kImporter + ": " + reference.output.substr(sourceName.size()));
+  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
+    ASSERT_TRUE(installed.Exists(name)) << name;
+    EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
+  }
+}
+
+// Each installed man page renders without a warning and names what a user looks for in it: the
+// analyzer's page every option its help lists.
+TEST_F(Installation, ManPagesRenderAndNameEveryOption) {
+  ProgramRun help;
+  help.arguments = {"--help"};
+  const ProgramResult analyzerHelp = Execute(Bin() + "/analyzer", help);
+  ASSERT_EQ(analyzerHelp.status, 0) << analyzerHelp.errors;
+  std::vector<std::string> analyzerNames = OptionNamesIn(analyzerHelp.output);
+  ASSERT_FALSE(analyzerNames.empty()) << analyzerHelp.output;
+  analyzerNames.insert(analyzerNames.end(), {"--help", "--version", "/otlad", "slovarh.txt",
+                                             "pravila.txt", "protokol.txt"});
+  struct Page {
+    const char* name;
+    std::vector<std::string> words;
+  };
+  const Page pages[] = {
+      {"analyzer.1", analyzerNames},
+      {"xlate.1",
+       {"examp1", "examp2", "infile", "outfile", "XLATE_RUN_LOG", "/mnt/e/s/protokol.txt"}},
+  };
+  for (const Page& page : pages) {
+    ProgramRun render;
+    // Plain text: no escape sequences or overstrikes for bold and underlined words.
+    render.arguments = {"-man", "-Tutf8", "-ww", "-P-cbou", ManPages() + "/" + page.name};
+    const ProgramResult result = Execute(GROFF_PATH, render);
+    EXPECT_EQ(result.status, 0) << page.name;
+    EXPECT_EQ(result.errors, "") << page.name;
+    for (const std::string& word : page.words) {
+      EXPECT_NE(result.output.find(word), std::string::npos) << page.name << ": " << word;
+    }
+  }
 }
 
 }  // namespace

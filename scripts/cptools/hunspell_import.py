@@ -619,9 +619,9 @@ def write_lines(path, lines, utf8):
         f.write(data.encode("utf-8" if utf8 else "cp866"))
 
 
-def parse_arguments(argv):
+def parse_arguments(argv, program):
     parser = argparse.ArgumentParser(
-        prog="import-hunspell", allow_abbrev=False, description=__doc__,
+        prog=program, allow_abbrev=False, description=__doc__,
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--utf8", action="store_true", help="write UTF-8 instead of CP866")
     parser.add_argument("--all-rules", action="store_true",
@@ -632,24 +632,26 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
-def main(argv):
-    args = parse_arguments(argv)
+def main(argv, program="import-hunspell"):
+    """The command; program is its name as the messages give it (installed, it is
+    cp_tools-import-hunspell)."""
+    args = parse_arguments(argv, program)
     base = args.base or SYSTEM_BASE
     if base.endswith(".dic") or base.endswith(".aff"):
         base = base[:-4]
     if not args.base and not os.path.exists(base + ".dic"):
-        print("import-hunspell: the system's Russian dictionary %s.dic is missing; install "
-              "hunspell-ru (bash scripts/install-deps hunspell) or name a dictionary as BASE"
-              % base, file=sys.stderr)
+        print("%s: the system's Russian dictionary %s.dic is missing; install hunspell-ru "
+              "(in the source tree: bash scripts/install-deps hunspell) or name a dictionary "
+              "as BASE" % (program, base), file=sys.stderr)
         return 1
     try:
         result = Import(base, args.all_rules)
     except Stop as e:
-        print("import-hunspell: " + str(e), file=sys.stderr)
+        print("%s: %s" % (program, e), file=sys.stderr)
         return 1
     result.write(args.outdir, args.utf8)
-    print("import-hunspell: %s.{dic,aff} (%s) into %s (%s)"
-          % (base, result.codec, args.outdir, "UTF-8" if args.utf8 else "CP866"))
+    print("%s: %s.{dic,aff} (%s) into %s (%s)"
+          % (program, base, result.codec, args.outdir, "UTF-8" if args.utf8 else "CP866"))
     for line in result.summary():
         print(line)
     return 0
