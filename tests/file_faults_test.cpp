@@ -155,6 +155,52 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
   }
 }
 
+// A name with a blank is one argument: the analyzer once read "my" and wrote over "victim.txt".
+TEST(FileFaults, ANameWithABlankNamesOneFile) {
+  const auto prepare = [](const TempDir& dir) {
+    dir.Write("my victim.txt", Cp866("кот."));
+    dir.Write("my", "other text");
+    dir.Write("victim.txt", "kept");
+  };
+  const auto untouched = [](const TempDir& dir) {
+    EXPECT_EQ(dir.Read("my"), "other text");
+    EXPECT_EQ(dir.Read("victim.txt"), "kept");
+  };
+  const FaultCase cases[] = {
+      {"analyzer: the text",
+       ANALYZER_PATH,
+       {"my victim.txt", "out.txt"},
+       prepare,
+       kLoaded + "1\r\n",
+       0,
+       [&](const TempDir& dir) {
+         untouched(dir);
+         EXPECT_EQ(dir.Read("out.txt"), kAnalyzed);
+       }},
+      {"xlate: the output",
+       XLATE_PATH,
+       {"-cn", "s1.xlt", "s2.xlt", "text.txt", "my victim.txt"},
+       prepare,
+       "",
+       0,
+       [&](const TempDir& dir) {
+         untouched(dir);
+         EXPECT_EQ(dir.Read("my victim.txt"), "x-y-z-d\r\n");
+       }},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    WriteInputs(dir);
+    c.prepare(dir);
+    const ProgramResult run = RunIn(dir, c, {});
+    EXPECT_EQ(run.output, c.console);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+    c.verify(dir);
+  }
+}
+
 // The words of a command that runs a program as a user who owns none of the test's files:
 // setpriv to nobody for the superuser, none for anybody else; nothing when there is no way.
 std::optional<std::vector<std::string>> AsAnotherUser(const TempDir& dir) {

@@ -87,9 +87,21 @@ TEST_F(XlateCli, WrongArgumentCountsGiveTheUsageAndNoRecord) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, kUsage);
   }
-  // Words are split at blanks, as at a DOS prompt: one argument of five words is enough.
-  EXPECT_EQ(Run({"-cn s1.xlt s2.xlt in.txt out.txt"}).status, 0);
-  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+  // One argument is one word, blanks and all.
+  EXPECT_EQ(Run({"-cn s1.xlt s2.xlt in.txt out.txt"}).output, kUsage);
+  EXPECT_FALSE(dir.Exists("out.txt"));
+}
+
+TEST_F(XlateCli, ANameWithBlanksIsOneArgumentAndBlankArgumentsArePassedOver) {
+  dir.Write("my", "abc");
+  dir.Write("my in.txt", "cab");
+  const ProgramResult run = Run({"-c", "s1.xlt", " \t", "s2.xlt", "my in.txt", "my out.txt"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(dir.Read("my out.txt"), "zxy");
+  EXPECT_EQ(dir.Read("my"), "abc");
+  EXPECT_FALSE(dir.Exists("out.txt"));
+  EXPECT_EQ(Log(), "xlate -c s1.xlt s2.xlt my in.txt my out.txt \r\n")
+      << "the record lists the arguments as given, one blank between them";
 }
 
 TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
@@ -107,7 +119,7 @@ TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
 
 TEST_F(XlateCli, TheRecordHoldsTheDateTimeAndTheWholeCommandLine) {
   const std::time_t before = std::time(nullptr);
-  const ProgramResult run = Run({"-cxyzxyzxyzxyz", "s1.xlt", "s2.xlt", "in.txt\tout.txt"});
+  const ProgramResult run = Run({"-cxyzxyzxyzxyz", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 0);
   const auto recordAt = [](std::time_t when) {
