@@ -195,14 +195,21 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
 
 bool OutFile::OpenForAppending(std::string_view path) {
   const std::string name(path);
-  const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND);
+  // Through a link or on a device the cut and the record would damage a file that is no log.
+  const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
   fd_ = fd;
   name_ = name;
   failed_ = false;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
-  if (!S_ISREG(info.st_mode) || info.st_size == 0) return true;
+  if (!S_ISREG(info.st_mode)) {
+    // Opened for nothing and never written: a failure to close it tells nothing either.
+    sys::Close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (info.st_size == 0) return true;
   // An old end-of-text mark among the last 128 bytes: the text ends before the first one.
   char tail[128];
   const off_t tailStart = info.st_size > 128 ? info.st_size - 128 : 0;

@@ -86,10 +86,11 @@ class OutFile final : public ByteSink {
   void Create(std::string_view path);
   // Opens an existing file for writing, at its start, without emptying it.
   void OpenExisting(std::string_view path);
-  // Opens an existing text file for appending: the writing starts at its end or, when a 0x1A
+  // Opens an existing regular file for appending: the writing starts at its end or, when a 0x1A
   // byte stands among its last 128 bytes, at the first such byte, where the file is cut. Returns
   // false, with nothing open and nothing reported, when the open itself fails (the file is
-  // never created); a failure after the open is the fatal stop.
+  // never created) or the name is no regular file: a symbolic link, a FIFO (not waited for), a
+  // device or a directory. A failure after the open is the fatal stop.
   bool OpenForAppending(std::string_view path);
   // Writes to a descriptor that is already open (the console), known by name.
   void Adopt(int fd, std::string_view name) {
