@@ -302,13 +302,32 @@ std::string ParentDirectory(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+std::string FollowLinks(std::string_view path) {
+  // As many links as the system itself follows before it gives up on a loop.
+  constexpr int kMostLinks = 40;
+  std::string followed(path);
+  char target[4096];
+  for (int links = 0; links < kMostLinks; ++links) {
+    const ssize_t length = sys::ReadLink(followed.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) break;
+    const std::string_view next(target, static_cast<size_t>(length));
+    const size_t slash = followed.rfind('/');
+    if (next.front() == '/' || slash == std::string::npos) {
+      followed.assign(next);
+    } else {
+      followed.erase(slash + 1).append(next);
+    }
+  }
+  return followed;
+}
+
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat infoA, infoB;
   const std::string nameA(a), nameB(b);
   if (sys::Stat(nameA.c_str(), &infoA) == 0 && sys::Stat(nameB.c_str(), &infoB) == 0) {
     return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
   }
-  return NormalizePath(a) == NormalizePath(b);
+  return NormalizePath(FollowLinks(a)) == NormalizePath(FollowLinks(b));
 }
 
 }  // namespace common

@@ -119,8 +119,13 @@ class OutFile final : public ByteSink {
 };
 
 // True when two names denote one file: the same device and inode where both exist, otherwise
-// the same absolute path after "." and ".." are resolved by name.
+// the same absolute path once each name's links are followed (FollowLinks) and "." and ".." are
+// resolved by name, so a link to a file not made yet is that file.
 bool SameFile(std::string_view a, std::string_view b);
+// The path a name leads to once the symbolic links at its last component are followed as far as
+// they go: a link to a name that does not exist yet gives that name. A relative link is read from
+// the folder of the link; nothing else of the path is changed.
+std::string FollowLinks(std::string_view path);
 // The absolute form of a path with ".", ".." and repeated "/" resolved by name.
 std::string NormalizePath(std::string_view path);
 // The directory a path names its file in: what stands before the last "/", "/" for a file right
