@@ -91,11 +91,13 @@ InFile::~InFile() {
 int InFile::OpenFile(std::string_view path) {
   path_.assign(path);
   SetWindow(buffer_, buffer_);
+  regular_ = false;
   fd_ = sys::Open(path_.c_str(), O_RDONLY);
   if (fd_ < 0) return errno;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
-  SetSizeHint(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0);
+  regular_ = S_ISREG(info.st_mode);
+  SetSizeHint(regular_ ? static_cast<size_t>(info.st_size) : 0);
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
@@ -118,6 +120,7 @@ void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) 
 void InFile::Adopt(int fd, std::string_view name) {
   path_.assign(name);
   fd_ = fd;
+  regular_ = false;
   SetWindow(buffer_, buffer_);
 }
 

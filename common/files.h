@@ -56,6 +56,9 @@ class InFile final : public ByteSource {
   void Adopt(int fd, std::string_view name);
   // The name it was opened or adopted by.
   std::string_view Name() const { return path_; }
+  // Whether it was opened as a regular file: not a device, a FIFO or a terminal (nor a descriptor
+  // adopted as it is).
+  bool IsRegularFile() const { return regular_; }
   // Up to count bytes; fewer only at the end of the file.
   size_t ReadBlock(char* into, size_t count);
   void Close();
@@ -69,6 +72,7 @@ class InFile final : public ByteSource {
 
   uint16_t segment_;
   int fd_ = -1;
+  bool regular_ = false;
   std::string path_;
   char buffer_[1 << 16];
 };

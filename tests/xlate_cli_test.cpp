@@ -1,12 +1,16 @@
 // xlate as a user runs it, in a folder of its own; every byte it writes is compared.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "run_program.h"
+#include "terminal.h"
 #include "xlate_support.h"
 
 namespace {
@@ -287,6 +291,51 @@ TEST_F(XlateCli, ConversionOfFiles) {
   run = convert("all.bin", "nodir/new.out");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output, "Runtime error 003 at 2005:0020.\r\n");
+}
+
+bool HoldsATemporaryFile(const std::string& folder) {
+  const std::vector<std::string> names = testing_support::FilesIn(folder);
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& name) { return name.starts_with(".xlate-"); });
+}
+
+// Named twice, anything but a regular file is read and written as two streams. In place once left
+// a regular file where a device or a FIFO stood, and failed on a terminal.
+TEST_F(XlateCli, ADeviceAFifoOrATerminalNamedTwiceIsReadAndWrittenAsTwoStreams) {
+  const auto kindOf = [&](const std::string& name) {
+    struct stat info;
+    EXPECT_EQ(::lstat(dir.PathOf(name).c_str(), &info), 0) << name;
+    return info.st_mode & S_IFMT;
+  };
+  if (::mknod(dir.PathOf("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    const ProgramResult run = Run({"-cn", "s1.xlt", "s2.xlt", "null", "null"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(kindOf("null"), static_cast<unsigned>(S_IFCHR)) << "still the device";
+  }
+
+  // Read and written at once, a FIFO feeds itself and never ends: SIGTERM ends the run.
+  ASSERT_EQ(::mkfifo(dir.PathOf("fifo").c_str(), 0644), 0);
+  ProgramRun run;
+  run.arguments = {"-cn", "s1.xlt", "s2.xlt", "fifo", "fifo"};
+  run.directory = dir.Path();
+  run.whileRunning = [&](int pid) {
+    const int fd = testing_support::OpenWhenTheProgramReads(dir.PathOf("fifo"), pid);
+    ASSERT_GE(fd, 0) << "the program ended before reading the FIFO";
+    ASSERT_EQ(::write(fd, "abc", 3), 3);
+    ::close(fd);
+    ::kill(pid, SIGTERM);
+  };
+  const ProgramResult fifo = Execute(XLATE_PATH, run);
+  EXPECT_EQ(fifo.status, 128 + SIGTERM) << fifo.output << fifo.errors;
+  EXPECT_EQ(kindOf("fifo"), static_cast<unsigned>(S_IFIFO)) << "still the FIFO";
+  EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
+
+  const testing_support::Terminal terminal;
+  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
+  terminal.Type("abc\n\x04");  // a line, then the end of the input
+  const ProgramResult typed = Run({"-cn", "s1.xlt", "s2.xlt", terminal.Name(), terminal.Name()});
+  EXPECT_EQ(typed.status, 0) << typed.output << typed.errors;
+  EXPECT_EQ(terminal.Shown(), "xyz\n");
 }
 
 TEST_F(XlateCli, AConsoleThatTakesNothingIsADiskFull) {
