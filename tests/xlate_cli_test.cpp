@@ -1,5 +1,8 @@
 // xlate as a user runs it, in a folder of its own; every byte it writes is compared.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -180,6 +183,87 @@ TEST_F(XlateCli, TheProgramsDirectoryComesBeforeAFullPathToo) {
           dir.PathOf("bin/xlate"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(dir.Read("out.txt"), "A-B-C-d\r\n");
+}
+
+// A sample path is used whole: one of 84 characters used the file named by its first 80.
+TEST_F(XlateCli, ALongSampleNameIsUsedWhole) {
+  const std::string name = std::string(80, 's') + ".xlt";
+  dir.Write(name, Sample("abc"));
+  dir.Write(name.substr(0, 80), Sample("zzz"));
+  const ProgramResult run = Run({"-cn", name, "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+}
+
+// A chain of folders deeper than the system's limit for a path, below a test folder; its files
+// are reached a folder at a time.
+class DeepFolder {
+ public:
+  explicit DeepFolder(const std::string& base) : path_(base) {
+    folders_.push_back(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (path_.size() <= PATH_MAX) {
+      const std::string name(250, static_cast<char>('a' + folders_.size() % 26));
+      EXPECT_EQ(::mkdirat(folders_.back(), name.c_str(), 0755), 0);
+      folders_.push_back(::openat(folders_.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+      names_.push_back(name);
+      path_ += "/" + name;
+    }
+  }
+  // The folders are removed from the deepest up, as the path of none can be given whole.
+  ~DeepFolder() {
+    for (const std::string& file : FilesInDeepest()) ::unlinkat(folders_.back(), file.c_str(), 0);
+    for (size_t level = names_.size(); level > 0; --level) {
+      ::close(folders_[level]);
+      ::unlinkat(folders_[level - 1], names_[level - 1].c_str(), AT_REMOVEDIR);
+    }
+    ::close(folders_.front());
+  }
+  const std::string& Path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    const int fd = ::openat(folders_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  }
+  std::string Read(const std::string& name) const {
+    const int fd = ::openat(folders_.back(), name.c_str(), O_RDONLY);
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+      bytes.append(chunk, got);
+    if (fd >= 0) ::close(fd);
+    return bytes;
+  }
+  std::vector<std::string> FilesInDeepest() const {
+    std::vector<std::string> names;
+    DIR* const folder = ::fdopendir(::dup(folders_.back()));
+    for (const dirent* entry; folder != nullptr && (entry = ::readdir(folder)) != nullptr;) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (folder != nullptr) ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+  std::vector<int> folders_;  // the base, then each folder of the chain, open
+  std::vector<std::string> names_;
+};
+
+// In place in a folder deeper than the path limit failed where a plain folder works.
+TEST_F(XlateCli, InPlaceInAFolderDeeperThanThePathLimit) {
+  const DeepFolder deep(dir.Path());
+  deep.Write("s1.xlt", Sample("abc"));
+  deep.Write("s2.xlt", Sample("xyz"));
+  deep.Write("in.txt", "a-b-c-d\r\n");
+  ProgramRun run;
+  run.arguments = {"-cn", "s1.xlt", "s2.xlt", "in.txt", "in.txt"};
+  run.directory = deep.Path();
+  const ProgramResult result = Execute(XLATE_PATH, run);
+  EXPECT_EQ(result.status, 0) << result.output << result.errors;
+  EXPECT_EQ(deep.Read("in.txt"), "x-y-z-d\r\n");
+  EXPECT_EQ(deep.FilesInDeepest(), (std::vector<std::string>{"in.txt", "s1.xlt", "s2.xlt"}));
 }
 
 TEST_F(XlateCli, KeysAreReadFromTheFirstTenCharactersOnlyAndAreCaseSensitive) {

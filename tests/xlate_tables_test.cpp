@@ -133,9 +133,7 @@ TEST(BuildTables, FromFilesOpensBothBeforeReadingEither) {
   const testing_support::TempDir dir;
   dir.Write("good.xlt", Sample(ByteRange(0, 255)));
   dir.Write("bad.xlt", "not a sample");
-  const auto path = [&](const char* name) {
-    return xlate::SampleLocation{xlate::SamplePath(dir.PathOf(name)), ""};
-  };
+  const auto path = [&](const char* name) { return xlate::SampleLocation{dir.PathOf(name), ""}; };
   EXPECT_EQ(LineOf(StopOf([&] { xlate::BuildTables(path("bad.xlt"), path("none.xlt"), false); })),
             "Runtime error 002 at 2003:0010.\r\n")
       << "a missing sample 2 comes before the fault of sample 1";
@@ -154,8 +152,7 @@ TEST(BuildTables, ASampleNotInItsPlaceIsTakenFromTheInstalledOne) {
   dir.Write("installed.xlt", Sample("ab"));
   dir.Write("here.xlt", Sample("xy"));
   const auto at = [&](const char* name, const char* installed) {
-    return xlate::SampleLocation{xlate::SamplePath(dir.PathOf(name)),
-                                 *installed ? dir.PathOf(installed) : ""};
+    return xlate::SampleLocation{dir.PathOf(name), *installed ? dir.PathOf(installed) : ""};
   };
   // The sample where it is looked for first wins; only a missing one is taken from elsewhere.
   ConversionTables tables =

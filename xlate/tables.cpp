@@ -61,8 +61,8 @@ ConversionTables BuildTables(const SampleLocation& location1, const SampleLocati
                              bool debug) {
   common::InFile file1(kSample1Segment);
   common::InFile file2(kSample2Segment);
-  file1.OpenWithFallback(location1.path.View(), location1.installed);
-  file2.OpenWithFallback(location2.path.View(), location2.installed);
+  file1.OpenWithFallback(location1.path, location1.installed);
+  file2.OpenWithFallback(location2.path, location2.installed);
   const ConversionTables tables = BuildTables({file1, kSample1Segment, file1.Name()},
                                               {file2, kSample2Segment, file2.Name()}, debug);
   file2.Close();

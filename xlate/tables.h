@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "bounded_string.h"
 #include "byte_stream.h"
 
 namespace xlate {
@@ -20,8 +19,6 @@ struct ConversionTables {
   ForwardTable forward;
   BackTable back;
 };
-
-using SamplePath = common::BoundedString<80>;
 
 inline constexpr std::string_view kNoHeader = "Net XLATE !!!";
 inline constexpr std::string_view kNoMarker = "Net ^$^ !!!";
@@ -45,7 +42,7 @@ ConversionTables BuildTables(const Sample& sample1, const Sample& sample2, bool 
 // Where a sample file is looked for: its path, and where an installed xlate keeps its samples
 // when the file is not there (empty: nowhere else).
 struct SampleLocation {
-  SamplePath path;
+  std::string path;
   std::string installed;
 };
 

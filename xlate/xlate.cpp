@@ -9,24 +9,19 @@
 
 namespace xlate {
 
-DirectoryPath ProgramDirectory(std::string_view programPath) {
-  const DirectoryPath path(programPath);
+std::string ProgramDirectory(std::string_view programPath) {
   // From the next-to-last character back to the first; the last is not examined.
-  for (int position = path.Length() - 1; position >= 1; --position) {
-    const char byte = path.At(position);
-    if (byte == '\\' || byte == '/') return DirectoryPath(path.Sub(1, position));
+  const size_t separator = programPath.size() < 2
+                               ? std::string_view::npos
+                               : programPath.find_last_of("\\/", programPath.size() - 2);
+  if (separator == std::string_view::npos) {
+    common::OrderlyStop("ProgName: s=" + std::string(programPath) + " - !!!");
   }
-  common::OrderlyStop("ProgName: s=" + std::string(path.View()) + " - !!!");
+  return std::string(programPath.substr(0, separator + 1));
 }
 
-SamplePath JoinSamplePath(const DirectoryPath& directory, std::string_view name) {
-  SamplePath path(directory.View());
-  path.Append(name);
-  return path;
-}
-
-std::string InstalledSamplePath(const DirectoryPath& programDirectory, std::string_view name) {
-  return std::string(programDirectory.View()).append(kInstalledSamples).append(name);
+std::string InstalledSamplePath(std::string_view programDirectory, std::string_view name) {
+  return std::string(programDirectory).append(kInstalledSamples).append(name);
 }
 
 void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
@@ -43,11 +38,11 @@ void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
   if (keys.IsEmpty() || keys.At(1) != '-') common::OrderlyStop(kNoDash);
   const bool debugMode = keys.Find('d') != 0;
   const bool currentDirectory = keys.Find('c') != 0;
-  const DirectoryPath sampleDirectory =
-      currentDirectory ? DirectoryPath() : ProgramDirectory(arguments.Get(0));
+  const std::string sampleDirectory =
+      currentDirectory ? std::string() : ProgramDirectory(arguments.Get(0));
   const auto locate = [&](std::string_view name) {
     return SampleLocation{
-        JoinSamplePath(sampleDirectory, name),
+        sampleDirectory + std::string(name),
         currentDirectory ? std::string() : InstalledSamplePath(sampleDirectory, name)};
   };
 

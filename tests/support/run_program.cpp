@@ -25,8 +25,6 @@ void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
-}  // namespace
-
 // Fills a pipe, made as small as the system allows, until it takes no more; gives the bytes.
 size_t FillPipe(int writeEnd) {
   ::fcntl(writeEnd, F_SETPIPE_SZ, 1);
@@ -40,6 +38,20 @@ size_t FillPipe(int writeEnd) {
   Check(::fcntl(writeEnd, F_SETFL, flags) == 0, "fcntl");
   return filled;
 }
+
+// Enters a folder; one deeper than the system's limit for a path a folder at a time.
+bool EnterFolder(const std::string& path) {
+  if (::chdir(path.c_str()) == 0) return true;
+  if (errno != ENAMETOOLONG) return false;
+  if (path.front() == '/' && ::chdir("/") != 0) return false;
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, '/');) {
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 ProgramResult Execute(const std::string& program, const ProgramRun& run) {
   int inPipe[2], outPipe[2], errPipe[2];
@@ -59,7 +71,7 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
     ::dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
       ::close(fd);
-    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    if (!run.directory.empty() && !EnterFolder(run.directory)) ::_exit(126);
     for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (run.addressSpaceLimit != 0) {
       const rlimit limit{run.addressSpaceLimit, run.addressSpaceLimit};

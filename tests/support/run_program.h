@@ -10,7 +10,7 @@ namespace testing_support {
 
 struct ProgramRun {
   std::vector<std::string> arguments;
-  std::string directory;   // the working directory
+  std::string directory;   // the working directory, which may be deeper than the path limit
   std::string input;       // standard input
   std::string outputPath;  // standard output goes here instead of being caught, if set
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
