@@ -79,13 +79,24 @@ TEST_F(XlateCli, ConvertsThroughTheSamples) {
 }
 
 TEST_F(XlateCli, WrongArgumentCountsGiveTheUsageAndNoRecord) {
-  for (const auto& arguments : {std::vector<std::string>{},
-                                {"-c", "s1.xlt", "s2.xlt", "in.txt"},
-                                {"-c", "s1.xlt", "s2.xlt", "in.txt", "out.txt", "more"},
-                                {"-c s1.xlt s2.xlt in.txt"}}) {
-    const ProgramResult run = Run(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string given;
+  };
+  const Case cases[] = {
+      {{}, "0 were"},
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt"}, "4 were"},
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt", "out.txt", "more"}, "6 were"},
+      // One argument is one word, blanks and all.
+      {{"-cn s1.xlt s2.xlt in.txt out.txt"}, "1 was"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Run(c.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, kUsage);
+    EXPECT_EQ(run.errors,
+              "xlate: 5 arguments are wanted: keys, examp1, examp2, infile and outfile; " +
+                  c.given + " given (a name with blanks is one argument)\n");
   }
   EXPECT_EQ(dir.Read("log.txt"), "");
   EXPECT_FALSE(dir.Exists("out.txt"));
@@ -93,10 +104,8 @@ TEST_F(XlateCli, WrongArgumentCountsGiveTheUsageAndNoRecord) {
     const ProgramResult run = Run({help});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, kUsage);
+    EXPECT_EQ(run.errors, "");
   }
-  // One argument is one word, blanks and all.
-  EXPECT_EQ(Run({"-cn s1.xlt s2.xlt in.txt out.txt"}).output, kUsage);
-  EXPECT_FALSE(dir.Exists("out.txt"));
 }
 
 TEST_F(XlateCli, ANameWithBlanksIsOneArgumentAndBlankArgumentsArePassedOver) {
@@ -115,6 +124,7 @@ TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
   ProgramResult run = Run({"c", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, kNoDash);
+  EXPECT_EQ(run.errors, "xlate: c: the keys come first and begin with '-', as in -c or -cn\n");
   EXPECT_EQ(Log(), "xlate c s1.xlt s2.xlt in.txt out.txt \r\n") << "the record comes first";
 
   run = Run({"cn-", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
@@ -318,25 +328,104 @@ TEST_F(XlateCli, SampleFaults) {
   struct Case {
     std::string sample, output;
     int status;
+    std::string errors;  // what follows "xlate: "
   };
   const Case cases[] = {
-      {"XLATE\n^$^\r\nabc", "Net XLATE !!!\r\n", 1},
-      {"xlate\r\n^$^\r\nabc", "Net XLATE !!!\r\n", 1},
-      {"XLATE\r\ncomment\r\n^$^\r\n", "Net ^$^ !!!\r\n", 1},
-      {"XLATE\r\n^$^\nabc", "Net ^$^ !!!\r\n", 1},
-      {"XLATE", "Runtime error 100 at 2002:0030.\r\n", 100},
-      {"XLATE\r\n", "Runtime error 100 at 2002:0030.\r\n", 100},
-      {Sample("abcd"), "Runtime error 100 at 2003:0030.\r\n", 100},  // sample 2 runs short
+      {"XLATE\n^$^\r\nabc", "Net XLATE !!!\r\n", 1,
+       "bad.xlt: the first line is not XLATE ended by CR LF (a file with Unix line ends?)"},
+      {"xlate\r\n^$^\r\nabc", "Net XLATE !!!\r\n", 1,
+       "bad.xlt: the first line is not XLATE ended by CR LF, as every sample begins"},
+      {"XLATE\r\ncomment\r\n^$^\r\n", "Net ^$^ !!!\r\n", 1,
+       "bad.xlt: nothing follows the marker ^$^ on line 3; the symbols come after it"},
+      {"XLATE\r\n^$^\nabc", "Net ^$^ !!!\r\n", 1,
+       "bad.xlt: the marker ^$^ on line 2 ends in LF alone, not CR LF (a file with Unix line "
+       "ends?)"},
+      {"XLATE", "Runtime error 100 at 2002:0030.\r\n", 100,
+       "bad.xlt: the file ends within its first line, XLATE and CR LF"},
+      {"XLATE\r\n", "Runtime error 100 at 2002:0030.\r\n", 100,
+       "bad.xlt: the file ends after its first line; the marker ^$^ and the symbols follow that "
+       "line"},
+      {Sample("abcd"), "Runtime error 100 at 2003:0030.\r\n", 100,
+       "s2.xlt: it holds fewer symbols than bad.xlt; the two samples hold the same symbols, one "
+       "for one"},
   };
   for (const Case& c : cases) {
     const ProgramResult run = runWith(c.sample);
     EXPECT_EQ(run.output, c.output) << c.sample;
     EXPECT_EQ(run.status, c.status) << c.sample;
+    EXPECT_EQ(run.errors, "xlate: " + c.errors + "\n") << c.sample;
     EXPECT_FALSE(dir.Exists("out.txt"));
   }
   const ProgramResult run = Run({"-cn", "s1.xlt", "none.xlt", "in.txt", "out.txt"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output, "Runtime error 002 at 2003:0010.\r\n");
+}
+
+// The output is never a sample: converting over one destroyed it. The run stops once both are
+// read, after its record, and writes nothing.
+TEST_F(XlateCli, AnOutputThatIsASampleIsRefused) {
+  ASSERT_EQ(::symlink("s2.xlt", dir.PathOf("link.xlt").c_str()), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string sample;  // as the run names it
+  };
+  const Case cases[] = {
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt", "s2.xlt"}, "s2.xlt"},
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt", "./s1.xlt"}, "s1.xlt"},
+      {{"-cd", "s1.xlt", "s2.xlt", "s1.xlt", "link.xlt"}, "s2.xlt"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("log.txt", "");
+    const ProgramResult run = Run(c.arguments, "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "outfile = " + c.sample + " !!!\r\n") << "no display either";
+    EXPECT_EQ(run.errors, "xlate: " + c.sample +
+                              ": outfile is this sample, which the conversion would overwrite; "
+                              "give another outfile\n");
+    EXPECT_EQ(dir.Read("s1.xlt"), Sample("abc"));
+    EXPECT_EQ(dir.Read("s2.xlt"), Sample("xyz", "the other comment"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("link.xlt")));
+    EXPECT_NE(Log(), "") << "the record comes first";
+  }
+
+  // The sample as the run found it: beside a copy of the program.
+  ASSERT_TRUE(std::filesystem::create_directory(dir.PathOf("bin")));
+  std::filesystem::copy_file(XLATE_PATH, dir.PathOf("bin/xlate"));
+  ASSERT_EQ(::chmod(dir.PathOf("bin/xlate").c_str(), 0755), 0);
+  dir.Write("bin/s1.xlt", Sample("abc"));
+  dir.Write("bin/s2.xlt", Sample("ABC"));
+  const ProgramResult run =
+      Run({"-n", "s1.xlt", "s2.xlt", "in.txt", "bin/s2.xlt"}, "", dir.PathOf("bin/xlate"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "outfile = " + dir.PathOf("bin/s2.xlt") + " !!!\r\n");
+  EXPECT_EQ(dir.Read("bin/s2.xlt"), Sample("ABC"));
+}
+
+// Keys that mean nothing are passed over as before, but said to be.
+TEST_F(XlateCli, LettersThatAreNoKeysAreToldAndPassedOver) {
+  struct Case {
+    std::string keys, errors;
+  };
+  const Case cases[] = {
+      {"-cn", ""},
+      {"-cnz", "xlate: -cnz: 'z' is not a key and is passed over; the keys are c, d and n\n"},
+      {"-zcNnz",
+       "xlate: -zcNnz: 'z' and 'N' are not keys and are passed over; the keys are c, d and n\n"},
+      {"-c-nD",
+       "xlate: -c-nD: '-' and 'D' are not keys and are passed over; the keys are c, d "
+       "and n\n"},
+      {"-cnabe",
+       "xlate: -cnabe: 'a', 'b' and 'e' are not keys and are passed over; the keys are "
+       "c, d and n\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.PathOf("out.txt"));
+    const ProgramResult run = Run({c.keys, "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+    EXPECT_EQ(run.status, 0) << c.keys;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n") << c.keys;
+  }
 }
 
 TEST_F(XlateCli, ConversionOfFiles) {

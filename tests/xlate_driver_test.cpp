@@ -29,6 +29,9 @@ TEST(ProgramDirectory, StopsWithoutASeparator) {
     EXPECT_FALSE(stop.IsFatal());
     EXPECT_EQ(stop.status, 1);
     EXPECT_EQ(LineOf(stop), "ProgName: s=" + path + " - !!!\r\n");
+    EXPECT_EQ(stop.explanation, path +
+                                    ": the program's path names no folder to look for the samples "
+                                    "in; give the c key to take them from the current folder");
   }
   const std::string longName(300, 'n');
   EXPECT_EQ(StopOf([&] { xlate::ProgramDirectory(longName); }).message,

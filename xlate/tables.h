@@ -46,9 +46,15 @@ struct SampleLocation {
   std::string installed;
 };
 
+// The tables from two sample files, and the paths the samples were found at.
+struct TablesFromFiles {
+  ConversionTables tables;
+  std::string samplePath1, samplePath2;
+};
+
 // The same from the two sample files, both opened (read-only) before either is read. A sample
 // that is in neither of its places is the fatal stop of its path.
-ConversionTables BuildTables(const SampleLocation& location1, const SampleLocation& location2,
-                             bool debug);
+TablesFromFiles BuildTables(const SampleLocation& location1, const SampleLocation& location2,
+                            bool debug);
 
 }  // namespace xlate
