@@ -503,11 +503,16 @@ TEST_F(XlateCli, ADeviceAFifoOrATerminalNamedTwiceIsReadAndWrittenAsTwoStreams) 
   EXPECT_EQ(kindOf("fifo"), static_cast<unsigned>(S_IFIFO)) << "still the FIFO";
   EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
 
+  // A run at a terminal that converts what is typed onto the screen.
   const testing_support::Terminal terminal;
   if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
   terminal.Type("abc\n\x04");  // a line, then the end of the input
-  const ProgramResult typed = Run({"-cn", "s1.xlt", "s2.xlt", terminal.Name(), terminal.Name()});
-  EXPECT_EQ(typed.status, 0) << typed.output << typed.errors;
+  ProgramRun atTerminal;
+  atTerminal.arguments = {"-cn", "s1.xlt", "s2.xlt", "/dev/stdin", "/dev/stdout"};
+  atTerminal.directory = dir.Path();
+  atTerminal.inputPath = atTerminal.outputPath = terminal.Name();
+  const ProgramResult typed = Execute(XLATE_PATH, atTerminal);
+  EXPECT_EQ(typed.status, 0) << typed.errors;
   EXPECT_EQ(terminal.Shown(), "xyz\n");
 }
 

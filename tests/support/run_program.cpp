@@ -60,7 +60,13 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
   const pid_t child = ::fork();
   Check(child >= 0, "fork");
   if (child == 0) {
-    ::dup2(inPipe[0], 0);
+    if (run.inputPath.empty()) {
+      ::dup2(inPipe[0], 0);
+    } else {
+      const int fd = ::open(run.inputPath.c_str(), O_RDONLY);
+      if (fd < 0) ::_exit(126);
+      ::dup2(fd, 0);
+    }
     if (run.outputPath.empty()) {
       ::dup2(outPipe[1], 1);
     } else {

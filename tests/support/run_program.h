@@ -12,6 +12,7 @@ struct ProgramRun {
   std::vector<std::string> arguments;
   std::string directory;   // the working directory, which may be deeper than the path limit
   std::string input;       // standard input
+  std::string inputPath;   // standard input comes from here instead of from input, if set
   std::string outputPath;  // standard output goes here instead of being caught, if set
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
   size_t addressSpaceLimit = 0;  // bytes of address space the program may use; 0: no limit
