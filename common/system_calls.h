@@ -10,10 +10,10 @@
 // (FileStatus included), chmod, sync and rename (RenameAt). Each failure so made is told on
 // standard error as "fault: <call> <n> <fd or path>". Without the variable each call costs one test
 // of a flag that never changes. The rest are not kinds of the hook: the failures of ChangeOwner
-// and of the extended attributes' calls are passed over by design, a failed ReadLink means that
-// the name is no link, UnlinkAt is only called where a failure is already being handled, and the
-// others ask about the process (its directory, its program, its console, the machine's processors
-// and memory, the time) or set up its signals.
+// and of the extended attributes' calls are passed over by design, a failed ReadLink leaves a
+// name as it stands (no link to follow), UnlinkAt is only called where a failure is already being
+// handled, and the others ask about the process (its directory, its program, its console, the
+// machine's processors and memory, the time) or set up its signals.
 #pragma once
 
 #include <signal.h>
