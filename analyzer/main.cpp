@@ -5,7 +5,7 @@
 #include "system_calls.h"
 
 int main(int argc, char** argv) {
-  common::InstallInterruptHandler();
+  common::InstallSignalHandlers();
   common::OutFile console(analyzer::kConsoleSegment);
   console.Adopt(STDOUT_FILENO, common::kStandardOutput);
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));

@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <algorithm>
+
 #include "files.h"
 #include "system_calls.h"
 
@@ -7,25 +9,22 @@ namespace common {
 
 namespace {
 
-bool IsWordSeparator(char byte) {
+bool IsBlankOrControl(char byte) {
   return static_cast<unsigned char>(byte) <= 0x20;
 }
 
-void AppendWords(std::string_view text, std::vector<std::string>& words) {
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && IsWordSeparator(text[at])) ++at;
-    const size_t start = at;
-    while (at < text.size() && !IsWordSeparator(text[at])) ++at;
-    if (at > start) words.emplace_back(text.substr(start, at - start));
-  }
+// Empty, or nothing but blanks and control bytes.
+bool IsBlankOnly(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBlankOrControl);
 }
 
 }  // namespace
 
 Arguments::Arguments(std::string programPath, const std::vector<std::string_view>& texts) {
   words_.push_back(std::move(programPath));
-  for (std::string_view text : texts) AppendWords(text, words_);
+  for (std::string_view text : texts) {
+    if (!IsBlankOnly(text)) words_.emplace_back(text);
+  }
 }
 
 Arguments Arguments::FromCommandLine(int argc, char** argv) {

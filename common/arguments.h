@@ -1,5 +1,6 @@
-// Command-line words as a DOS prompt gives them: every argument is split again wherever bytes
-// 0x00 to 0x20 stand, so no word holds a blank. Word 0 is the full path of the program.
+// Command-line words: each argument is one word as the system passes it, so a file name may hold
+// blanks; an argument that is empty or holds only bytes 0x00 to 0x20 is passed over, as a DOS
+// prompt never gives one. Word 0 is the full path of the program.
 #pragma once
 
 #include <string>

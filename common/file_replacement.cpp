@@ -1,128 +1,184 @@
 #include "file_replacement.h"
 
-#include <limits.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
 
-#include "stops.h"
 #include "system_calls.h"
 
 namespace common {
 
 namespace {
 
-// The temporary file that Ctrl-C removes; it changes only while Ctrl-C is held back.
-std::atomic<const char*> leftover{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
+// The temporary file that an ending signal removes, by its folder and its name there; they
+// change only while the ending signals are held back.
+std::atomic<int> leftoverFolder{-1};
+std::atomic<const char*> leftoverName{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free,
+              "read in a signal handler");
 
-void RemoveLeftoverAndEnd(int) {
-  const char* const path = leftover.load();
-  if (path != nullptr) sys::Unlink(path);
-  sys::ExitNow(kInterruptStatus);
+void RemoveLeftoverAndEnd(int signal) {
+  const char* const name = leftoverName.load();
+  if (name != nullptr) sys::UnlinkAt(leftoverFolder.load(), name);
+  sys::ExitNow(EndingStatus(signal));
 }
 
-// Ctrl-C waits while one of these lives, so that a temporary file never exists without the
-// handler that removes it, nor the handler without its file.
-class InterruptHeldBack {
+// The ending signals wait while one of these lives, so that a temporary file never exists
+// without the handler that removes it, nor the handler without its file.
+class EndingSignalsHeldBack {
  public:
-  InterruptHeldBack() {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sys::SetSignalMask(SIG_BLOCK, &interrupt, &saved_);
+  EndingSignalsHeldBack() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    sys::SetSignalMask(SIG_BLOCK, &ending, &saved_);
   }
-  ~InterruptHeldBack() { sys::SetSignalMask(SIG_SETMASK, &saved_, nullptr); }
-  InterruptHeldBack(const InterruptHeldBack&) = delete;
-  InterruptHeldBack& operator=(const InterruptHeldBack&) = delete;
+  ~EndingSignalsHeldBack() { sys::SetSignalMask(SIG_SETMASK, &saved_, nullptr); }
+  EndingSignalsHeldBack(const EndingSignalsHeldBack&) = delete;
+  EndingSignalsHeldBack& operator=(const EndingSignalsHeldBack&) = delete;
 
  private:
   sigset_t saved_;
 };
 
-[[noreturn]] void FailCreate(uint16_t segment, int systemError, const std::string& path) {
-  FatalStop(DosErrorNumber(FileOp::kCreate, systemError, path), SiteOf(segment, FileOp::kCreate),
-            Explanation(path, systemError));
+// A file's extended attributes, each name with its value.
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// What of them can be read; the rest is passed over, as a copy keeps what it can.
+Attributes ReadAttributes(int fd) {
+  Attributes attributes;
+  const ssize_t wanted = sys::ListAttributes(fd, nullptr, 0);
+  if (wanted <= 0) return attributes;
+  std::string names(static_cast<size_t>(wanted), '\0');
+  const ssize_t listed = sys::ListAttributes(fd, names.data(), names.size());
+  if (listed <= 0) return attributes;
+  names.resize(static_cast<size_t>(listed));
+  for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char* const name = names.c_str() + at;
+    const ssize_t size = sys::GetAttribute(fd, name, nullptr, 0);
+    if (size < 0) continue;
+    std::string value(static_cast<size_t>(size), '\0');
+    const ssize_t got = sys::GetAttribute(fd, name, value.data(), value.size());
+    if (got < 0) continue;
+    value.resize(static_cast<size_t>(got));
+    attributes.emplace_back(name, std::move(value));
+  }
+  return attributes;
 }
 
-std::string ResolvedFile(uint16_t segment, std::string_view path) {
-  const std::string name(path);
-  char resolved[PATH_MAX];
-  if (sys::ResolvePath(name.c_str(), resolved) == nullptr) FailCreate(segment, errno, name);
-  return resolved;
+void WriteAttributes(int fd, const Attributes& attributes) {
+  for (const auto& [name, value] : attributes) {
+    [[maybe_unused]] const int ignored =
+        sys::SetAttribute(fd, name.c_str(), value.data(), value.size());
+  }
+}
+
+// The last component of a path: the file's name in its folder.
+std::string LastName(std::string_view path) {
+  return std::string(path.substr(path.rfind('/') + 1));
 }
 
 }  // namespace
 
 FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
                                  std::string_view temporaryPrefix)
-    : segment_(segment), name_(path), target_(ResolvedFile(segment, path)), file_(segment) {
+    : segment_(segment), name_(path), target_(FollowLinks(path)), file_(segment) {
+  struct stat old;
+  Attributes attributes;
   {
     // Refused as creating it would be: a file this user could not open for writing.
     OutFile probe(segment_);
     probe.OpenExisting(name_);
+    if (sys::FileStatus(probe.Descriptor(), &old) != 0) Fail(FileOp::kCreate, errno);
+    attributes = ReadAttributes(probe.Descriptor());
     probe.Close();
   }
-  struct stat info;
-  if (sys::Stat(target_.c_str(), &info) != 0) Fail(FileOp::kCreate, errno);
+  OpenFolder();
   CreateTemporaryFile(temporaryPrefix);
   // Only the superuser may give a file to another owner; where that is refused, the new file
   // stays this user's.
-  [[maybe_unused]] const int ignored =
-      sys::ChangeOwner(file_.Descriptor(), info.st_uid, info.st_gid);
-  if (sys::ChangeMode(file_.Descriptor(), info.st_mode & 07777) != 0) {
-    const int error = errno;
-    Discard();
-    Fail(FileOp::kCreate, error);
-  }
+  [[maybe_unused]] const int ignored = sys::ChangeOwner(file_.Descriptor(), old.st_uid, old.st_gid);
+  if (sys::ChangeMode(file_.Descriptor(), old.st_mode & 07777) != 0) GiveUp(FileOp::kCreate, errno);
+  WriteAttributes(file_.Descriptor(), attributes);
 }
 
 FileReplacement::~FileReplacement() {
   if (!temporary_.empty()) Discard();
+  // The run is stopping already: a failure to let the folder go tells nothing more.
+  if (folder_ >= 0) sys::Close(folder_);
 }
 
 void FileReplacement::Commit() {
   file_.Flush();
   if (sys::Sync(file_.Descriptor()) != 0) Fail(FileOp::kSync, errno);
   file_.Close();
-  const InterruptHeldBack held;
-  if (sys::Rename(temporary_.c_str(), target_.c_str()) != 0) Fail(FileOp::kReplace, errno);
-  DisarmInterruptCleanup();
-  temporary_.clear();
+  {
+    const EndingSignalsHeldBack held;
+    if (sys::RenameAt(folder_, temporary_.c_str(), LastName(target_).c_str()) != 0) {
+      Fail(FileOp::kReplace, errno);
+    }
+    DisarmSignalCleanup();
+    temporary_.clear();
+  }
+  CloseFolder();
+}
+
+void FileReplacement::OpenFolder() {
+  folder_ = sys::Open(ParentDirectory(target_).c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder_ < 0) Fail(FileOp::kCreate, errno);
 }
 
 void FileReplacement::CreateTemporaryFile(std::string_view prefix) {
-  std::string path = ParentDirectory(target_);
-  if (path.back() != '/') path += '/';
-  path.append(prefix).append("XXXXXX");
-  const InterruptHeldBack held;
-  const int fd = sys::MakeTemporaryFile(path.data());
-  if (fd < 0) Fail(FileOp::kCreate, errno);
+  std::string name(prefix);
+  name.append("XXXXXX");
+  const EndingSignalsHeldBack held;
+  const int fd = sys::MakeTemporaryFileAt(folder_, name.data());
+  if (fd < 0) GiveUp(FileOp::kCreate, errno);
   file_.Adopt(fd, name_);
-  temporary_ = std::move(path);
-  ArmInterruptCleanup();
+  temporary_ = std::move(name);
+  ArmSignalCleanup();
 }
 
-void FileReplacement::ArmInterruptCleanup() {
-  leftover.store(temporary_.c_str());
+void FileReplacement::ArmSignalCleanup() {
+  leftoverFolder.store(folder_);
+  leftoverName.store(temporary_.c_str());
   struct sigaction action {};
   action.sa_handler = RemoveLeftoverAndEnd;
   sigemptyset(&action.sa_mask);
-  sys::SetSignalAction(SIGINT, &action, &programInterrupt_);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    sys::SetSignalAction(kEndingSignals[i], &action, &programActions_[i]);
+  }
 }
 
-void FileReplacement::DisarmInterruptCleanup() {
-  sys::SetSignalAction(SIGINT, &programInterrupt_, nullptr);
-  leftover.store(nullptr);
+void FileReplacement::DisarmSignalCleanup() {
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    sys::SetSignalAction(kEndingSignals[i], &programActions_[i], nullptr);
+  }
+  leftoverName.store(nullptr);
 }
 
 void FileReplacement::Discard() {
   file_.Abandon();
-  const InterruptHeldBack held;
-  sys::Unlink(temporary_.c_str());
-  DisarmInterruptCleanup();
+  const EndingSignalsHeldBack held;
+  sys::UnlinkAt(folder_, temporary_.c_str());
+  DisarmSignalCleanup();
   temporary_.clear();
+}
+
+void FileReplacement::CloseFolder() {
+  if (sys::Close(std::exchange(folder_, -1)) != 0) Fail(FileOp::kClose, errno);
+}
+
+void FileReplacement::GiveUp(FileOp op, int systemError) {
+  if (!temporary_.empty()) Discard();
+  if (folder_ >= 0) sys::Close(std::exchange(folder_, -1));
+  Fail(op, systemError);
 }
 
 void FileReplacement::Fail(FileOp op, int systemError) const {

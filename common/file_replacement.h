@@ -1,30 +1,37 @@
 // The replacing of an existing file as one unit. What is written goes to a new temporary file
 // beside the file, which takes the file's place only once it is complete, so the file ends
 // either wholly replaced or untouched. A symbolic link is followed: the file it points to is
-// replaced and the link stays (other hard links keep the old contents). The new file takes the
-// old one's permission bits, and its owner and group where the system lets this user give them.
+// replaced and the link stays. The temporary file is named in the file's folder, held open for
+// the replacement, so a folder deeper than the system's limit for a path is no obstacle.
 //
-// While the temporary file exists, Ctrl-C removes it and ends the program at once with status
-// 255 and no message; before and after, the program's own handling of Ctrl-C is in force. There
-// is one replacement at a time.
+// The new file takes the old one's permission bits, its extended attributes where the system
+// lets them be set, and its owner and group where the system lets this user give them. It is a
+// new file all the same: other hard links of the old one keep the old contents, and a file this
+// user may write but does not own becomes this user's.
+//
+// While the temporary file exists, Ctrl-C, SIGTERM and SIGHUP remove it and end the program at
+// once with no message, with the status of EndingStatus; before and after, the program's own
+// handling of them is in force. There is one replacement at a time.
 #pragma once
 
 #include <signal.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "files.h"
+#include "stops.h"
 
 namespace common {
 
 class FileReplacement {
  public:
-  // Follows the links of path, refuses a file this user could not open for writing (the fatal
-  // stop that creating it would give, 5 for a file without write access), and makes the
-  // temporary file: temporaryPrefix and six characters, in the file's directory. A failure is the
-  // fatal stop at the segment's create location; only the close after that check has its own.
+  // Refuses a file this user could not open for writing (the fatal stop that creating it would
+  // give, 5 for a file without write access), follows the links of path, and makes the temporary
+  // file: temporaryPrefix and six characters, in the file's folder. A failure is the fatal stop
+  // at the segment's create location; only the close after that check has its own.
   FileReplacement(uint16_t segment, std::string_view path, std::string_view temporaryPrefix);
   // Without a finished Commit (a failure, a stop) the temporary file is removed and the file is
   // left as it was.
@@ -35,22 +42,28 @@ class FileReplacement {
   // Where the new contents are written.
   OutFile& File() { return file_; }
   // Once, after the last write: writes everything out to the device (a failure is the fatal stop
-  // at the kSync location), closes the file and puts it in the old one's place (kReplace).
+  // at the kSync location), closes the file, puts it in the old one's place (kReplace) and lets
+  // the folder go (kClose).
   void Commit();
 
  private:
+  void OpenFolder();
   void CreateTemporaryFile(std::string_view prefix);
-  void ArmInterruptCleanup();
-  void DisarmInterruptCleanup();
+  void ArmSignalCleanup();
+  void DisarmSignalCleanup();
   // Gives the temporary file up: closed without a flush and removed.
   void Discard();
+  void CloseFolder();
+  // A failure while the replacement is being set up: what exists of it is given up first.
+  [[noreturn]] void GiveUp(FileOp op, int systemError);
   [[noreturn]] void Fail(FileOp op, int systemError) const;
 
   uint16_t segment_;
   std::string name_;       // the file as the user named it, for explanations
-  std::string target_;     // the file replaced, every link followed
-  std::string temporary_;  // empty while no temporary file exists
-  struct sigaction programInterrupt_ {};
+  std::string target_;     // the file replaced: the name with its links followed
+  int folder_ = -1;        // target_'s folder, open while the replacement lasts
+  std::string temporary_;  // the temporary file's name in that folder; empty while none exists
+  struct sigaction programActions_[std::size(kEndingSignals)]{};
   OutFile file_;
 };
 

@@ -91,11 +91,13 @@ InFile::~InFile() {
 int InFile::OpenFile(std::string_view path) {
   path_.assign(path);
   SetWindow(buffer_, buffer_);
+  regular_ = false;
   fd_ = sys::Open(path_.c_str(), O_RDONLY);
   if (fd_ < 0) return errno;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
-  SetSizeHint(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0);
+  regular_ = S_ISREG(info.st_mode);
+  SetSizeHint(regular_ ? static_cast<size_t>(info.st_size) : 0);
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
@@ -118,6 +120,7 @@ void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) 
 void InFile::Adopt(int fd, std::string_view name) {
   path_.assign(name);
   fd_ = fd;
+  regular_ = false;
   SetWindow(buffer_, buffer_);
 }
 
@@ -195,14 +198,21 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
 
 bool OutFile::OpenForAppending(std::string_view path) {
   const std::string name(path);
-  const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND);
+  // Through a link or on a device the cut and the record would damage a file that is no log.
+  const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
   fd_ = fd;
   name_ = name;
   failed_ = false;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
-  if (!S_ISREG(info.st_mode) || info.st_size == 0) return true;
+  if (!S_ISREG(info.st_mode)) {
+    // Opened for nothing and never written: a failure to close it tells nothing either.
+    sys::Close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (info.st_size == 0) return true;
   // An old end-of-text mark among the last 128 bytes: the text ends before the first one.
   char tail[128];
   const off_t tailStart = info.st_size > 128 ? info.st_size - 128 : 0;
@@ -295,13 +305,32 @@ std::string ParentDirectory(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+std::string FollowLinks(std::string_view path) {
+  // As many links as the system itself follows before it gives up on a loop.
+  constexpr int kMostLinks = 40;
+  std::string followed(path);
+  char target[4096];
+  for (int links = 0; links < kMostLinks; ++links) {
+    const ssize_t length = sys::ReadLink(followed.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) break;
+    const std::string_view next(target, static_cast<size_t>(length));
+    const size_t slash = followed.rfind('/');
+    if (next.front() == '/' || slash == std::string::npos) {
+      followed.assign(next);
+    } else {
+      followed.erase(slash + 1).append(next);
+    }
+  }
+  return followed;
+}
+
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat infoA, infoB;
   const std::string nameA(a), nameB(b);
   if (sys::Stat(nameA.c_str(), &infoA) == 0 && sys::Stat(nameB.c_str(), &infoB) == 0) {
     return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
   }
-  return NormalizePath(a) == NormalizePath(b);
+  return NormalizePath(FollowLinks(a)) == NormalizePath(FollowLinks(b));
 }
 
 }  // namespace common

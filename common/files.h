@@ -56,6 +56,9 @@ class InFile final : public ByteSource {
   void Adopt(int fd, std::string_view name);
   // The name it was opened or adopted by.
   std::string_view Name() const { return path_; }
+  // Whether it was opened as a regular file: not a device, a FIFO or a terminal (nor a descriptor
+  // adopted as it is).
+  bool IsRegularFile() const { return regular_; }
   // Up to count bytes; fewer only at the end of the file.
   size_t ReadBlock(char* into, size_t count);
   void Close();
@@ -69,6 +72,7 @@ class InFile final : public ByteSource {
 
   uint16_t segment_;
   int fd_ = -1;
+  bool regular_ = false;
   std::string path_;
   char buffer_[1 << 16];
 };
@@ -86,10 +90,11 @@ class OutFile final : public ByteSink {
   void Create(std::string_view path);
   // Opens an existing file for writing, at its start, without emptying it.
   void OpenExisting(std::string_view path);
-  // Opens an existing text file for appending: the writing starts at its end or, when a 0x1A
+  // Opens an existing regular file for appending: the writing starts at its end or, when a 0x1A
   // byte stands among its last 128 bytes, at the first such byte, where the file is cut. Returns
   // false, with nothing open and nothing reported, when the open itself fails (the file is
-  // never created); a failure after the open is the fatal stop.
+  // never created) or the name is no regular file: a symbolic link, a FIFO (not waited for), a
+  // device or a directory. A failure after the open is the fatal stop.
   bool OpenForAppending(std::string_view path);
   // Writes to a descriptor that is already open (the console), known by name.
   void Adopt(int fd, std::string_view name) {
@@ -118,8 +123,13 @@ class OutFile final : public ByteSink {
 };
 
 // True when two names denote one file: the same device and inode where both exist, otherwise
-// the same absolute path after "." and ".." are resolved by name.
+// the same absolute path once each name's links are followed (FollowLinks) and "." and ".." are
+// resolved by name, so a link to a file not made yet is that file.
 bool SameFile(std::string_view a, std::string_view b);
+// The path a name leads to once the symbolic links at its last component are followed as far as
+// they go: a link to a name that does not exist yet gives that name. A relative link is read from
+// the folder of the link; nothing else of the path is changed.
+std::string FollowLinks(std::string_view path);
 // The absolute form of a path with ".", ".." and repeated "/" resolved by name.
 std::string NormalizePath(std::string_view path);
 // The directory a path names its file in: what stands before the last "/", "/" for a file right

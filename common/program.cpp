@@ -12,8 +12,8 @@ namespace common {
 
 namespace {
 
-void EndAtOnce(int) {
-  sys::ExitNow(kInterruptStatus);
+void EndAtOnce(int signal) {
+  sys::ExitNow(EndingStatus(signal));
 }
 
 void Explain(std::string_view name, const Stop& stop) {
@@ -62,11 +62,15 @@ int RunProgram(std::string_view name, OutFile& console, const std::function<void
   return stop.status;
 }
 
-void InstallInterruptHandler() {
+void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = EndAtOnce;
   sigemptyset(&action.sa_mask);
-  sys::SetSignalAction(SIGINT, &action, nullptr);
+  for (const int signal : kEndingSignals) sys::SetSignalAction(signal, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sys::SetSignalAction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace common

@@ -20,7 +20,9 @@ int RunProgram(std::string_view name, OutFile& console, const std::function<void
 // One line on standard error: "<program>: <line>". A failure to write it is passed over.
 void TellStandardError(std::string_view program, std::string_view line);
 
-// Ctrl-C ends the program at once with status 255 and no message.
-void InstallInterruptHandler();
+// Ctrl-C, SIGTERM and SIGHUP end the program at once with no message, with the status of
+// EndingStatus. SIGXFSZ is ignored, so a write past the file-size limit fails as on a full disk
+// (the fatal stop 101, "File too large") instead of ending the program without a word.
+void InstallSignalHandlers();
 
 }  // namespace common

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <stdlib.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +109,24 @@ bool Fails(Call call, int fd, const char* path) {
   return true;
 }
 
+// The six characters that make a temporary name unique: another for every try, and a different
+// series in every process.
+void FillUniquePart(char* unique) {
+  static constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t state =
+      static_cast<uint64_t>(::getpid()) << 32 ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // One step of splitmix64.
+  uint64_t bits = state += 0x9E3779B97F4A7C15u;
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  bits ^= bits >> 31;
+  for (int i = 0; i < 6; ++i, bits /= kCharacters.size()) {
+    unique[i] = kCharacters[bits % kCharacters.size()];
+  }
+}
+
 }  // namespace
 
 int Open(const char* path, int flags, mode_t mode) {
@@ -168,16 +188,19 @@ int Truncate(int fd, off_t length) {
   return result;
 }
 
-int MakeTemporaryFile(char* pattern) {
-  if (plan.armed && Fails(kOpenCall, -1, pattern)) [[unlikely]]
+int MakeTemporaryFileAt(int directory, char* name) {
+  if (plan.armed && Fails(kOpenCall, -1, name)) [[unlikely]]
     return -1;
-  // A failed try may leave a name in the pattern; every try starts from the six X.
-  char* const unique = pattern + std::strlen(pattern) - 6;
-  int fd;
-  do {
-    std::memcpy(unique, "XXXXXX", 6);
-    fd = ::mkostemp(pattern, O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  // The names are random: as many taken in a row mean something other than bad luck.
+  constexpr int kTries = 100;
+  char* const unique = name + std::strlen(name) - 6;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kTries; ++tries) {
+    FillUniquePart(unique);
+    do fd = ::openat(directory, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   return fd;
 }
 
@@ -200,14 +223,26 @@ int Sync(int fd) {
   return result;
 }
 
-int Rename(const char* from, const char* to) {
+int RenameAt(int directory, const char* from, const char* to) {
   if (plan.armed && Fails(kRenameCall, -1, from)) [[unlikely]]
     return -1;
-  return ::rename(from, to);
+  return ::renameat(directory, from, directory, to);
 }
 
-int Unlink(const char* path) {
-  return ::unlink(path);
+int UnlinkAt(int directory, const char* name) {
+  return ::unlinkat(directory, name, 0);
+}
+
+ssize_t ListAttributes(int fd, char* names, size_t size) {
+  return ::flistxattr(fd, names, size);
+}
+
+ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+
+int SetAttribute(int fd, const char* name, const void* value, size_t size) {
+  return ::fsetxattr(fd, name, value, size, 0);
 }
 
 int Stat(const char* path, struct stat* info) {
@@ -220,12 +255,6 @@ int FileStatus(int fd, struct stat* info) {
   if (plan.armed && Fails(kStatCall, fd, nullptr)) [[unlikely]]
     return -1;
   return ::fstat(fd, info);
-}
-
-char* ResolvePath(const char* path, char* resolved) {
-  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
-    return nullptr;
-  return ::realpath(path, resolved);
 }
 
 char* CurrentDirectory(char* into, size_t size) {

@@ -6,13 +6,14 @@
 // any effect (a close gives the descriptor back, as a failed close does); "<call>:<n>+:<errno>"
 // makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
 // only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
-// (MakeTemporaryFile included), read (ReadAt included), write (Truncate included), close, stat
-// (FileStatus and ResolvePath included), chmod, sync and rename. Each failure so made is told on
+// (MakeTemporaryFileAt included), read (ReadAt included), write (Truncate included), close, stat
+// (FileStatus included), chmod, sync and rename (RenameAt). Each failure so made is told on
 // standard error as "fault: <call> <n> <fd or path>". Without the variable each call costs one test
-// of a flag that never changes. The rest are not kinds of the hook: ChangeOwner's failure is passed
-// over by design, Unlink is only called where a failure is already being handled, and the others
-// ask about the process (its directory, its program, its console, the machine's processors and
-// memory, the time) or set up its signals.
+// of a flag that never changes. The rest are not kinds of the hook: the failures of ChangeOwner
+// and of the extended attributes' calls are passed over by design, a failed ReadLink leaves a
+// name as it stands (no link to follow), UnlinkAt is only called where a failure is already being
+// handled, and the others ask about the process (its directory, its program, its console, the
+// machine's processors and memory, the time) or set up its signals.
 #pragma once
 
 #include <signal.h>
@@ -31,24 +32,27 @@ int Close(int fd);
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset);
 int Truncate(int fd, off_t length);
 
-// Creates and opens (read and write, mode 0600) a new file named after pattern, whose last six
-// characters "XXXXXX" are replaced by the name's unique part.
-int MakeTemporaryFile(char* pattern);
+// Creates and opens (read and write, mode 0600) a new file in the folder open as directory,
+// named after name, whose last six characters "XXXXXX" are replaced by the name's unique part.
+int MakeTemporaryFileAt(int directory, char* name);
 int ChangeMode(int fd, mode_t mode);
 int ChangeOwner(int fd, uid_t owner, gid_t group);
 // Writes what the system holds of the file out to the device.
 int Sync(int fd);
-// Puts from in the place of to, in one step.
-int Rename(const char* from, const char* to);
-// Safe in a signal handler.
-int Unlink(const char* path);
+// Puts the file from in the place of to, both named in the folder open as directory, in one step.
+int RenameAt(int directory, const char* from, const char* to);
+// Removes a name from the folder open as directory. Safe in a signal handler.
+int UnlinkAt(int directory, const char* name);
+
+// The extended attributes of an open file: their names, each ended by a zero byte, one's value,
+// and the setting of one. With a size of 0 the first two give the size they need.
+ssize_t ListAttributes(int fd, char* names, size_t size);
+ssize_t GetAttribute(int fd, const char* name, void* value, size_t size);
+int SetAttribute(int fd, const char* name, const void* value, size_t size);
 
 // The status of the file a name stands for (symbolic links followed), and of an open file.
 int Stat(const char* path, struct stat* info);
 int FileStatus(int fd, struct stat* info);
-// The absolute name of a file with every symbolic link, "." and ".." resolved, into resolved
-// (PATH_MAX bytes); nullptr on failure.
-char* ResolvePath(const char* path, char* resolved);
 // The working directory into a buffer of size bytes; nullptr on failure.
 char* CurrentDirectory(char* into, size_t size);
 // What a symbolic link holds, not ended by a zero byte; -1 on failure.

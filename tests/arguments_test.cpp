@@ -6,19 +6,14 @@ namespace {
 
 using common::Arguments;
 
-TEST(Arguments, SplitsEveryArgumentAtRunsOfControlBytesAndBlanks) {
-  const Arguments words("/bin/prog", {"a b",
-                                      "\tc\x01\x02"
-                                      "d  ",
-                                      "", "e"});
-  ASSERT_EQ(words.Count(), 5);
+TEST(Arguments, EachArgumentIsOneWordAndBlankOnesArePassedOver) {
+  const Arguments words("/bin/prog", {"my victim.txt", "", " \t\x01", "\tc\x01 d  ", "e"});
+  ASSERT_EQ(words.Count(), 3);
   EXPECT_EQ(words.Get(0), "/bin/prog");
-  EXPECT_EQ(words.Get(1), "a");
-  EXPECT_EQ(words.Get(2), "b");
-  EXPECT_EQ(words.Get(3), "c");
-  EXPECT_EQ(words.Get(4), "d");
-  EXPECT_EQ(words.Get(5), "e");
-  EXPECT_EQ(words.Get(6), "");
+  EXPECT_EQ(words.Get(1), "my victim.txt") << "a blank inside a word stays in it";
+  EXPECT_EQ(words.Get(2), "\tc\x01 d  ") << "kept whole, its edges too";
+  EXPECT_EQ(words.Get(3), "e");
+  EXPECT_EQ(words.Get(4), "");
   EXPECT_EQ(words.Get(-1), "");
 }
 

@@ -34,7 +34,8 @@ using Files = std::map<std::string, std::string>;
 struct Scenario {
   const char* program;
   std::vector<std::string> arguments;
-  Files inputs;
+  Files inputs;      // by their names in the folder, which may hold a folder of their own
+  Files links = {};  // symbolic links made beside the inputs, with what each holds
   std::string keyboard = {};
   // For a conversion in place: the file converted, and what it holds once converted.
   std::string inPlaceName = {}, inPlaceConverted = {};
@@ -58,7 +59,13 @@ const char* const kRunLog = "log.txt";
 
 Step RunStep(const Scenario& scenario, const std::string& fault) {
   const TempDir dir;
-  for (const auto& [name, bytes] : scenario.inputs) dir.Write(name, bytes);
+  for (const auto& [name, bytes] : scenario.inputs) {
+    std::filesystem::create_directories(std::filesystem::path(dir.PathOf(name)).parent_path());
+    dir.Write(name, bytes);
+  }
+  for (const auto& [name, target] : scenario.links) {
+    std::filesystem::create_symlink(target, dir.PathOf(name));
+  }
   ProgramRun run;
   run.arguments = scenario.arguments;
   run.directory = dir.Path();
@@ -80,8 +87,9 @@ Step RunStep(const Scenario& scenario, const std::string& fault) {
       step.strayErrors.push_back(line);
     }
   }
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    if (entry.is_directory()) continue;
+    const std::string name = std::filesystem::relative(entry.path(), dir.Path()).string();
     if (name != kRunLog) step.files[name] = dir.Read(name);
   }
   return step;
@@ -342,11 +350,16 @@ TEST(FaultWalk, Xlate) {
         .calls = kFileCalls});
 }
 
+// The output named through a symbolic link into another folder: the link is followed, and the
+// temporary file is made, renamed and removed in the folder of the file it points to.
 TEST(FaultWalk, XlateInPlace) {
+  Files inputs = kXlateInputs;
+  inputs["data/in.txt"] = inputs.extract("in.txt").mapped();
   Walk({.program = XLATE_PATH,
-        .arguments = {"-cn", "s1.xlt", "s2.xlt", "in.txt", "in.txt"},
-        .inputs = kXlateInputs,
-        .inPlaceName = "in.txt",
+        .arguments = {"-cn", "s1.xlt", "s2.xlt", "data/in.txt", "link.txt"},
+        .inputs = inputs,
+        .links = {{"link.txt", "data/in.txt"}},
+        .inPlaceName = "data/in.txt",
         .inPlaceConverted = Converted(LongText()),
         .calls = kReplacementCalls});
 }

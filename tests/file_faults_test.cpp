@@ -1,11 +1,9 @@
 // Both programs as a user runs them, against files and devices that fail: a full disk, folders
 // and files this user may not write, directories where files are wanted, and Ctrl-C in the
 // middle of a run. Every byte on the console is compared, and the explanation on standard error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +20,7 @@ namespace {
 using testing_support::Cp866;
 using testing_support::Execute;
 using testing_support::FilesIn;
+using testing_support::OpenWhenTheProgramReads;
 using testing_support::ProgramResult;
 using testing_support::ProgramRun;
 using testing_support::TempDir;
@@ -55,9 +54,9 @@ struct FaultCase {
 };
 
 // Runs the case's program in the test folder, after the words of a command that starts it as
-// another user, if any.
-ProgramResult RunIn(const TempDir& dir, const FaultCase& c,
-                    const std::vector<std::string>& asUser) {
+// another user, if any, with a limit to the size of the files it writes, if any.
+ProgramResult RunIn(const TempDir& dir, const FaultCase& c, const std::vector<std::string>& asUser,
+                    size_t fileSizeLimit = 0) {
   std::vector<std::string> command = asUser;
   command.push_back(c.program);
   ProgramRun run;
@@ -65,6 +64,7 @@ ProgramResult RunIn(const TempDir& dir, const FaultCase& c,
   run.arguments.insert(run.arguments.end(), c.arguments.begin(), c.arguments.end());
   run.directory = dir.Path();
   run.environment = {{"XLATE_RUN_LOG", dir.PathOf("log.txt")}};
+  run.fileSizeLimit = fileSizeLimit;
   return Execute(command.front(), run);
 }
 
@@ -152,6 +152,97 @@ TEST(FileFaults, FullDisksAndDirectoriesWhereFilesAreWanted) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.errors, c.errors);
     if (c.verify) c.verify(dir);
+  }
+}
+
+// A limit to the size of files is a full disk: the programs were killed without a word (status
+// 153), and xlate left its temporary file behind.
+TEST(FileFaults, AFileSizeLimitIsAFullDisk) {
+  const FaultCase cases[] = {
+      {"analyzer: outfile",
+       ANALYZER_PATH,
+       {"in.txt", "out.txt"},
+       nullptr,
+       kLoaded + "1\r\nRuntime error 101 at 1002:0040.\r\n",
+       101,
+       [](const TempDir& dir) { EXPECT_EQ(dir.Read("out.txt"), kAnalyzed.substr(0, 4)); },
+       "analyzer: out.txt: File too large\n"},
+      {"xlate: the output",
+       XLATE_PATH,
+       {"-cn", "s1.xlt", "s2.xlt", "text.txt", "out.txt"},
+       nullptr,
+       "Runtime error 101 at 2005:0040.\r\n",
+       101,
+       [](const TempDir& dir) { EXPECT_EQ(dir.Read("out.txt"), "x-y-"); },
+       "xlate: out.txt: File too large\n"},
+      {"xlate: in place",
+       XLATE_PATH,
+       {"-cn", "s1.xlt", "s2.xlt", "text.txt", "text.txt"},
+       nullptr,
+       "Runtime error 101 at 2005:0040.\r\n",
+       101,
+       [](const TempDir& dir) {
+         EXPECT_EQ(dir.Read("text.txt"), "a-b-c-d\r\n");
+         EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
+       },
+       "xlate: text.txt: File too large\n"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    WriteInputs(dir);
+    const ProgramResult run = RunIn(dir, c, {}, 4);
+    EXPECT_EQ(run.output, c.console);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.errors, c.errors);
+    c.verify(dir);
+  }
+}
+
+// A name with a blank is one argument: the analyzer once read "my" and wrote over "victim.txt".
+TEST(FileFaults, ANameWithABlankNamesOneFile) {
+  const auto prepare = [](const TempDir& dir) {
+    dir.Write("my victim.txt", Cp866("кот."));
+    dir.Write("my", "other text");
+    dir.Write("victim.txt", "kept");
+  };
+  const auto untouched = [](const TempDir& dir) {
+    EXPECT_EQ(dir.Read("my"), "other text");
+    EXPECT_EQ(dir.Read("victim.txt"), "kept");
+  };
+  const FaultCase cases[] = {
+      {"analyzer: the text",
+       ANALYZER_PATH,
+       {"my victim.txt", "out.txt"},
+       prepare,
+       kLoaded + "1\r\n",
+       0,
+       [&](const TempDir& dir) {
+         untouched(dir);
+         EXPECT_EQ(dir.Read("out.txt"), kAnalyzed);
+       }},
+      {"xlate: the output",
+       XLATE_PATH,
+       {"-cn", "s1.xlt", "s2.xlt", "text.txt", "my victim.txt"},
+       prepare,
+       "",
+       0,
+       [&](const TempDir& dir) {
+         untouched(dir);
+         EXPECT_EQ(dir.Read("my victim.txt"), "x-y-z-d\r\n");
+       }},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    WriteInputs(dir);
+    c.prepare(dir);
+    const ProgramResult run = RunIn(dir, c, {});
+    EXPECT_EQ(run.output, c.console);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+    c.verify(dir);
   }
 }
 
@@ -276,26 +367,22 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
   }
 }
 
-// Opens the writing end of a FIFO once the program has opened it for reading; -1 when the
-// program ended first.
-int OpenWhenTheProgramReads(const std::string& fifo, int pid) {
-  for (;;) {
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || errno != ENXIO) return fd;
-    siginfo_t info{};
-    if (::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
-      return -1;
-    }
+// Waits, a bounded time, for a conversion in place to make its temporary file.
+bool TemporaryFileAppears(const std::string& folder) {
+  for (int waited = 0; waited < 20000; ++waited) {
+    if (HoldsATemporaryFile(folder)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  return false;
 }
 
-TEST(FileFaults, CtrlCEndsARunAtOnceWithoutAMessage) {
+// SIGTERM and SIGHUP once left a temporary file of hundreds of megabytes behind.
+TEST(FileFaults, CtrlCTermAndHangUpEndARunAtOnceWithoutAMessage) {
   struct Case {
     const char* name;
     const char* program;
     std::vector<std::string> arguments;
-    std::string consoleBefore;  // what the console may show of the run before the interrupt
+    std::string consoleBefore;  // what the console may show of the run before the signal
   };
   const Case cases[] = {
       {"analyzer reading its text", ANALYZER_PATH, {"pipe", "out.txt"}, kLoaded + "1\r\n"},
@@ -304,37 +391,51 @@ TEST(FileFaults, CtrlCEndsARunAtOnceWithoutAMessage) {
        {"--jobs=4", "pipe", "out.txt"},
        kLoaded + "1\r\n"},
       {"xlate converting", XLATE_PATH, {"-cn", "s1.xlt", "s2.xlt", "pipe", "out.txt"}, ""},
-      {"xlate converting in place", XLATE_PATH, {"-cn", "s1.xlt", "s2.xlt", "pipe", "pipe"}, ""},
+      {"xlate converting in place",
+       XLATE_PATH,
+       {"-cn", "s1.xlt", "s2.xlt", "text.txt", "text.txt"},
+       ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const TempDir dir;
-    WriteInputs(dir);
-    // A FIFO as the input: the run is surely under way, and cannot end, until we close it.
-    ASSERT_EQ(::mkfifo(dir.PathOf("pipe").c_str(), 0644), 0);
-    const bool inPlace = c.arguments.back() == "pipe";
-    ProgramRun run;
-    run.arguments = c.arguments;
-    run.directory = dir.Path();
-    run.whileRunning = [&](int pid) {
-      const int fd = OpenWhenTheProgramReads(dir.PathOf("pipe"), pid);
-      ASSERT_GE(fd, 0) << "the program ended before reading its input";
-      const std::string text = Cp866("кот abc ");
-      ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-      // In place, the interrupt must find the temporary file and remove it.
-      for (int waited = 0; inPlace && !HoldsATemporaryFile(dir.Path()) && waited < 20000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      ::kill(pid, SIGINT);
-      ::close(fd);
-    };
-    const ProgramResult result = Execute(c.program, run);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(c.consoleBefore.substr(0, result.output.size()), result.output) << "no message";
-    EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
-    struct stat info;
-    ASSERT_EQ(::stat(dir.PathOf("pipe").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the input is left as it was";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(signal));
+      const TempDir dir;
+      WriteInputs(dir);
+      // A FIFO as the input: the run is surely under way, and cannot end, until we close it.
+      ASSERT_EQ(::mkfifo(dir.PathOf("pipe").c_str(), 0644), 0);
+      const bool inPlace = c.arguments.back() == "text.txt";
+      ProgramRun run;
+      run.arguments = c.arguments;
+      run.directory = dir.Path();
+      if (inPlace) {
+        // In place, the run waits with its temporary file: the hook tells of the first write, to
+        // the temporary file, on a standard error that nobody reads yet.
+        run.environment = {{"CPTOOLS_FAULT", "write:1:short"}};
+        run.standardErrorFull = true;
+      }
+      run.whileRunning = [&](int pid) {
+        if (inPlace) {
+          ASSERT_TRUE(TemporaryFileAppears(dir.Path()));
+          ::kill(pid, signal);
+          return;
+        }
+        const int fd = OpenWhenTheProgramReads(dir.PathOf("pipe"), pid);
+        ASSERT_GE(fd, 0) << "the program ended before reading its input";
+        const std::string text = Cp866("кот abc ");
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::kill(pid, signal);
+        ::close(fd);
+      };
+      const ProgramResult result = Execute(c.program, run);
+      EXPECT_EQ(result.status, signal == SIGINT ? 255 : 128 + signal);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(c.consoleBefore.substr(0, result.output.size()), result.output) << "no message";
+      EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
+      EXPECT_EQ(dir.Read("text.txt"), "a-b-c-d\r\n");
+      struct stat info;
+      ASSERT_EQ(::stat(dir.PathOf("pipe").c_str(), &info), 0);
+      EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the input is left as it was";
+    }
   }
 }
 

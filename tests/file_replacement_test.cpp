@@ -1,14 +1,18 @@
 // The replacing of a file as one unit: the new file in the old one's place, with its permission
-// bits and through a symbolic link, or the old file untouched and nothing left beside it; and
-// Ctrl-C, which removes the temporary file only while it exists.
+// bits and extended attributes and through a symbolic link, or the old file untouched and nothing
+// left beside it; and the ending signals, which remove the temporary file only while it exists.
 #include "file_replacement.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "run_program.h"
 #include "stops_caught.h"
@@ -66,49 +70,87 @@ TEST(FileReplacement, AFileThisUserMayNotWriteIsRefused) {
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"text.txt"});
 }
 
-TEST(FileReplacement, CtrlCRemovesTheTemporaryFileAndEndsTheProgram) {
-  const TempDir dir;
-  dir.Write("text.txt", "old");
-  EXPECT_EXIT(
-      {
-        common::FileReplacement replacement(7, dir.PathOf("text.txt"), ".test-");
-        replacement.File().Write("half");
-        replacement.File().Flush();
-        ::raise(SIGINT);
-      },
-      ::testing::ExitedWithCode(255), "^$");
-  EXPECT_EQ(dir.Read("text.txt"), "old");
-  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"text.txt"});
+// SIGTERM and SIGHUP once left the temporary file behind.
+TEST(FileReplacement, CtrlCTermAndHangUpRemoveTheTemporaryFileAndEndTheProgram) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const TempDir dir;
+    dir.Write("text.txt", "old");
+    EXPECT_EXIT(
+        {
+          common::FileReplacement replacement(7, dir.PathOf("text.txt"), ".test-");
+          replacement.File().Write("half");
+          replacement.File().Flush();
+          ::raise(signal);
+        },
+        ::testing::ExitedWithCode(signal == SIGINT ? 255 : 128 + signal), "^$");
+    EXPECT_EQ(dir.Read("text.txt"), "old");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"text.txt"});
+  }
 }
 
-void ProgramInterrupt(int) {}
+void ProgramHandler(int) {}
 
-// What Ctrl-C does now: the program's own handler or another.
-bool ProgramHandlesCtrlC() {
-  struct sigaction now {};
-  ::sigaction(SIGINT, nullptr, &now);
-  return now.sa_handler == ProgramInterrupt;
+// Which of Ctrl-C, SIGTERM and SIGHUP the program's own handler takes now.
+std::vector<bool> ProgramHandlesTheEndingSignals() {
+  std::vector<bool> handled;
+  for (const int signal : common::kEndingSignals) {
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    handled.push_back(now.sa_handler == ProgramHandler);
+  }
+  return handled;
 }
 
-TEST(FileReplacement, CtrlCIsTheProgramsOwnAgainOnceTheTemporaryFileIsGone) {
+TEST(FileReplacement, TheSignalsAreTheProgramsOwnAgainOnceTheTemporaryFileIsGone) {
   const TempDir dir;
   dir.Write("text.txt", "old");
   struct sigaction program {};
-  struct sigaction saved {};
-  program.sa_handler = ProgramInterrupt;
-  ASSERT_EQ(::sigaction(SIGINT, &program, &saved), 0);
+  program.sa_handler = ProgramHandler;
+  struct sigaction saved[std::size(common::kEndingSignals)];
+  for (size_t i = 0; i < std::size(common::kEndingSignals); ++i)
+    ASSERT_EQ(::sigaction(common::kEndingSignals[i], &program, &saved[i]), 0);
+  const std::vector<bool> none(3, false), all(3, true);
   {
     common::FileReplacement committed(7, dir.PathOf("text.txt"), ".test-");
-    EXPECT_FALSE(ProgramHandlesCtrlC());
+    EXPECT_EQ(ProgramHandlesTheEndingSignals(), none);
     committed.Commit();
-    EXPECT_TRUE(ProgramHandlesCtrlC()) << "after the replacement";
+    EXPECT_EQ(ProgramHandlesTheEndingSignals(), all) << "after the replacement";
   }
   {
     common::FileReplacement abandoned(7, dir.PathOf("text.txt"), ".test-");
-    EXPECT_FALSE(ProgramHandlesCtrlC());
+    EXPECT_EQ(ProgramHandlesTheEndingSignals(), none);
   }
-  EXPECT_TRUE(ProgramHandlesCtrlC()) << "after the temporary file was given up";
-  ::sigaction(SIGINT, &saved, nullptr);
+  EXPECT_EQ(ProgramHandlesTheEndingSignals(), all) << "after the temporary file was given up";
+  for (size_t i = 0; i < std::size(common::kEndingSignals); ++i)
+    ::sigaction(common::kEndingSignals[i], &saved[i], nullptr);
+}
+
+// As a copy that keeps them would: the replaced file lost its extended attributes.
+TEST(FileReplacement, TheNewFileTakesTheExtendedAttributesOfTheOld) {
+  const TempDir dir;
+  dir.Write("text.txt", "old");
+  const std::string path = dir.PathOf("text.txt");
+  const std::string binary("\0\x01\xff", 3);
+  if (::setxattr(path.c_str(), "user.origin", "scanner", 7, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user attributes";
+  }
+  ASSERT_EQ(::setxattr(path.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+  ASSERT_EQ(::setxattr(path.c_str(), "user.empty", "", 0, 0), 0);
+  {
+    common::FileReplacement replacement(7, path, ".test-");
+    replacement.File().Write("new");
+    replacement.Commit();
+  }
+  EXPECT_EQ(dir.Read("text.txt"), "new");
+  const auto attribute = [&](const char* name) {
+    char value[64];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("(none)") : std::string(value, static_cast<size_t>(size));
+  };
+  EXPECT_EQ(attribute("user.origin"), "scanner");
+  EXPECT_EQ(attribute("user.binary"), binary);
+  EXPECT_EQ(attribute("user.empty"), "");
 }
 
 }  // namespace

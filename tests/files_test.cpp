@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "program.h"
 #include "run_program.h"
@@ -261,6 +263,36 @@ TEST(Names, SameFileByInodeOrByName) {
   EXPECT_TRUE(common::SameFile(dir.PathOf("a.txt"), dir.PathOf("soft.txt")));
   EXPECT_TRUE(common::SameFile(dir.PathOf("new.txt"), dir.PathOf("sub/../new.txt")));
   EXPECT_FALSE(common::SameFile(dir.PathOf("a.txt"), dir.PathOf("new.txt")));
+}
+
+// A link to a file not made yet is that file: "ln -s protokol.txt lnk" made lnk no clash.
+TEST(Names, SameFileFollowsTheLinksOfANameThatCannotBeExamined) {
+  const TempDir dir;
+  ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"lnk", "protokol.txt"},
+      {"chain", "lnk"},
+      {"sub/up", "../protokol.txt"},
+      {"absolute", dir.PathOf("protokol.txt")},
+      {"elsewhere", "other.txt"},
+      {"loop1", "loop2"},
+      {"loop2", "loop1"},
+  };
+  for (const auto& [name, target] : links)
+    ASSERT_EQ(::symlink(target.c_str(), dir.PathOf(name).c_str()), 0) << name;
+  struct Case {
+    std::string name;
+    bool same;
+  };
+  const Case cases[] = {{"lnk", true},         {"chain", true},      {"sub/up", true},
+                        {"absolute", true},    {"elsewhere", false}, {"loop1", false},
+                        {"protokol.txt", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::SameFile(dir.PathOf(c.name), dir.PathOf("protokol.txt")), c.same) << c.name;
+    EXPECT_EQ(common::SameFile(dir.PathOf("protokol.txt"), dir.PathOf(c.name)), c.same) << c.name;
+  }
+  EXPECT_EQ(common::FollowLinks(dir.PathOf("sub/up")), dir.PathOf("sub/../protokol.txt"));
+  EXPECT_EQ(common::FollowLinks("no-link.txt"), "no-link.txt");
 }
 
 }  // namespace

@@ -141,6 +141,26 @@ TEST_F(Installation, XlateTakesItsSamplesFromTheShareFolder) {
   }
 }
 
+// The program's folder is used whole: with a prefix longer than 255 characters xlate once looked
+// for its samples under a cut folder and found none.
+TEST(LongInstallation, XlateFindsItsSamplesUnderALongPrefix) {
+  const TempDir base;
+  const std::string prefix = base.Path() + "/" + std::string(100, 'p') + "/" +
+                             std::string(100, 'q') + "/" + std::string(100, 'r');
+  ProgramRun install;
+  install.arguments = {"--install", BUILD_FOLDER, "--prefix", prefix};
+  const ProgramResult installed = Execute(CMAKE_PATH, install);
+  ASSERT_EQ(installed.status, 0) << installed.output << installed.errors;
+  TempDir work;
+  work.Write("in.txt", "\x8b\xa5\xe2\xae\r\n");  // "Лето" in CP866
+  ProgramRun run;
+  run.arguments = {"-n", "cp866.xlt", "cp1251.xlt", "in.txt", "out.txt"};
+  run.directory = work.Path();
+  const ProgramResult result = Execute(prefix + "/bin/xlate", run);
+  EXPECT_EQ(result.status, 0) << result.output << result.errors;
+  EXPECT_EQ(work.Read("out.txt"), "\xcb\xe5\xf2\xee\r\n");
+}
+
 // In a folder with copies of the installed dictionary and rules, the installed analyzer does
 // exactly what the built one does there.
 TEST_F(Installation, AnalyzerRunsOnTheInstalledStarterData) {

@@ -1,12 +1,19 @@
 // xlate as a user runs it, in a folder of its own; every byte it writes is compared.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "run_program.h"
+#include "terminal.h"
 #include "xlate_support.h"
 
 namespace {
@@ -72,13 +79,24 @@ TEST_F(XlateCli, ConvertsThroughTheSamples) {
 }
 
 TEST_F(XlateCli, WrongArgumentCountsGiveTheUsageAndNoRecord) {
-  for (const auto& arguments : {std::vector<std::string>{},
-                                {"-c", "s1.xlt", "s2.xlt", "in.txt"},
-                                {"-c", "s1.xlt", "s2.xlt", "in.txt", "out.txt", "more"},
-                                {"-c s1.xlt s2.xlt in.txt"}}) {
-    const ProgramResult run = Run(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string given;
+  };
+  const Case cases[] = {
+      {{}, "0 were"},
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt"}, "4 were"},
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt", "out.txt", "more"}, "6 were"},
+      // One argument is one word, blanks and all.
+      {{"-cn s1.xlt s2.xlt in.txt out.txt"}, "1 was"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Run(c.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, kUsage);
+    EXPECT_EQ(run.errors,
+              "xlate: 5 arguments are wanted: keys, examp1, examp2, infile and outfile; " +
+                  c.given + " given (a name with blanks is one argument)\n");
   }
   EXPECT_EQ(dir.Read("log.txt"), "");
   EXPECT_FALSE(dir.Exists("out.txt"));
@@ -86,16 +104,27 @@ TEST_F(XlateCli, WrongArgumentCountsGiveTheUsageAndNoRecord) {
     const ProgramResult run = Run({help});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, kUsage);
+    EXPECT_EQ(run.errors, "");
   }
-  // Words are split at blanks, as at a DOS prompt: one argument of five words is enough.
-  EXPECT_EQ(Run({"-cn s1.xlt s2.xlt in.txt out.txt"}).status, 0);
-  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+}
+
+TEST_F(XlateCli, ANameWithBlanksIsOneArgumentAndBlankArgumentsArePassedOver) {
+  dir.Write("my", "abc");
+  dir.Write("my in.txt", "cab");
+  const ProgramResult run = Run({"-c", "s1.xlt", " \t", "s2.xlt", "my in.txt", "my out.txt"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(dir.Read("my out.txt"), "zxy");
+  EXPECT_EQ(dir.Read("my"), "abc");
+  EXPECT_FALSE(dir.Exists("out.txt"));
+  EXPECT_EQ(Log(), "xlate -c s1.xlt s2.xlt my in.txt my out.txt \r\n")
+      << "the record lists the arguments as given, one blank between them";
 }
 
 TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
   ProgramResult run = Run({"c", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, kNoDash);
+  EXPECT_EQ(run.errors, "xlate: c: the keys come first and begin with '-', as in -c or -cn\n");
   EXPECT_EQ(Log(), "xlate c s1.xlt s2.xlt in.txt out.txt \r\n") << "the record comes first";
 
   run = Run({"cn-", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
@@ -107,7 +136,7 @@ TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
 
 TEST_F(XlateCli, TheRecordHoldsTheDateTimeAndTheWholeCommandLine) {
   const std::time_t before = std::time(nullptr);
-  const ProgramResult run = Run({"-cxyzxyzxyzxyz", "s1.xlt", "s2.xlt", "in.txt\tout.txt"});
+  const ProgramResult run = Run({"-cxyzxyzxyzxyz", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 0);
   const auto recordAt = [](std::time_t when) {
@@ -166,6 +195,87 @@ TEST_F(XlateCli, TheProgramsDirectoryComesBeforeAFullPathToo) {
   EXPECT_EQ(dir.Read("out.txt"), "A-B-C-d\r\n");
 }
 
+// A sample path is used whole: one of 84 characters used the file named by its first 80.
+TEST_F(XlateCli, ALongSampleNameIsUsedWhole) {
+  const std::string name = std::string(80, 's') + ".xlt";
+  dir.Write(name, Sample("abc"));
+  dir.Write(name.substr(0, 80), Sample("zzz"));
+  const ProgramResult run = Run({"-cn", name, "s2.xlt", "in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
+}
+
+// A chain of folders deeper than the system's limit for a path, below a test folder; its files
+// are reached a folder at a time.
+class DeepFolder {
+ public:
+  explicit DeepFolder(const std::string& base) : path_(base) {
+    folders_.push_back(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (path_.size() <= PATH_MAX) {
+      const std::string name(250, static_cast<char>('a' + folders_.size() % 26));
+      EXPECT_EQ(::mkdirat(folders_.back(), name.c_str(), 0755), 0);
+      folders_.push_back(::openat(folders_.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+      names_.push_back(name);
+      path_ += "/" + name;
+    }
+  }
+  // The folders are removed from the deepest up, as the path of none can be given whole.
+  ~DeepFolder() {
+    for (const std::string& file : FilesInDeepest()) ::unlinkat(folders_.back(), file.c_str(), 0);
+    for (size_t level = names_.size(); level > 0; --level) {
+      ::close(folders_[level]);
+      ::unlinkat(folders_[level - 1], names_[level - 1].c_str(), AT_REMOVEDIR);
+    }
+    ::close(folders_.front());
+  }
+  const std::string& Path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    const int fd = ::openat(folders_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  }
+  std::string Read(const std::string& name) const {
+    const int fd = ::openat(folders_.back(), name.c_str(), O_RDONLY);
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+      bytes.append(chunk, got);
+    if (fd >= 0) ::close(fd);
+    return bytes;
+  }
+  std::vector<std::string> FilesInDeepest() const {
+    std::vector<std::string> names;
+    DIR* const folder = ::fdopendir(::dup(folders_.back()));
+    for (const dirent* entry; folder != nullptr && (entry = ::readdir(folder)) != nullptr;) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (folder != nullptr) ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+  std::vector<int> folders_;  // the base, then each folder of the chain, open
+  std::vector<std::string> names_;
+};
+
+// In place in a folder deeper than the path limit failed where a plain folder works.
+TEST_F(XlateCli, InPlaceInAFolderDeeperThanThePathLimit) {
+  const DeepFolder deep(dir.Path());
+  deep.Write("s1.xlt", Sample("abc"));
+  deep.Write("s2.xlt", Sample("xyz"));
+  deep.Write("in.txt", "a-b-c-d\r\n");
+  ProgramRun run;
+  run.arguments = {"-cn", "s1.xlt", "s2.xlt", "in.txt", "in.txt"};
+  run.directory = deep.Path();
+  const ProgramResult result = Execute(XLATE_PATH, run);
+  EXPECT_EQ(result.status, 0) << result.output << result.errors;
+  EXPECT_EQ(deep.Read("in.txt"), "x-y-z-d\r\n");
+  EXPECT_EQ(deep.FilesInDeepest(), (std::vector<std::string>{"in.txt", "s1.xlt", "s2.xlt"}));
+}
+
 TEST_F(XlateCli, KeysAreReadFromTheFirstTenCharactersOnlyAndAreCaseSensitive) {
   // "d" at position 11: no debug mode, so no display and "d" stays "d".
   ProgramResult run = Run({"-cxxxxxxxxd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
@@ -218,25 +328,104 @@ TEST_F(XlateCli, SampleFaults) {
   struct Case {
     std::string sample, output;
     int status;
+    std::string errors;  // what follows "xlate: "
   };
   const Case cases[] = {
-      {"XLATE\n^$^\r\nabc", "Net XLATE !!!\r\n", 1},
-      {"xlate\r\n^$^\r\nabc", "Net XLATE !!!\r\n", 1},
-      {"XLATE\r\ncomment\r\n^$^\r\n", "Net ^$^ !!!\r\n", 1},
-      {"XLATE\r\n^$^\nabc", "Net ^$^ !!!\r\n", 1},
-      {"XLATE", "Runtime error 100 at 2002:0030.\r\n", 100},
-      {"XLATE\r\n", "Runtime error 100 at 2002:0030.\r\n", 100},
-      {Sample("abcd"), "Runtime error 100 at 2003:0030.\r\n", 100},  // sample 2 runs short
+      {"XLATE\n^$^\r\nabc", "Net XLATE !!!\r\n", 1,
+       "bad.xlt: the first line is not XLATE ended by CR LF (a file with Unix line ends?)"},
+      {"xlate\r\n^$^\r\nabc", "Net XLATE !!!\r\n", 1,
+       "bad.xlt: the first line is not XLATE ended by CR LF, as every sample begins"},
+      {"XLATE\r\ncomment\r\n^$^\r\n", "Net ^$^ !!!\r\n", 1,
+       "bad.xlt: nothing follows the marker ^$^ on line 3; the symbols come after it"},
+      {"XLATE\r\n^$^\nabc", "Net ^$^ !!!\r\n", 1,
+       "bad.xlt: the marker ^$^ on line 2 ends in LF alone, not CR LF (a file with Unix line "
+       "ends?)"},
+      {"XLATE", "Runtime error 100 at 2002:0030.\r\n", 100,
+       "bad.xlt: the file ends within its first line, XLATE and CR LF"},
+      {"XLATE\r\n", "Runtime error 100 at 2002:0030.\r\n", 100,
+       "bad.xlt: the file ends after its first line; the marker ^$^ and the symbols follow that "
+       "line"},
+      {Sample("abcd"), "Runtime error 100 at 2003:0030.\r\n", 100,
+       "s2.xlt: it holds fewer symbols than bad.xlt; the two samples hold the same symbols, one "
+       "for one"},
   };
   for (const Case& c : cases) {
     const ProgramResult run = runWith(c.sample);
     EXPECT_EQ(run.output, c.output) << c.sample;
     EXPECT_EQ(run.status, c.status) << c.sample;
+    EXPECT_EQ(run.errors, "xlate: " + c.errors + "\n") << c.sample;
     EXPECT_FALSE(dir.Exists("out.txt"));
   }
   const ProgramResult run = Run({"-cn", "s1.xlt", "none.xlt", "in.txt", "out.txt"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output, "Runtime error 002 at 2003:0010.\r\n");
+}
+
+// The output is never a sample: converting over one destroyed it. The run stops once both are
+// read, after its record, and writes nothing.
+TEST_F(XlateCli, AnOutputThatIsASampleIsRefused) {
+  ASSERT_EQ(::symlink("s2.xlt", dir.PathOf("link.xlt").c_str()), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string sample;  // as the run names it
+  };
+  const Case cases[] = {
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt", "s2.xlt"}, "s2.xlt"},
+      {{"-c", "s1.xlt", "s2.xlt", "in.txt", "./s1.xlt"}, "s1.xlt"},
+      {{"-cd", "s1.xlt", "s2.xlt", "s1.xlt", "link.xlt"}, "s2.xlt"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("log.txt", "");
+    const ProgramResult run = Run(c.arguments, "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "outfile = " + c.sample + " !!!\r\n") << "no display either";
+    EXPECT_EQ(run.errors, "xlate: " + c.sample +
+                              ": outfile is this sample, which the conversion would overwrite; "
+                              "give another outfile\n");
+    EXPECT_EQ(dir.Read("s1.xlt"), Sample("abc"));
+    EXPECT_EQ(dir.Read("s2.xlt"), Sample("xyz", "the other comment"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("link.xlt")));
+    EXPECT_NE(Log(), "") << "the record comes first";
+  }
+
+  // The sample as the run found it: beside a copy of the program.
+  ASSERT_TRUE(std::filesystem::create_directory(dir.PathOf("bin")));
+  std::filesystem::copy_file(XLATE_PATH, dir.PathOf("bin/xlate"));
+  ASSERT_EQ(::chmod(dir.PathOf("bin/xlate").c_str(), 0755), 0);
+  dir.Write("bin/s1.xlt", Sample("abc"));
+  dir.Write("bin/s2.xlt", Sample("ABC"));
+  const ProgramResult run =
+      Run({"-n", "s1.xlt", "s2.xlt", "in.txt", "bin/s2.xlt"}, "", dir.PathOf("bin/xlate"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "outfile = " + dir.PathOf("bin/s2.xlt") + " !!!\r\n");
+  EXPECT_EQ(dir.Read("bin/s2.xlt"), Sample("ABC"));
+}
+
+// Keys that mean nothing are passed over as before, but said to be.
+TEST_F(XlateCli, LettersThatAreNoKeysAreToldAndPassedOver) {
+  struct Case {
+    std::string keys, errors;
+  };
+  const Case cases[] = {
+      {"-cn", ""},
+      {"-cnz", "xlate: -cnz: 'z' is not a key and is passed over; the keys are c, d and n\n"},
+      {"-zcNnz",
+       "xlate: -zcNnz: 'z' and 'N' are not keys and are passed over; the keys are c, d and n\n"},
+      {"-c-nD",
+       "xlate: -c-nD: '-' and 'D' are not keys and are passed over; the keys are c, d "
+       "and n\n"},
+      {"-cnabe",
+       "xlate: -cnabe: 'a', 'b' and 'e' are not keys and are passed over; the keys are "
+       "c, d and n\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.PathOf("out.txt"));
+    const ProgramResult run = Run({c.keys, "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
+    EXPECT_EQ(run.status, 0) << c.keys;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n") << c.keys;
+  }
 }
 
 TEST_F(XlateCli, ConversionOfFiles) {
@@ -275,6 +464,56 @@ TEST_F(XlateCli, ConversionOfFiles) {
   run = convert("all.bin", "nodir/new.out");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output, "Runtime error 003 at 2005:0020.\r\n");
+}
+
+bool HoldsATemporaryFile(const std::string& folder) {
+  const std::vector<std::string> names = testing_support::FilesIn(folder);
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& name) { return name.starts_with(".xlate-"); });
+}
+
+// Named twice, anything but a regular file is read and written as two streams. In place once left
+// a regular file where a device or a FIFO stood, and failed on a terminal.
+TEST_F(XlateCli, ADeviceAFifoOrATerminalNamedTwiceIsReadAndWrittenAsTwoStreams) {
+  const auto kindOf = [&](const std::string& name) {
+    struct stat info;
+    EXPECT_EQ(::lstat(dir.PathOf(name).c_str(), &info), 0) << name;
+    return info.st_mode & S_IFMT;
+  };
+  if (::mknod(dir.PathOf("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    const ProgramResult run = Run({"-cn", "s1.xlt", "s2.xlt", "null", "null"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(kindOf("null"), static_cast<unsigned>(S_IFCHR)) << "still the device";
+  }
+
+  // Read and written at once, a FIFO feeds itself and never ends: SIGTERM ends the run.
+  ASSERT_EQ(::mkfifo(dir.PathOf("fifo").c_str(), 0644), 0);
+  ProgramRun run;
+  run.arguments = {"-cn", "s1.xlt", "s2.xlt", "fifo", "fifo"};
+  run.directory = dir.Path();
+  run.whileRunning = [&](int pid) {
+    const int fd = testing_support::OpenWhenTheProgramReads(dir.PathOf("fifo"), pid);
+    ASSERT_GE(fd, 0) << "the program ended before reading the FIFO";
+    ASSERT_EQ(::write(fd, "abc", 3), 3);
+    ::close(fd);
+    ::kill(pid, SIGTERM);
+  };
+  const ProgramResult fifo = Execute(XLATE_PATH, run);
+  EXPECT_EQ(fifo.status, 128 + SIGTERM) << fifo.output << fifo.errors;
+  EXPECT_EQ(kindOf("fifo"), static_cast<unsigned>(S_IFIFO)) << "still the FIFO";
+  EXPECT_FALSE(HoldsATemporaryFile(dir.Path()));
+
+  // A run at a terminal that converts what is typed onto the screen.
+  const testing_support::Terminal terminal;
+  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
+  terminal.Type("abc\n\x04");  // a line, then the end of the input
+  ProgramRun atTerminal;
+  atTerminal.arguments = {"-cn", "s1.xlt", "s2.xlt", "/dev/stdin", "/dev/stdout"};
+  atTerminal.directory = dir.Path();
+  atTerminal.inputPath = atTerminal.outputPath = terminal.Name();
+  const ProgramResult typed = Execute(XLATE_PATH, atTerminal);
+  EXPECT_EQ(typed.status, 0) << typed.errors;
+  EXPECT_EQ(terminal.Shown(), "xyz\n");
 }
 
 TEST_F(XlateCli, AConsoleThatTakesNothingIsADiskFull) {

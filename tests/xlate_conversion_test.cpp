@@ -1,7 +1,5 @@
 // The conversion of a file, in process: blocks, the same file in place, short writes.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -17,6 +15,7 @@ namespace {
 using testing_support::FilesIn;
 using testing_support::LineOf;
 using testing_support::StopOf;
+using testing_support::StopUnderFileSizeLimit;
 using testing_support::TempDir;
 using xlate::ForwardTable;
 using xlate_testing::ByteRange;
@@ -118,20 +117,6 @@ TEST(ConvertFile, TheSameFileIsConvertedInPlace) {
   xlate::ConvertFile(dir.PathOf("text.bin"), dir.PathOf("sub/../text.bin"), Reversing());
   EXPECT_EQ(dir.Read("text.bin"), Reversed(input));
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sub", "text.bin"}));
-}
-
-// Files of this process may grow to `limit` bytes only while the work runs.
-common::Stop StopUnderFileSizeLimit(rlim_t limit, const std::function<void()>& work) {
-  rlimit saved;
-  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = limit;
-  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const common::Stop stop = StopOf(work);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
-  return stop;
 }
 
 TEST(ConvertFile, AWriteThatStopsInTheMiddleOfABlockKeepsWhatWasWritten) {

@@ -1,4 +1,4 @@
-// The driver in process: the program's directory and the sample paths.
+// The driver in process: the program's directory.
 #include <gtest/gtest.h>
 
 #include "xlate.h"
@@ -8,10 +8,9 @@ namespace {
 
 using testing_support::LineOf;
 using testing_support::StopOf;
-using xlate::DirectoryPath;
 
 std::string DirectoryOf(std::string_view programPath) {
-  return std::string(xlate::ProgramDirectory(programPath).View());
+  return xlate::ProgramDirectory(programPath);
 }
 
 TEST(ProgramDirectory, UpToTheLastSeparatorBeforeTheLastCharacter) {
@@ -21,7 +20,7 @@ TEST(ProgramDirectory, UpToTheLastSeparatorBeforeTheLastCharacter) {
   EXPECT_EQ(DirectoryOf("/xlate"), "/");
   EXPECT_EQ(DirectoryOf("a\\\\"), "a\\") << "the last character is not examined";
   const std::string deep = "/" + std::string(300, 'd') + "/xlate";
-  EXPECT_EQ(DirectoryOf(deep), "/") << "argument 0 is cut to 255 characters first";
+  EXPECT_EQ(DirectoryOf(deep), "/" + std::string(300, 'd') + "/") << "argument 0 is used whole";
 }
 
 TEST(ProgramDirectory, StopsWithoutASeparator) {
@@ -30,20 +29,13 @@ TEST(ProgramDirectory, StopsWithoutASeparator) {
     EXPECT_FALSE(stop.IsFatal());
     EXPECT_EQ(stop.status, 1);
     EXPECT_EQ(LineOf(stop), "ProgName: s=" + path + " - !!!\r\n");
+    EXPECT_EQ(stop.explanation, path +
+                                    ": the program's path names no folder to look for the samples "
+                                    "in; give the c key to take them from the current folder");
   }
   const std::string longName(300, 'n');
   EXPECT_EQ(StopOf([&] { xlate::ProgramDirectory(longName); }).message,
-            "ProgName: s=" + longName.substr(0, 255) + " - !!!");
-}
-
-TEST(JoinSamplePath, DirectoryAndNameCutTo80) {
-  EXPECT_EQ(xlate::JoinSamplePath(DirectoryPath("/opt/x/"), "a.xlt").View(), "/opt/x/a.xlt");
-  EXPECT_EQ(xlate::JoinSamplePath(DirectoryPath("/opt/x/"), "/abs/a.xlt").View(),
-            "/opt/x//abs/a.xlt");
-  EXPECT_EQ(xlate::JoinSamplePath(DirectoryPath(), "a.xlt").View(), "a.xlt");
-  const std::string directory(70, 'd');
-  EXPECT_EQ(xlate::JoinSamplePath(DirectoryPath(directory), "0123456789abc").View(),
-            directory + "0123456789");
+            "ProgName: s=" + longName + " - !!!");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The run record's layout with a fixed clock, and the log file's rules.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include "arguments.h"
 #include "run_log.h"
 #include "run_program.h"
+#include "terminal.h"
 #include "xlate_support.h"
 
 namespace {
@@ -89,6 +92,31 @@ TEST_F(RunLogFile, AReadOnlyLogIsPassedOverEvenForTheSuperuser) {
   EXPECT_EQ(dir.Read("log.txt"), "old\r\n" + kRecord);
 }
 
+// Only a regular file is a log. Through a link the cut at a 0x1A and the record damaged a file
+// that was no log; a FIFO or a terminal was written to.
+TEST_F(RunLogFile, OnlyARegularFileIsALog) {
+  const std::string data = std::string("binary\x1a\0\0", 9) + "tail";
+  dir.Write("data.bin", data);
+  ASSERT_EQ(::symlink("data.bin", dir.PathOf("log.txt").c_str()), 0);
+  Append();
+  EXPECT_EQ(dir.Read("data.bin"), data) << "a link";
+
+  ASSERT_EQ(::mkfifo(dir.PathOf("fifo").c_str(), 0644), 0);
+  const int reader = ::open(dir.PathOf("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ::setenv(xlate::kRunLogVariable, dir.PathOf("fifo").c_str(), 1);
+  Append();
+  char byte;
+  EXPECT_NE(::read(reader, &byte, 1), 1) << "a FIFO";
+  ::close(reader);
+
+  const testing_support::Terminal terminal;
+  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
+  ::setenv(xlate::kRunLogVariable, terminal.Name().c_str(), 1);
+  Append();
+  EXPECT_EQ(terminal.Shown(), "") << "a terminal";
+}
+
 TEST_F(RunLogFile, TheRecordReplacesAnEndOfTextMarkAmongTheLast128Bytes) {
   dir.Write("log.txt", "old\r\n\x1a");
   Append();
@@ -118,8 +146,11 @@ TEST_F(RunLogFile, TheRecordReplacesAnEndOfTextMarkAmongTheLast128Bytes) {
 }
 
 TEST_F(RunLogFile, AFailureAfterTheOpenIsTheFatalStop) {
-  ::setenv(xlate::kRunLogVariable, "/dev/full", 1);
-  EXPECT_EQ(LineOf(StopOf([&] { Append(); })), "Runtime error 101 at 2006:0040.\r\n");
+  dir.Write("log.txt", "old\r\n");
+  // The log may not grow: the record's write fails as on a full disk.
+  const common::Stop stop = testing_support::StopUnderFileSizeLimit(5, [&] { Append(); });
+  EXPECT_EQ(LineOf(stop), "Runtime error 101 at 2006:0040.\r\n");
+  EXPECT_EQ(stop.explanation, dir.PathOf("log.txt") + ": File too large");
 }
 
 }  // namespace

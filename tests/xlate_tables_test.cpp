@@ -61,6 +61,38 @@ TEST(SkipToSymbols, StopsOnAMissingHeaderOrMarker) {
   EXPECT_EQ(AfterSkip("XLATE\r\n^$^\r"), noMarker);
 }
 
+// Each stop says in plain words what is wrong with the sample, and where: a file with Unix line
+// ends once got "Net XLATE !!!" though it began with XLATE.
+TEST(SkipToSymbols, EachStopExplainsWhatIsWrong) {
+  struct Case {
+    std::string sample, explanation;
+  };
+  const Case cases[] = {
+      {"XLATE\n^$^\nabc",
+       "the first line is not XLATE ended by CR LF (a file with Unix line ends?)"},
+      {"xlate\r\n^$^\r\nabc", "the first line is not XLATE ended by CR LF, as every sample begins"},
+      {"XLATE\r\ncomment\r\n^$^\r\n",
+       "nothing follows the marker ^$^ on line 3; the symbols come after it"},
+      {"XLATE\r\nends in ^$^\r\n",
+       "nothing follows the marker ^$^ on line 2; the symbols come after it"},
+      {"XLATE\r\ncomment\r\n^$^\nabc",
+       "the marker ^$^ on line 3 ends in LF alone, not CR LF (a file with Unix line ends?)"},
+      {"XLATE\r\nno marker",
+       "no line ends in the marker ^$^ and CR LF; the symbols follow such a line"},
+      {"XLATE\r", "the file ends within its first line, XLATE and CR LF"},
+      {"XLATE\r\n",
+       "the file ends after its first line; the marker ^$^ and the symbols follow that line"},
+  };
+  for (const Case& c : cases) {
+    MemorySource source(c.sample);
+    EXPECT_EQ(StopOf([&] {
+                xlate::SkipToSymbols({source, 0x2002, "s.xlt"});
+              }).explanation,
+              "s.xlt: " + c.explanation)
+        << c.sample;
+  }
+}
+
 TEST(SkipToSymbols, ShortSamplesReadPastTheirEnd) {
   const std::string pastEnd = "stop: Runtime error 100 at 2002:0030.\r\n";
   EXPECT_EQ(AfterSkip(""), pastEnd);
@@ -126,16 +158,15 @@ TEST(BuildTables, SampleFaultsInTheirOrder) {
   EXPECT_EQ(StopLineOf(Sample(""), "bad"), "Net ^$^ !!!\r\n") << "sample 1 is examined first";
   EXPECT_EQ(StopLineOf(Sample("a"), "XLATE\r\n^$^\r\n"), "Net ^$^ !!!\r\n");
   EXPECT_EQ(StopOf([&] { Build(Sample("abc"), Sample("xy")); }).explanation,
-            "s2.xlt: read past the end of the file");
+            "s2.xlt: it holds fewer symbols than s1.xlt; the two samples hold the same symbols, "
+            "one for one");
 }
 
 TEST(BuildTables, FromFilesOpensBothBeforeReadingEither) {
   const testing_support::TempDir dir;
   dir.Write("good.xlt", Sample(ByteRange(0, 255)));
   dir.Write("bad.xlt", "not a sample");
-  const auto path = [&](const char* name) {
-    return xlate::SampleLocation{xlate::SamplePath(dir.PathOf(name)), ""};
-  };
+  const auto path = [&](const char* name) { return xlate::SampleLocation{dir.PathOf(name), ""}; };
   EXPECT_EQ(LineOf(StopOf([&] { xlate::BuildTables(path("bad.xlt"), path("none.xlt"), false); })),
             "Runtime error 002 at 2003:0010.\r\n")
       << "a missing sample 2 comes before the fault of sample 1";
@@ -145,7 +176,8 @@ TEST(BuildTables, FromFilesOpensBothBeforeReadingEither) {
             "Runtime error 003 at 2002:0010.\r\n");
   EXPECT_EQ(LineOf(StopOf([&] { xlate::BuildTables(path("bad.xlt"), path("good.xlt"), false); })),
             "Net XLATE !!!\r\n");
-  const ConversionTables tables = xlate::BuildTables(path("good.xlt"), path("good.xlt"), true);
+  const ConversionTables tables =
+      xlate::BuildTables(path("good.xlt"), path("good.xlt"), true).tables;
   for (int value = 0; value < 256; ++value) EXPECT_EQ(tables.forward[value], value);
 }
 
@@ -154,14 +186,15 @@ TEST(BuildTables, ASampleNotInItsPlaceIsTakenFromTheInstalledOne) {
   dir.Write("installed.xlt", Sample("ab"));
   dir.Write("here.xlt", Sample("xy"));
   const auto at = [&](const char* name, const char* installed) {
-    return xlate::SampleLocation{xlate::SamplePath(dir.PathOf(name)),
-                                 *installed ? dir.PathOf(installed) : ""};
+    return xlate::SampleLocation{dir.PathOf(name), *installed ? dir.PathOf(installed) : ""};
   };
   // The sample where it is looked for first wins; only a missing one is taken from elsewhere.
-  ConversionTables tables =
+  const xlate::TablesFromFiles built =
       xlate::BuildTables(at("here.xlt", "installed.xlt"), at("none.xlt", "installed.xlt"), false);
-  EXPECT_EQ(tables.forward['x'], 'a');
-  EXPECT_EQ(tables.forward['y'], 'b');
+  EXPECT_EQ(built.tables.forward['x'], 'a');
+  EXPECT_EQ(built.tables.forward['y'], 'b');
+  EXPECT_EQ(built.samplePath1, dir.PathOf("here.xlt"));
+  EXPECT_EQ(built.samplePath2, dir.PathOf("installed.xlt")) << "where the sample was found";
   const common::Stop stop =
       StopOf([&] { xlate::BuildTables(at("here.xlt", ""), at("none.xlt", "gone.xlt"), false); });
   EXPECT_EQ(LineOf(stop), "Runtime error 002 at 2003:0010.\r\n");

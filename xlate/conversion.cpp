@@ -26,7 +26,7 @@ void ConvertFile(std::string_view inputPath, std::string_view outputPath,
                  const ForwardTable& table) {
   common::InFile input(kInputSegment);
   input.Open(inputPath);
-  if (common::SameFile(inputPath, outputPath)) {
+  if (input.IsRegularFile() && common::SameFile(inputPath, outputPath)) {
     common::FileReplacement converted(kOutputSegment, outputPath, ".xlate-");
     ConvertStream(input, converted.File(), table);
     converted.Commit();

@@ -21,8 +21,9 @@ struct alignas(4096) ConvertBuffer {
 void ConvertStream(common::InFile& input, common::OutFile& output, const ForwardTable& table);
 
 // Converts inputPath into outputPath. The input is opened (read-only) first, then the output is
-// created. When both name the same file, the converted bytes go to a temporary file in that
-// file's directory, which replaces it only when complete.
+// created. When both name the same regular file, the converted bytes go to a temporary file in
+// that file's folder, which replaces it only when complete. Anything else named twice (a device,
+// a FIFO, a terminal) is read and written as two streams: nothing is put in its place.
 void ConvertFile(std::string_view inputPath, std::string_view outputPath,
                  const ForwardTable& table);
 

@@ -7,7 +7,7 @@
 #include "xlate.h"
 
 int main(int argc, char** argv) {
-  common::InstallInterruptHandler();
+  common::InstallSignalHandlers();
   common::OutFile console(xlate::kConsoleSegment);
   console.Adopt(STDOUT_FILENO, common::kStandardOutput);
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));

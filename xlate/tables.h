@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "bounded_string.h"
 #include "byte_stream.h"
 
 namespace xlate {
@@ -20,8 +19,6 @@ struct ConversionTables {
   ForwardTable forward;
   BackTable back;
 };
-
-using SamplePath = common::BoundedString<80>;
 
 inline constexpr std::string_view kNoHeader = "Net XLATE !!!";
 inline constexpr std::string_view kNoMarker = "Net ^$^ !!!";
@@ -45,13 +42,19 @@ ConversionTables BuildTables(const Sample& sample1, const Sample& sample2, bool 
 // Where a sample file is looked for: its path, and where an installed xlate keeps its samples
 // when the file is not there (empty: nowhere else).
 struct SampleLocation {
-  SamplePath path;
+  std::string path;
   std::string installed;
+};
+
+// The tables from two sample files, and the paths the samples were found at.
+struct TablesFromFiles {
+  ConversionTables tables;
+  std::string samplePath1, samplePath2;
 };
 
 // The same from the two sample files, both opened (read-only) before either is read. A sample
 // that is in neither of its places is the fatal stop of its path.
-ConversionTables BuildTables(const SampleLocation& location1, const SampleLocation& location2,
-                             bool debug);
+TablesFromFiles BuildTables(const SampleLocation& location1, const SampleLocation& location2,
+                            bool debug);
 
 }  // namespace xlate

@@ -3,36 +3,90 @@
 #include <string>
 
 #include "conversion.h"
+#include "files.h"
+#include "program.h"
 #include "run_log.h"
 #include "stops.h"
 #include "table_display.h"
 
 namespace xlate {
 
-DirectoryPath ProgramDirectory(std::string_view programPath) {
-  const DirectoryPath path(programPath);
-  // From the next-to-last character back to the first; the last is not examined.
-  for (int position = path.Length() - 1; position >= 1; --position) {
-    const char byte = path.At(position);
-    if (byte == '\\' || byte == '/') return DirectoryPath(path.Sub(1, position));
+namespace {
+
+std::string CountExplanation(int count) {
+  return "5 arguments are wanted: keys, examp1, examp2, infile and outfile; " +
+         std::to_string(count) + (count == 1 ? " was" : " were") +
+         " given (a name with blanks is one argument)";
+}
+
+// The characters after the "-" that are none of the keys c, d and n, each once, in their order.
+std::string LettersThatAreNoKeys(std::string_view argument) {
+  std::string letters;
+  for (const char letter : argument.substr(1)) {
+    if (std::string_view("cdn").find(letter) == std::string_view::npos &&
+        letters.find(letter) == std::string::npos) {
+      letters += letter;
+    }
   }
-  common::OrderlyStop("ProgName: s=" + std::string(path.View()) + " - !!!");
+  return letters;
 }
 
-SamplePath JoinSamplePath(const DirectoryPath& directory, std::string_view name) {
-  SamplePath path(directory.View());
-  path.Append(name);
-  return path;
+// "'a'", "'a' and 'b'", "'a', 'b' and 'c'".
+std::string QuotedList(std::string_view letters) {
+  std::string listed;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    if (i > 0) listed += i + 1 == letters.size() ? " and " : ", ";
+    listed.append("'").append(1, letters[i]).append("'");
+  }
+  return listed;
 }
 
-std::string InstalledSamplePath(const DirectoryPath& programDirectory, std::string_view name) {
-  return std::string(programDirectory.View()).append(kInstalledSamples).append(name);
+// Such letters do nothing, as ever; the run goes on after one line that says so.
+void NoteLettersThatAreNoKeys(std::string_view argument) {
+  const std::string letters = LettersThatAreNoKeys(argument);
+  if (letters.empty()) return;
+  common::TellStandardError(
+      "xlate", std::string(argument) + ": " + QuotedList(letters) +
+                   (letters.size() == 1 ? " is not a key and is" : " are not keys and are") +
+                   " passed over; the keys are c, d and n");
+}
+
+// Converting over a sample would destroy it: the run stops before anything is written.
+void RefuseASampleAsOutput(std::string_view outfile, const TablesFromFiles& built) {
+  for (const std::string& sample : {built.samplePath1, built.samplePath2}) {
+    if (common::SameFile(outfile, sample)) {
+      common::OrderlyStop("outfile = " + sample + " !!!",
+                          sample +
+                              ": outfile is this sample, which the conversion would "
+                              "overwrite; give another outfile");
+    }
+  }
+}
+
+}  // namespace
+
+std::string ProgramDirectory(std::string_view programPath) {
+  // From the next-to-last character back to the first; the last is not examined.
+  const size_t separator = programPath.size() < 2
+                               ? std::string_view::npos
+                               : programPath.find_last_of("\\/", programPath.size() - 2);
+  if (separator == std::string_view::npos) {
+    common::OrderlyStop("ProgName: s=" + std::string(programPath) + " - !!!",
+                        std::string(programPath) +
+                            ": the program's path names no folder to look for the samples in; "
+                            "give the c key to take them from the current folder");
+  }
+  return std::string(programPath.substr(0, separator + 1));
+}
+
+std::string InstalledSamplePath(std::string_view programDirectory, std::string_view name) {
+  return std::string(programDirectory).append(kInstalledSamples).append(name);
 }
 
 void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
               common::ByteSource& keyboard) {
   if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, {}, common::kSuccessStatus);
-  if (arguments.Count() != 5) common::OrderlyStop(kUsage);
+  if (arguments.Count() != 5) common::OrderlyStop(kUsage, CountExplanation(arguments.Count()));
 
   // The record comes before any other test of argument 1.
   if (arguments.Get(1).find('n') == std::string_view::npos) {
@@ -40,24 +94,29 @@ void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
   }
 
   const KeyString keys(arguments.Get(1));
-  if (keys.IsEmpty() || keys.At(1) != '-') common::OrderlyStop(kNoDash);
+  if (keys.IsEmpty() || keys.At(1) != '-') {
+    common::OrderlyStop(kNoDash, std::string(arguments.Get(1)) +
+                                     ": the keys come first and begin with '-', as in -c or -cn");
+  }
+  NoteLettersThatAreNoKeys(arguments.Get(1));
   const bool debugMode = keys.Find('d') != 0;
   const bool currentDirectory = keys.Find('c') != 0;
-  const DirectoryPath sampleDirectory =
-      currentDirectory ? DirectoryPath() : ProgramDirectory(arguments.Get(0));
+  const std::string sampleDirectory =
+      currentDirectory ? std::string() : ProgramDirectory(arguments.Get(0));
   const auto locate = [&](std::string_view name) {
     return SampleLocation{
-        JoinSamplePath(sampleDirectory, name),
+        sampleDirectory + std::string(name),
         currentDirectory ? std::string() : InstalledSamplePath(sampleDirectory, name)};
   };
 
-  const ConversionTables tables =
+  const TablesFromFiles built =
       BuildTables(locate(arguments.Get(2)), locate(arguments.Get(3)), debugMode);
+  RefuseASampleAsOutput(arguments.Get(5), built);
   if (debugMode) {
-    ShowTables(console, tables);
+    ShowTables(console, built.tables);
     WaitForEnter(console, keyboard);
   }
-  ConvertFile(arguments.Get(4), arguments.Get(5), tables.forward);
+  ConvertFile(arguments.Get(4), arguments.Get(5), built.tables.forward);
 }
 
 }  // namespace xlate

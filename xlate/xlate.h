@@ -25,20 +25,16 @@ inline constexpr std::string_view kUsage =
 inline constexpr std::string_view kNoDash = "1-j param. ne nach. s '-'.";
 
 using KeyString = common::BoundedString<10>;
-using DirectoryPath = common::BoundedString<255>;
 
-// Argument 0 up to and including its last "\" or "/" before its last character; stops the run
-// with "ProgName: s=... - !!!" when there is none.
-DirectoryPath ProgramDirectory(std::string_view programPath);
-
-// The directory followed by the sample argument, cut to 80 characters.
-SamplePath JoinSamplePath(const DirectoryPath& directory, std::string_view name);
+// Argument 0, whole, up to and including its last "\" or "/" before its last character; stops
+// the run with "ProgName: s=... - !!!" when there is none.
+std::string ProgramDirectory(std::string_view programPath);
 
 // Where an installed xlate keeps its samples, from the directory of its program: the share
 // folder of the installation, named after the project.
 inline constexpr std::string_view kInstalledSamples = "../share/" CP_TOOLS_SHARE_FOLDER "/";
 // A sample in that folder, for a sample not beside the program.
-std::string InstalledSamplePath(const DirectoryPath& programDirectory, std::string_view name);
+std::string InstalledSamplePath(std::string_view programDirectory, std::string_view name);
 
 void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
               common::ByteSource& keyboard);

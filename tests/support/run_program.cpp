@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
@@ -22,15 +25,48 @@ void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+// Fills a pipe, made as small as the system allows, until it takes no more; gives the bytes.
+size_t FillPipe(int writeEnd) {
+  ::fcntl(writeEnd, F_SETPIPE_SZ, 1);
+  const int flags = ::fcntl(writeEnd, F_GETFL);
+  Check(::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK) == 0, "fcntl");
+  const std::string filler(4096, '#');
+  size_t filled = 0;
+  for (ssize_t put; (put = ::write(writeEnd, filler.data(), filler.size())) > 0;) filled += put;
+  Check(errno == EAGAIN && filled > 0, "filling a pipe");
+  // The program's end of it blocks again.
+  Check(::fcntl(writeEnd, F_SETFL, flags) == 0, "fcntl");
+  return filled;
+}
+
+// Enters a folder; one deeper than the system's limit for a path a folder at a time.
+bool EnterFolder(const std::string& path) {
+  if (::chdir(path.c_str()) == 0) return true;
+  if (errno != ENAMETOOLONG) return false;
+  if (path.front() == '/' && ::chdir("/") != 0) return false;
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, '/');) {
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ProgramResult Execute(const std::string& program, const ProgramRun& run) {
   int inPipe[2], outPipe[2], errPipe[2];
   Check(::pipe(inPipe) == 0 && ::pipe(outPipe) == 0 && ::pipe(errPipe) == 0, "pipe");
+  const size_t filler = run.standardErrorFull ? FillPipe(errPipe[1]) : 0;
   const pid_t child = ::fork();
   Check(child >= 0, "fork");
   if (child == 0) {
-    ::dup2(inPipe[0], 0);
+    if (run.inputPath.empty()) {
+      ::dup2(inPipe[0], 0);
+    } else {
+      const int fd = ::open(run.inputPath.c_str(), O_RDONLY);
+      if (fd < 0) ::_exit(126);
+      ::dup2(fd, 0);
+    }
     if (run.outputPath.empty()) {
       ::dup2(outPipe[1], 1);
     } else {
@@ -41,11 +77,15 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
     ::dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
       ::close(fd);
-    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    if (!run.directory.empty() && !EnterFolder(run.directory)) ::_exit(126);
     for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (run.addressSpaceLimit != 0) {
       const rlimit limit{run.addressSpaceLimit, run.addressSpaceLimit};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
+    if (run.fileSizeLimit != 0) {
+      const rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -89,11 +129,24 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
       }
     }
   }
+  result.errors.erase(0, filler);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+int OpenWhenTheProgramReads(const std::string& fifo, int pid) {
+  for (;;) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    siginfo_t info{};
+    if (::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 TempDir::TempDir() {

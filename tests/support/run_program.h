@@ -10,11 +10,16 @@ namespace testing_support {
 
 struct ProgramRun {
   std::vector<std::string> arguments;
-  std::string directory;   // the working directory
+  std::string directory;   // the working directory, which may be deeper than the path limit
   std::string input;       // standard input
+  std::string inputPath;   // standard input comes from here instead of from input, if set
   std::string outputPath;  // standard output goes here instead of being caught, if set
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
   size_t addressSpaceLimit = 0;  // bytes of address space the program may use; 0: no limit
+  size_t fileSizeLimit = 0;      // bytes a file the program writes may grow to; 0: no limit
+  // Standard error is a pipe already full: the program's first write to it waits until
+  // whileRunning has returned. What filled it is not in the result.
+  bool standardErrorFull = false;
   // Called with the program's process id once it runs and its standard input is given; its
   // output is caught after this returns.
   std::function<void(int pid)> whileRunning;
@@ -28,6 +33,10 @@ struct ProgramResult {
 };
 
 ProgramResult Execute(const std::string& program, const ProgramRun& run);
+
+// Opens the writing end of a FIFO once the program has opened it for reading; -1 when the
+// program ended first.
+int OpenWhenTheProgramReads(const std::string& fifo, int pid);
 
 // A temporary folder that removes itself.
 class TempDir {

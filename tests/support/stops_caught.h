@@ -2,6 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -32,6 +34,20 @@ inline std::string OrderlyMessageOf(const std::function<void()>& work) {
   EXPECT_FALSE(stop.IsFatal());
   EXPECT_EQ(stop.status, common::kFailureStatus);
   return stop.message;
+}
+
+// Files of this process may grow to `limit` bytes only while the work runs.
+inline common::Stop StopUnderFileSizeLimit(rlim_t limit, const std::function<void()>& work) {
+  rlimit saved;
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = limit;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const common::Stop stop = StopOf(work);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  return stop;
 }
 
 }  // namespace testing_support
