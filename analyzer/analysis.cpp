@@ -56,9 +56,9 @@ void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8
 }
 
 void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, bool utf8, RuleBook& book,
-                  bool debugMode, common::TextSink& outfile, common::ByteSink& console) {
+                  common::ByteSink& console) {
   ReadDataFile(rules, kRulesFile, utf8,
-               [&](common::ByteSource& bytes) { ReadRuleBook(bytes, book, debugMode, outfile); });
+               [&](common::ByteSource& bytes) { ReadRuleBook(bytes, book); });
   files.Close(Input::kRules);
   ReportRuleBook(book, console);
 }
@@ -104,12 +104,11 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
 
 void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings,
              const TrialSettings& trial) {
-  // Every input opens before outfile is made, so that a missing or mistyped one leaves it alone.
+  // Every input opens, and the dictionary and the rules are read and checked, before outfile is
+  // made, so that a missing, mistyped or bad one leaves it alone.
   common::ByteSource& dictionary = files.Open(Input::kDictionary);
   common::ByteSource& rules = files.Open(Input::kRules);
   common::ByteSource& text = files.Open(Input::kText);
-  common::TextSink outfile(files.Create(Output::kOutfile), settings.utf8);
-  if (!settings.utf8) NoteUtf8Text(files, text);
 
   const bool utf8 = settings.utf8;
   const auto lexicon = std::make_unique<Lexicon>();
@@ -117,18 +116,21 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
           [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
   const auto book = std::make_unique<RuleBook>();
   Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, rules, utf8, *book, settings.debugMode, outfile, console); });
-
+          [&] { LoadRuleBook(files, rules, utf8, *book, console); });
   // The search's tables and its work are held by no file: their memory stops print the console's
   // segment, the analyzer's first.
   std::unique_ptr<SearchTables> tables;
   Holding(kConsoleSegment, "not enough memory to hold the indexes of the dictionary and the rules",
           [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
+
+  common::TextSink outfile(files.Create(Output::kOutfile), utf8);
+  if (settings.debugMode) ListRuleBook(*book, outfile);
+  if (!utf8) NoteUtf8Text(files, text);
   Holding(kConsoleSegment, "not enough memory to analyze the text",
           [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial); });
   files.Close(Output::kOutfile);
   files.Close(Input::kText);
-  common::TextSink report(files.Create(Output::kReport), settings.utf8);
+  common::TextSink report(files.Create(Output::kReport), utf8);
   WriteUsageReport(*lexicon, report);
   files.Close(Output::kReport);
 }

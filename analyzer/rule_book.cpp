@@ -25,8 +25,7 @@ void ListRule(const Rule& rule, int number, common::TextSink& outfile) {
 
 }  // namespace
 
-void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
-                  common::TextSink& outfile) {
+void ReadRuleBook(common::ByteSource& file, RuleBook& book) {
   DataLines lines(file, 5);
   book.rules.resize(1);
   while (lines.Next()) {
@@ -43,8 +42,11 @@ void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
     rule.outPattern.Assign(lines.Text(4));
     rule.procedure.Assign(lines.Text(5));
     PlanRule(rule);
-    if (debugMode) ListRule(rule, book.Count(), outfile);
   }
+}
+
+void ListRuleBook(const RuleBook& book, common::TextSink& outfile) {
+  for (int k = 1; k <= book.Count(); ++k) ListRule(book.rules[k], k, outfile);
 }
 
 void PlanRule(Rule& rule) {

@@ -37,10 +37,11 @@ struct RuleBook {
 };
 
 // Reads the rules file: lines beginning with ";" and lines of blanks and tabs only are no rules.
-// In debug mode every rule is listed into outfile as it is read. A line with fewer than five
-// fields stops the program with a message.
-void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
-                  common::TextSink& outfile);
+// A line with fewer than five fields stops the program with a message.
+void ReadRuleBook(common::ByteSource& file, RuleBook& book);
+
+// The debug mode's listing at the head of outfile: a line for every rule, in book order.
+void ListRuleBook(const RuleBook& book, common::TextSink& outfile);
 
 // "n_pravil=" and the count, on the console.
 void ReportRuleBook(const RuleBook& book, common::ByteSink& console);

@@ -92,16 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [rules, forms] = fuzzing::SplitInput<2>(fuzzing::BytesOf(data, size));
   const auto book = std::make_unique<RuleBook>();
   common::MemorySource source(rules);
-  common::MemorySink listed;
-  common::TextSink listing(listed, false);
   try {
-    analyzer::ReadRuleBook(source, *book, true, listing);
+    analyzer::ReadRuleBook(source, *book);
   } catch (const common::Stop& stop) {
     Require(!stop.IsFatal() && stop.status == common::kFailureStatus &&
                 stop.message.starts_with("pravila.txt: "),
             "a bad rules file is an orderly stop that names the rules file");
     return 0;
   }
+  common::MemorySink listed;
+  common::TextSink listing(listed, false);
+  analyzer::ListRuleBook(*book, listing);
   const auto index = std::make_unique<RuleIndex>();
   index->Build(*book);
   TryRules(*book, *index, ReadForms(forms));

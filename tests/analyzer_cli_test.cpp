@@ -96,20 +96,51 @@ TEST_F(AnalyzerCli, LoadsDictionaryAndRulesBeforeTheText) {
   }
 }
 
-TEST_F(AnalyzerCli, DataFilesOutsideTheFormatStopTheRun) {
-  dir.Write("in.txt", "text");
-  dir.Write("slovarh.txt", "a s one\r\nb s\r\n");
-  ProgramResult run = Analyze({"in.txt", "out.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "slovarh.txt: stroka 2 - net 3 polej !!!\r\n");
-
-  dir.Write("slovarh.txt", "");
-  dir.Write("pravila.txt", "A B C D E\r\n\r\nA B\r\n");
-  run = Analyze({"in.txt", "out.txt", "/otlad"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output,
-            "n_slov=0\r\nOtsortir. slovarh.\r\npravila.txt: stroka 3 - net 5 polej !!!\r\n");
-  EXPECT_EQ(dir.Read("out.txt"), "    1/A/C/B/D/E/\r\n") << "what was listed stays";
+// The dictionary and the rules are read and checked whole before outfile is created: a bad line
+// or character stops the run and leaves an existing outfile exactly as it was, or does not make it.
+TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string dictionary, rules, console;
+  };
+  const std::string loaded = "n_slov=0\r\nOtsortir. slovarh.\r\n";
+  const Case cases[] = {
+      {"a dictionary line without three fields",
+       {"in.txt", "out.txt"},
+       "a s one\r\nb s\r\n",
+       "",
+       "slovarh.txt: stroka 2 - net 3 polej !!!\r\n"},
+      {"a rule line without five fields, after a rule the debug mode lists",
+       {"in.txt", "out.txt", "/otlad"},
+       "",
+       "A B C D E\r\n\r\nA B\r\n",
+       loaded + "pravila.txt: stroka 3 - net 5 polej !!!\r\n"},
+      {"a character CP866 lacks in UTF-8 rules",
+       {"--utf8", "in.txt", "out.txt", "/otlad"},
+       "",
+       "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
+       loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n"},
+  };
+  dir.Write("in.txt", Cp866("текст"));
+  for (const Case& c : cases) {
+    dir.Write("slovarh.txt", c.dictionary);
+    dir.Write("pravila.txt", c.rules);
+    for (const bool outfileExists : {true, false}) {
+      if (outfileExists) {
+        dir.Write("out.txt", "keep");
+      } else {
+        std::filesystem::remove(dir.PathOf("out.txt"));
+      }
+      const ProgramResult run = Analyze(c.arguments);
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.output, c.console) << c.name;
+      EXPECT_EQ(dir.Exists("out.txt"), outfileExists) << c.name;
+      if (outfileExists) {
+        EXPECT_EQ(dir.Read("out.txt"), "keep") << c.name;
+      }
+    }
+  }
 }
 
 TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
@@ -269,16 +300,18 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
     EXPECT_EQ(folder.Read("in.txt"), Cp866("текст")) << c.name;
   }
 
-  // Once every input is open, a failing create of outfile is its own fatal stop.
+  // Once every input is open and the data are loaded, a failing create of outfile is its own
+  // fatal stop.
   dir.Write("in.txt", "text");
   const ProgramResult run = Analyze({"in.txt", "nodir/out.txt"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.output, "Runtime error 003 at 1002:0020.\r\n");
+  EXPECT_EQ(run.output, kEmptyDataLines + "Runtime error 003 at 1002:0020.\r\n");
   EXPECT_EQ(run.errors, "analyzer: nodir/out.txt: No such file or directory\n");
 }
 
 // Dictionaries and rule books of any size are held; one larger than the memory the program may
-// use ends in the fatal stop 203, which says on standard error what could not be held.
+// use ends in the fatal stop 203, which says on standard error what could not be held, before
+// outfile is touched.
 TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
@@ -294,6 +327,7 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
   for (const char* data : {"slovarh.txt", "pravila.txt"}) {
     dir.Write("slovarh.txt", std::string(data) == "slovarh.txt" ? entries : "");
     dir.Write("pravila.txt", std::string(data) == "pravila.txt" ? rules : "");
+    dir.Write("out.txt", "keep");
     const ProgramResult result = Execute(ANALYZER_PATH, run);
     EXPECT_EQ(result.status, 203) << data;
     EXPECT_TRUE(result.output.ends_with(std::string("Runtime error 203 at ") +
@@ -303,6 +337,7 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
     EXPECT_EQ(result.errors, "analyzer: " + std::string(data) + ": not enough memory to hold the " +
                                  (data == std::string("slovarh.txt") ? "dictionary" : "rules") +
                                  "\n");
+    EXPECT_EQ(dir.Read("out.txt"), "keep") << data;
   }
 }
 

@@ -24,9 +24,7 @@ Applied ApplyRule(const std::string& ruleLine, const char* word,
                   const char* signature = "x.........") {
   auto book = std::make_unique<RuleBook>();
   common::MemorySource file(ruleLine);
-  common::MemorySink ignored;
-  common::TextSink listing(ignored, false);
-  analyzer::ReadRuleBook(file, *book, false, listing);
+  analyzer::ReadRuleBook(file, *book);
   const analyzer::Rule& rule = book->rules[1];
   const WordForm form{analyzer::Word(word), analyzer::Signature(signature)};
   auto index = std::make_unique<analyzer::RuleIndex>();
