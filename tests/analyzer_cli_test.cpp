@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "cp866.h"
 #include "cp866_utf8.h"
@@ -341,30 +343,123 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
   }
 }
 
-TEST_F(AnalyzerCli, AnOutfileThatIsAnInputStopsBeforeAnythingIsCreated) {
-  const std::string text = Cp866("текст\r\n");
-  dir.Write("in.txt", text);
-  dir.Write("slovarh.txt", "dom s house\r\n");
-  ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
+// What a folder holds: each name, with the bytes of a file and "-> target" for a link.
+std::map<std::string, std::string> Contents(const TempDir& folder) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : testing_support::FilesIn(folder.Path())) {
+    const std::filesystem::path path = folder.PathOf(name);
+    if (std::filesystem::is_symlink(path)) {
+      contents[name] = "-> " + std::filesystem::read_symlink(path).string();
+    } else if (std::filesystem::is_regular_file(path)) {
+      contents[name] = folder.Read(name);
+    }
+  }
+  return contents;
+}
+
+// Every file the run writes is tested against the files it reads and the files it writes before
+// it; a clash stops the run before anything is opened, created or changed.
+TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCreated) {
+  const auto link = [](const char* target, const char* name) {
+    return [=](const TempDir& folder) {
+      ASSERT_EQ(::symlink(target, folder.PathOf(name).c_str()), 0);
+    };
+  };
+  const auto outfileRemedy = "; name another outfile\n";
+  const auto reportRemedy =
+      "; the report is always written to protokol.txt in the current folder: rename or move the "
+      "other file, or run the analyzer in another folder\n";
   struct Case {
+    const char* name;
     std::vector<std::string> arguments;
-    std::string message;
+    std::function<void(const TempDir&)> prepare;
+    std::string console, errors;
   };
   const Case cases[] = {
-      {{"in.txt", "in.txt"}, "outfile = in.txt !!!\r\n"},
-      {{"in.txt", "./sub/../in.txt"}, "outfile = in.txt !!!\r\n"},
-      {{"in.txt", "slovarh.txt"}, "outfile = slovarh.txt !!!\r\n"},
-      {{"in.txt", "sub/../pravila.txt"}, "outfile = pravila.txt !!!\r\n"},
-      {{"in.txt", "protokol.txt", "/otlad"}, "outfile = protokol.txt !!!\r\n"},
+      {"outfile is infile",
+       {"in.txt", "in.txt"},
+       nullptr,
+       "outfile = in.txt !!!\r\n",
+       "analyzer: outfile in.txt and infile in.txt are one file, which the run would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is infile by another path",
+       {"in.txt", "./sub/../in.txt"},
+       nullptr,
+       "outfile = in.txt !!!\r\n",
+       "analyzer: outfile ./sub/../in.txt and infile in.txt are one file, which the run would "
+       "write over" +
+           std::string(outfileRemedy)},
+      {"outfile is the dictionary",
+       {"in.txt", "slovarh.txt"},
+       nullptr,
+       "outfile = slovarh.txt !!!\r\n",
+       "analyzer: outfile slovarh.txt and the dictionary slovarh.txt are one file, which the run "
+       "would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is the rules",
+       {"in.txt", "sub/../pravila.txt"},
+       nullptr,
+       "outfile = pravila.txt !!!\r\n",
+       "analyzer: outfile sub/../pravila.txt and the rules pravila.txt are one file, which the run "
+       "would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is the report",
+       {"in.txt", "protokol.txt", "/otlad"},
+       nullptr,
+       "outfile = protokol.txt !!!\r\n",
+       "analyzer: outfile protokol.txt and the usage report protokol.txt are one file, which the "
+       "run would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is a link to the report, which is not there yet",
+       {"in.txt", "lnk"},
+       link("protokol.txt", "lnk"),
+       "outfile = protokol.txt !!!\r\n",
+       "analyzer: outfile lnk and the usage report protokol.txt are one file, which the run would "
+       "write over" +
+           std::string(outfileRemedy)},
+      {"the report is infile",
+       {"protokol.txt", "out.txt"},
+       [](const TempDir& folder) { folder.Write("protokol.txt", Cp866("текст\r\n")); },
+       "protokol.txt = protokol.txt !!!\r\n",
+       "analyzer: the usage report protokol.txt and infile protokol.txt are one file, which the "
+       "run would write over" +
+           std::string(reportRemedy)},
+      {"the report is the dictionary",
+       {"in.txt", "out.txt"},
+       link("slovarh.txt", "protokol.txt"),
+       "protokol.txt = slovarh.txt !!!\r\n",
+       "analyzer: the usage report protokol.txt and the dictionary slovarh.txt are one file, which "
+       "the run would write over" +
+           std::string(reportRemedy)},
+      {"the report is the rules",
+       {"in.txt", "out.txt"},
+       [](const TempDir& folder) {
+         ASSERT_EQ(
+             ::link(folder.PathOf("pravila.txt").c_str(), folder.PathOf("protokol.txt").c_str()),
+             0);
+       },
+       "protokol.txt = pravila.txt !!!\r\n",
+       "analyzer: the usage report protokol.txt and the rules pravila.txt are one file, which the "
+       "run would write over" +
+           std::string(reportRemedy)},
   };
   for (const Case& c : cases) {
-    const ProgramResult run = Analyze(c.arguments);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, c.message);
+    TempDir folder;
+    folder.Write("in.txt", Cp866("текст\r\n"));
+    folder.Write("slovarh.txt", "dom s house\r\n");
+    folder.Write("pravila.txt", "; none\r\n");
+    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
+    if (c.prepare) c.prepare(folder);
+    const auto before = Contents(folder);
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = folder.Path();
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.output, c.console) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
+    EXPECT_EQ(Contents(folder), before) << c.name;
   }
-  EXPECT_EQ(dir.Read("in.txt"), text);
-  EXPECT_EQ(dir.Read("slovarh.txt"), "dom s house\r\n");
-  EXPECT_FALSE(dir.Exists("protokol.txt"));
 }
 
 TEST_F(AnalyzerCli, AConsoleThatTakesNothingIsADiskFull) {

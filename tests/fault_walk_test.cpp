@@ -40,6 +40,8 @@ struct Scenario {
   std::string inPlaceName = {}, inPlaceConverted = {};
   std::vector<std::string> calls;        // the kinds of call the run makes, each walked
   std::vector<std::string> oneJob = {};  // for a run with several searches: the same with one
+  // Names that the program itself compares with other files, besides those on its command line.
+  std::vector<std::string> comparedNames = {};
 };
 
 // One failure the hook made, as it told it on standard error.
@@ -159,17 +161,21 @@ bool IsRunLog(const std::string& path) {
   return path.ends_with(std::string("/") + kRunLog);
 }
 
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // Failures that may pass without a word: the run log's open; the closing of standard input as
-// the program ends, which no data depends on; a stat of a name from the command line, after
-// which SameFile compares the names; and a stat of the run log, whose read-only test then leaves
-// the decision to the open.
+// the program ends, which no data depends on; a stat of a name from the command line or one the
+// program compares on its own, after which SameFile compares the names; and a stat of the run
+// log, whose read-only test then leaves the decision to the open.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
     const bool keyboardClose = failure.call == "close" && failure.target == "fd 0";
     const bool namesCompared =
-        failure.call == "stat" && std::find(scenario.arguments.begin(), scenario.arguments.end(),
-                                            failure.target) != scenario.arguments.end();
+        failure.call == "stat" && (Holds(scenario.arguments, failure.target) ||
+                                   Holds(scenario.comparedNames, failure.target));
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
     if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest) return false;
   }
@@ -289,6 +295,8 @@ void Walk(const Scenario& scenario) {
 }
 
 const std::vector<std::string> kFileCalls = {"open", "read", "write", "close", "stat"};
+// The analyzer's own files, which its same-file test compares with those the command line names.
+const std::vector<std::string> kAnalyzerFiles = {"slovarh.txt", "pravila.txt", "protokol.txt"};
 const std::vector<std::string> kReplacementCalls = {"open", "read",  "write", "close",
                                                     "stat", "chmod", "sync",  "rename"};
 
@@ -298,7 +306,8 @@ TEST(FaultWalk, Analyzer) {
         .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
                    {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
                    {"in.txt", Cp866("Кошка и кот. Кота нет.\r\n")}},
-        .calls = kFileCalls});
+        .calls = kFileCalls,
+        .comparedNames = kAnalyzerFiles});
 }
 
 // Several searches at once over a text of some stretches; every step must end as with one.
@@ -311,7 +320,8 @@ TEST(FaultWalk, AnalyzerInParallel) {
                    {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
                    {"in.txt", text}},
         .calls = kFileCalls,
-        .oneJob = {"--jobs=1", "in.txt", "out.txt"}});
+        .oneJob = {"--jobs=1", "in.txt", "out.txt"},
+        .comparedNames = kAnalyzerFiles});
 }
 
 // Three blocks of conversion (of a quarter mebibyte), the debug display and its wait for Enter,
