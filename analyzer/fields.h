@@ -2,6 +2,10 @@
 // and tab.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "line_reader.h"
 
 namespace analyzer {
@@ -40,6 +44,8 @@ class DataLines {
   bool Next();
 
   const TextLine& Line() const { return line_; }
+  // How many characters the line held: past the capacity of a TextLine they were dropped.
+  size_t Length() const { return length_; }
   // The physical line number, from 1.
   int Number() const { return number_; }
   // Fields found, up to the number wanted.
@@ -53,9 +59,16 @@ class DataLines {
   common::LineReader reader_;
   int wanted_;
   TextLine line_;
+  size_t length_ = 0;
   int number_ = 0;
   int found_ = 0;
   Field fields_[kMostFields];
 };
+
+// What is wrong with a line of fewer fields than wanted, in plain words for standard error:
+// "<file>: line N has K fields; <shape>", where shape says what the line should hold, and where a
+// line was cut at the capacity of a TextLine, that its fields were looked for only there.
+std::string TooFewFieldsExplanation(std::string_view file, const DataLines& lines,
+                                    std::string_view shape);
 
 }  // namespace analyzer

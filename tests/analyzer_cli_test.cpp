@@ -104,25 +104,38 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
-    std::string dictionary, rules, console;
+    std::string dictionary, rules, console, errors;
   };
   const std::string loaded = "n_slov=0\r\nOtsortir. slovarh.\r\n";
+  const std::string entry = "; an entry is a word, a class letter and a note\n";
   const Case cases[] = {
       {"a dictionary line without three fields",
        {"in.txt", "out.txt"},
        "a s one\r\nb s\r\n",
        "",
-       "slovarh.txt: stroka 2 - net 3 polej !!!\r\n"},
+       "slovarh.txt: stroka 2 - net 3 polej !!!\r\n",
+       "analyzer: slovarh.txt: line 2 has 2 fields" + entry},
+      {"a dictionary line cut at 255 characters inside its first field",
+       {"in.txt", "out.txt"},
+       std::string(1 << 20, 'a') + " s n\r\n",
+       "",
+       "slovarh.txt: stroka 1 - net 3 polej !!!\r\n",
+       "analyzer: slovarh.txt: line 1 has 1 field in its first 255 characters, all that is read of "
+       "its 1048580" +
+           entry},
       {"a rule line without five fields, after a rule the debug mode lists",
        {"in.txt", "out.txt", "/otlad"},
        "",
        "A B C D E\r\n\r\nA B\r\n",
-       loaded + "pravila.txt: stroka 3 - net 5 polej !!!\r\n"},
+       loaded + "pravila.txt: stroka 3 - net 5 polej !!!\r\n",
+       "analyzer: pravila.txt: line 3 has 2 fields; a rule is an input signature, an input "
+       "pattern, an output signature, an output pattern and a procedure\n"},
       {"a character CP866 lacks in UTF-8 rules",
        {"--utf8", "in.txt", "out.txt", "/otlad"},
        "",
        "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
-       loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n"},
+       loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n",
+       ""},
   };
   dir.Write("in.txt", Cp866("текст"));
   for (const Case& c : cases) {
@@ -137,6 +150,7 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
       const ProgramResult run = Analyze(c.arguments);
       EXPECT_EQ(run.status, 1) << c.name;
       EXPECT_EQ(run.output, c.console) << c.name;
+      EXPECT_EQ(run.errors, c.errors) << c.name;
       EXPECT_EQ(dir.Exists("out.txt"), outfileExists) << c.name;
       if (outfileExists) {
         EXPECT_EQ(dir.Read("out.txt"), "keep") << c.name;
@@ -145,12 +159,29 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
   }
 }
 
+// What the usage text says on standard error for a count of words after the options.
+std::string UsageExplained(const char* words) {
+  return "analyzer: " + std::string(words) +
+         " given besides the options, where infile, outfile and an optional debug word are "
+         "wanted; analyzer --help shows the command line\n";
+}
+
 TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
   const std::string usage = "Obr.: progr infile outfile [/otlad].\r\n";
-  for (const auto& arguments : {std::vector<std::string>{}, {"in.txt"}, {"a", "b", "c", "d"}}) {
-    const ProgramResult run = Analyze(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{}, UsageExplained("0 words")},
+      {{"in.txt"}, UsageExplained("1 word")},
+      {{"a", "b", "c", "d"}, UsageExplained("4 words")},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Analyze(c.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, usage);
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_FALSE(dir.Exists("b"));
   }
   // Words are split at blanks, as at a DOS prompt.
@@ -165,34 +196,65 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
       "            console are written in UTF-8\r\n"
       "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
       "            processor the program may use)\r\n";
+  const std::string noSuchOption = ": there is no such option; analyzer --help lists them\n";
+  const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
   dir.Write("in.txt", Cp866("кот."));
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    std::string console;
+    std::string console, errors;
   };
   const Case cases[] = {
-      {{"--help"}, 0, help},
-      {{"-h"}, 0, help},
-      {{"/?"}, 0, help},
-      {{"--utf8"}, 1, usage},
-      {{"--jobs=2", "in.txt"}, 1, usage},
-      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"}, 1, usage},
-      {{"--bogus", "in.txt", "out.txt"}, 1, "neizw. opcija --bogus !!!\r\n"},
-      {{"--utf8", "--help", "in.txt", "out.txt"}, 1, "neizw. opcija --help !!!\r\n"},
-      {{"--jobs=0", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=0 !!!\r\n"},
-      {{"--jobs=-1", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=-1 !!!\r\n"},
-      {{"--jobs=", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs= !!!\r\n"},
-      {{"--jobs", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs !!!\r\n"},
-      {{"--jobs=2x", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=2x !!!\r\n"},
-      {{"--jobs=99999999999", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=99999999999 !!!\r\n"},
-      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"}, 0, kEmptyDataLines + "1\r\n"},
+      {{"--help"}, 0, help, ""},
+      {{"-h"}, 0, help, ""},
+      {{"/?"}, 0, help, ""},
+      {{"--utf8"}, 1, usage, UsageExplained("0 words")},
+      {{"--jobs=2", "in.txt"}, 1, usage, UsageExplained("1 word")},
+      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"}, 1, usage, UsageExplained("4 words")},
+      {{"--bogus", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --bogus !!!\r\n",
+       "analyzer: --bogus" + noSuchOption},
+      {{"--utf8", "--help", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --help !!!\r\n",
+       "analyzer: --help" + noSuchOption},
+      {{"--jobs", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs !!!\r\n",
+       "analyzer: --jobs" + noSuchOption},
+      {{"--jobs=0", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=0 !!!\r\n",
+       "analyzer: --jobs=0" + jobsFrom1},
+      {{"--jobs=abc", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=abc !!!\r\n",
+       "analyzer: --jobs=abc" + jobsFrom1},
+      {{"--jobs=-1", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=-1 !!!\r\n",
+       "analyzer: --jobs=-1" + jobsFrom1},
+      {{"--jobs=", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs= !!!\r\n",
+       "analyzer: --jobs=" + jobsFrom1},
+      {{"--jobs=2x", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=2x !!!\r\n",
+       "analyzer: --jobs=2x" + jobsFrom1},
+      {{"--jobs=99999999999", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=99999999999 !!!\r\n",
+       "analyzer: --jobs=99999999999: the number of jobs is a whole number from 1 to 2147483647\n"},
+      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"}, 0, kEmptyDataLines + "1\r\n", ""},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.PathOf("out.txt"));
     const ProgramResult run = Analyze(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments.front();
     EXPECT_EQ(run.output, c.console) << c.arguments.front();
+    EXPECT_EQ(run.errors, c.errors) << c.arguments.front();
     EXPECT_EQ(dir.Exists("out.txt"), c.console.starts_with("n_slov="))
         << "only a run opens anything";
   }

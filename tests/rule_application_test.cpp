@@ -98,6 +98,11 @@ TEST(Apply, AnUnknownProcedureStopsWhenTheRuleFirstMatches) {
   EXPECT_EQ(StopMessage("x......... * s......... * PROC", "dom"),
             "apply: neizw. procedura i=1 /PROC/ !!!");
   EXPECT_EQ(ApplyRule("x......... *ami s......... * PROC", "dom").derived, "none");
+  // Standard error says which rule and what to write instead.
+  EXPECT_EQ(
+      testing_support::StopOf([] { ApplyRule("x......... * s......... * P", "dom"); }).explanation,
+      "pravila.txt: rule 1 names a procedure other than \".\", the only one there is; write "
+      "\".\" as its fifth field");
 }
 
 }  // namespace
