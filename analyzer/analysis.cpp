@@ -63,10 +63,29 @@ void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, bool utf8, Ru
   ReportRuleBook(book, console);
 }
 
-// Where the text's first window is plainly UTF-8 Russian, an analysis in CP866 says how to read
-// it.
-void NoteUtf8Text(AnalysisFiles& files, common::ByteSource& text) {
-  if (!text.AtEnd() && IsPlainlyUtf8Russian(text.Window())) {
+// The first bytes of a file, where its encoding shows.
+std::string_view FirstBytes(common::ByteSource& file) {
+  constexpr size_t kLookedAt = size_t{1} << 16;
+  return file.AtEnd() ? std::string_view() : file.Window().substr(0, kLookedAt);
+}
+
+// Where the first bytes of an input are plainly in the other encoding than the one the analysis
+// reads, the analysis says how to read it; the run goes on as it is.
+void NoteEncodings(AnalysisFiles& files, common::ByteSource& dictionary, common::ByteSource& rules,
+                   common::ByteSource& text, bool utf8) {
+  if (utf8) {
+    if (IsPlainlyCp866Russian(FirstBytes(text))) {
+      files.Note(Input::kText, "looks like CP866 text; drop --utf8");
+    }
+    return;
+  }
+  for (const auto& [data, source] :
+       {std::pair{Input::kDictionary, &dictionary}, {Input::kRules, &rules}}) {
+    if (IsPlainlyUtf8Russian(FirstBytes(*source))) {
+      files.Note(data, "looks like UTF-8; give --utf8 to read the data files and infile as UTF-8");
+    }
+  }
+  if (IsPlainlyUtf8Russian(FirstBytes(text))) {
     files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
   }
 }
@@ -109,8 +128,9 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
   common::ByteSource& dictionary = files.Open(Input::kDictionary);
   common::ByteSource& rules = files.Open(Input::kRules);
   common::ByteSource& text = files.Open(Input::kText);
-
   const bool utf8 = settings.utf8;
+  NoteEncodings(files, dictionary, rules, text, utf8);
+
   const auto lexicon = std::make_unique<Lexicon>();
   Holding(kDictionarySegment, "slovarh.txt: not enough memory to hold the dictionary",
           [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
@@ -125,7 +145,6 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
 
   common::TextSink outfile(files.Create(Output::kOutfile), utf8);
   if (settings.debugMode) ListRuleBook(*book, outfile);
-  if (!utf8) NoteUtf8Text(files, text);
   Holding(kConsoleSegment, "not enough memory to analyze the text",
           [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial); });
   files.Close(Output::kOutfile);

@@ -1,7 +1,10 @@
 #include "utf8_data_file.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "cp866_utf8.h"
 #include "stops.h"
 #include "utf8_text.h"
 
@@ -21,7 +24,17 @@ bool Utf8DataFile::Stage() {
   }
   // At the end of the file a character cut short is bytes outside a character.
   if (file_.AtEnd()) decodable_ = staged_.size();
+  PassOverByteOrderMark();
   return decodable_ != 0;
+}
+
+void Utf8DataFile::PassOverByteOrderMark() {
+  if (started_) return;
+  started_ = true;
+  constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+  if (std::string_view(staged_.data(), decodable_).starts_with(kByteOrderMark)) {
+    next_ = kByteOrderMark.size();
+  }
 }
 
 bool Utf8DataFile::Refill() {
@@ -51,7 +64,21 @@ bool Utf8DataFile::Refill() {
 }
 
 void Utf8DataFile::StopAtForeignCharacter() const {
-  common::OrderlyStop(name_ + ": stroka " + std::to_string(line_) + " - ne CP866 !!!");
+  const std::string_view rest(staged_.data() + next_, decodable_ - next_);
+  const common::Utf8Character character = common::DecodeUtf8(rest);
+  const std::string line = name_ + ": stroka " + std::to_string(line_);
+  const std::string where = name_ + ": line " + std::to_string(line_);
+  char code[16];
+  if (character.length == 0) {
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(rest.front()));
+    common::OrderlyStop(line + " - ne UTF-8 !!!",
+                        where + " holds a byte that is not UTF-8 (" + code +
+                            "); save the file as UTF-8, or run without --utf8 if it is CP866");
+  }
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.character));
+  common::OrderlyStop(line + " - ne CP866 !!!",
+                      where + " holds " + code +
+                          ", a character CP866 lacks; the data may hold only characters of CP866");
 }
 
 }  // namespace analyzer

@@ -1,4 +1,5 @@
-// A dictionary or rules file in UTF-8, read as the CP866 bytes of its characters.
+// A dictionary or rules file in UTF-8, read as the CP866 bytes of its characters. A byte order
+// mark at its very start, which Windows editors write, is passed over.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +13,20 @@ namespace analyzer {
 
 class Utf8DataFile final : public common::ByteSource {
  public:
-  // The file's name begins the stop for a character that CP866 lacks.
+  // The file's name begins the stop for a character it may not hold.
   Utf8DataFile(common::ByteSource& file, std::string_view name) : file_(file), name_(name) {
     SetSizeHint(file.SizeHint());
   }
 
  private:
-  // Decodes what the file gives, up to the first character that CP866 lacks (a byte outside a
-  // well-formed character included); reading on from there stops the program with
-  // "<name>: stroka N - ne CP866 !!!", N the physical line.
+  // Decodes what the file gives, up to the first character that CP866 lacks or the first byte
+  // outside a well-formed character; reading on from there stops the program with
+  // "<name>: stroka N - ne CP866 !!!" or "<name>: stroka N - ne UTF-8 !!!", N the physical line.
   bool Refill() override;
   // Takes the file's next window behind the bytes of a character its last one cut short.
   bool Stage();
+  // Passes over a byte order mark at the start of the file, once its first character is staged.
+  void PassOverByteOrderMark();
   [[noreturn]] void StopAtForeignCharacter() const;
 
   common::ByteSource& file_;
@@ -33,7 +36,8 @@ class Utf8DataFile final : public common::ByteSource {
   size_t decodable_ = 0;  // the staged bytes that end on a whole character
   int64_t line_ = 1;      // the line of the next character
   bool afterCr_ = false;
-  bool foreign_ = false;  // the next character is one CP866 lacks
+  bool foreign_ = false;  // the next character is one CP866 lacks, or a byte outside one
+  bool started_ = false;  // the start of the file is staged
   char buffer_[4096];
 };
 

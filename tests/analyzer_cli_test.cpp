@@ -135,9 +135,10 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
        "",
        "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
        loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n",
-       ""},
+       "analyzer: pravila.txt: line 2 holds U+20AC, a character CP866 lacks; the data may hold "
+       "only characters of CP866\n"},
   };
-  dir.Write("in.txt", Cp866("текст"));
+  dir.Write("in.txt", "text");
   for (const Case& c : cases) {
     dir.Write("slovarh.txt", c.dictionary);
     dir.Write("pravila.txt", c.rules);
@@ -247,7 +248,10 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
        1,
        "neizw. opcija --jobs=99999999999 !!!\r\n",
        "analyzer: --jobs=99999999999: the number of jobs is a whole number from 1 to 2147483647\n"},
-      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"}, 0, kEmptyDataLines + "1\r\n", ""},
+      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"},
+       0,
+       kEmptyDataLines + "1\r\n",
+       "analyzer: in.txt: looks like CP866 text; drop --utf8\n"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.PathOf("out.txt"));
@@ -291,13 +295,26 @@ TEST_F(AnalyzerCli, Utf8TextsAndTheHintForThem) {
   EXPECT_EQ(dir.Read("out.txt"), common::Utf8String(out866));
   EXPECT_EQ(dir.Read("protokol.txt"), common::Utf8String(report866));
 
-  // The hint looks at the first stretch of the text, here all dots.
-  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, "");
+  // Read as CP866, the UTF-8 data are named; the text's hint looks at the first stretch of the
+  // text, here all dots.
+  const std::string dataHints =
+      "analyzer: slovarh.txt: looks like UTF-8; give --utf8 to read the data files and infile as "
+      "UTF-8\nanalyzer: pravila.txt: looks like UTF-8; give --utf8 to read the data files and "
+      "infile as UTF-8\n";
+  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, dataHints);
   dir.Write("in.txt", "Мама мыла раму.\r\n");
   const ProgramResult hinted = Analyze({"in.txt", "out.txt"});
   EXPECT_EQ(hinted.status, 0);
-  EXPECT_EQ(hinted.errors,
-            "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  EXPECT_EQ(
+      hinted.errors,
+      dataHints +
+          "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  // A CP866 text read as UTF-8 is named too, and still copied as it stands.
+  dir.Write("in.txt", Cp866("Мама мыла раму.\r\n"));
+  const ProgramResult cp866Text = Analyze({"--utf8", "in.txt", "out.txt"});
+  EXPECT_EQ(cp866Text.status, 0);
+  EXPECT_EQ(cp866Text.errors, "analyzer: in.txt: looks like CP866 text; drop --utf8\n");
+  EXPECT_EQ(dir.Read("out.txt"), Cp866("Мама мыла раму.\r\n"));
 }
 
 TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
