@@ -47,19 +47,33 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
   }
 }
 
+// A data file whose text a 0x1A ended early says so: its editor may have left the byte there.
+void NoteEnd(AnalysisFiles& files, Input file, const DataEnd& end) {
+  if (!end.cutShort) return;
+  files.Note(file, "reading stopped " +
+                       (end.linesRead == 0 ? std::string("before line 1")
+                                           : "after line " + std::to_string(end.linesRead)) +
+                       " at an end-of-file byte (0x1A), which more than line ends follow; remove "
+                       "the byte to read them");
+}
+
 void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
                  common::ByteSink& console) {
-  ReadDataFile(dictionary, kDictionaryFile, utf8,
-               [&](common::ByteSource& bytes) { ReadLexicon(bytes, lexicon); });
+  const DataEnd end =
+      ReadDataFile(dictionary, kDictionaryFile, utf8,
+                   [&](common::ByteSource& bytes) { return ReadLexicon(bytes, lexicon); });
   files.Close(Input::kDictionary);
+  NoteEnd(files, Input::kDictionary, end);
   FinishLexicon(lexicon, console);
 }
 
 void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, bool utf8, RuleBook& book,
                   common::ByteSink& console) {
-  ReadDataFile(rules, kRulesFile, utf8,
-               [&](common::ByteSource& bytes) { ReadRuleBook(bytes, book); });
+  const DataEnd end = ReadDataFile(rules, kRulesFile, utf8, [&](common::ByteSource& bytes) {
+    return ReadRuleBook(bytes, book);
+  });
   files.Close(Input::kRules);
+  NoteEnd(files, Input::kRules, end);
   ReportRuleBook(book, console);
 }
 

@@ -26,6 +26,20 @@ bool DataLines::Next() {
   return false;
 }
 
+DataEnd DataLines::End() {
+  const DataEnd end{.cutShort = false, .linesRead = number_};
+  if (file_.AtEnd()) return end;
+  file_.Skip(1);  // the 0x1A
+  while (!file_.AtEnd()) {
+    const std::string_view window = file_.Window();
+    if (window.find_first_not_of("\r\n") != std::string_view::npos) {
+      return {.cutShort = true, .linesRead = number_};
+    }
+    file_.Skip(window.size());
+  }
+  return end;
+}
+
 std::string TooFewFieldsExplanation(std::string_view file, const DataLines& lines,
                                     std::string_view shape) {
   const int found = lines.FieldCount();

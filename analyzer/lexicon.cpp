@@ -25,7 +25,7 @@ constexpr size_t kUsualLineBytes = 16;
 
 }  // namespace
 
-void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
+DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
   DataLines lines(file, 3);
   lexicon.entries.resize(1);
   // Room for the entries of lines of the usual length, so that the table seldom moves.
@@ -40,6 +40,7 @@ void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
     entry.lineNumber = lines.Number();
   }
   lexicon.hits.assign(lexicon.entries.size(), 0);
+  return lines.End();
 }
 
 void FinishLexicon(Lexicon& lexicon, common::ByteSink& console) {

@@ -34,7 +34,7 @@ void ListRule(const Rule& rule, int number, common::TextSink& outfile) {
 
 }  // namespace
 
-void ReadRuleBook(common::ByteSource& file, RuleBook& book) {
+DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book) {
   DataLines lines(file, 5);
   book.rules.resize(1);
   while (lines.Next()) {
@@ -49,6 +49,7 @@ void ReadRuleBook(common::ByteSource& file, RuleBook& book) {
     rule.procedure.Assign(lines.Text(5));
     PlanRule(rule);
   }
+  return lines.End();
 }
 
 void ListRuleBook(const RuleBook& book, common::TextSink& outfile) {

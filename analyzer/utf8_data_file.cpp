@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cp866_utf8.h"
+#include "line_reader.h"
 #include "stops.h"
 #include "utf8_text.h"
 
@@ -38,11 +39,12 @@ void Utf8DataFile::PassOverByteOrderMark() {
 }
 
 bool Utf8DataFile::Refill() {
+  if (endOfText_) return PassOnAsTheyStand();
   if (foreign_) StopAtForeignCharacter();
   size_t used = 0;
-  while (used < sizeof buffer_ && !foreign_) {
+  while (used < sizeof buffer_ && !foreign_ && !endOfText_) {
     if (next_ == decodable_ && !Stage()) break;
-    for (; next_ < decodable_ && used < sizeof buffer_; ++used) {
+    while (next_ < decodable_ && used < sizeof buffer_ && !endOfText_) {
       const TextCharacter character =
           NextTextCharacter({staged_.data() + next_, decodable_ - next_});
       if (character.cp866 < 0) {
@@ -50,17 +52,32 @@ bool Utf8DataFile::Refill() {
         break;
       }
       const char byte = static_cast<char>(character.cp866);
-      buffer_[used] = byte;
+      buffer_[used++] = byte;
       next_ += static_cast<size_t>(character.length);
       // The lines as the line reader cuts them: a CR ends one, and an LF that follows no CR.
       if (byte == '\r' || (byte == '\n' && !afterCr_)) ++line_;
       afterCr_ = byte == '\r';
+      endOfText_ = byte == common::kEndOfText;
     }
   }
   // What comes before a character CP866 lacks is read first.
   if (used == 0 && foreign_) StopAtForeignCharacter();
   SetWindow(buffer_, buffer_ + used);
   return used != 0;
+}
+
+bool Utf8DataFile::PassOnAsTheyStand() {
+  if (next_ < staged_.size()) {
+    SetWindow(staged_.data() + next_, staged_.data() + staged_.size());
+    next_ = staged_.size();
+    return true;
+  }
+  if (file_.AtEnd()) return false;
+  // The file's window stays as it is until it is asked for more, which only this does.
+  const std::string_view window = file_.Window();
+  SetWindow(window.data(), window.data() + window.size());
+  file_.Skip(window.size());
+  return true;
 }
 
 void Utf8DataFile::StopAtForeignCharacter() const {

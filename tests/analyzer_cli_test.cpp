@@ -160,6 +160,22 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
   }
 }
 
+// A 0x1A ends a data file's text, as it always did; when more than line ends follow it, standard
+// error names the file and the line after which reading stopped.
+TEST_F(AnalyzerCli, AnEndOfFileByteThatCutsADataFileShortIsNamed) {
+  dir.Write("slovarh.txt",
+            "a s one\r\nb s two\r\n\x1a"
+            "c s three\r\n");
+  dir.Write("pravila.txt", "A B C D E\r\n\x1a\r\n");
+  dir.Write("in.txt", "text");
+  const ProgramResult run = Analyze({"in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "n_slov=2\r\nOtsortir. slovarh.\r\nn_pravil=1\r\n1\r\n");
+  EXPECT_EQ(run.errors,
+            "analyzer: slovarh.txt: reading stopped after line 2 at an end-of-file byte (0x1A), "
+            "which more than line ends follow; remove the byte to read them\n");
+}
+
 // What the usage text says on standard error for a count of words after the options.
 std::string UsageExplained(const char* words) {
   return "analyzer: " + std::string(words) +

@@ -229,7 +229,10 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
        "pravila.txt: line 3 holds U+1F600" + lacks},
       {"rules with a byte order mark", "кот x cat\r\n",
        "\xef\xbb\xbfx......... *ам s......... * .\r\n", loaded + "n_pravil=1\r\n", ""},
-      {"nothing is read after 0x1A", "кот x cat\r\n\x1a\xff", "", loaded + "n_pravil=0\r\n", ""},
+      {"nothing is read after 0x1A, but that something follows is told", "кот x cat\r\n\x1a\xff",
+       "", loaded + "n_pravil=0\r\n",
+       "slovarh.txt: reading stopped after line 1 at an end-of-file byte (0x1A), which more than "
+       "line ends follow; remove the byte to read them\n"},
   };
   for (const Case& c : cases) {
     const analyzer::MemoryOutcome outcome =
@@ -252,6 +255,18 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
       EXPECT_EQ(stop.message, "slovarh.txt: stroka 3 - ne CP866 !!!") << chunk;
     }
     EXPECT_EQ(lexicon.entries[1].word.View(), "\xa0") << chunk;
+  }
+  // Past a 0x1A the bytes are only looked at: a broken one is no stop, line ends alone no text.
+  for (const auto& [after, cutShort] : {std::pair{"\r\n\xd0\n", true}, {"\r\n\n", false}}) {
+    const std::string bytes = "а x 1\r\n\x1a" + std::string(after);
+    for (size_t chunk = 1; chunk < 6; ++chunk) {
+      ChunkedSource file(bytes, chunk);
+      analyzer::Utf8DataFile decoded(file, "slovarh.txt");
+      analyzer::Lexicon lexicon;
+      const analyzer::DataEnd end = analyzer::ReadLexicon(decoded, lexicon);
+      EXPECT_EQ(end.cutShort, cutShort) << chunk;
+      EXPECT_EQ(lexicon.Count(), 1) << chunk;
+    }
   }
 }
 
