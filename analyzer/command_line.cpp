@@ -17,19 +17,19 @@ namespace {
 
 // The value of an option "<name>N" that must be a whole number from 1; what it counts names it in
 // the stop for any other value.
-int WholeNumberFrom1(std::string_view word, std::string_view name, std::string_view counted) {
+template <typename Number>
+void ReadWholeNumberFrom1(std::string_view word, std::string_view name, std::string_view counted,
+                          Number& number) {
   const std::string_view value = word.substr(name.size());
-  int number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (error == std::errc::result_out_of_range) {
     RefuseOption(word, std::string(counted) + " is a whole number from 1 to " +
-                           std::to_string(std::numeric_limits<int>::max()));
+                           std::to_string(std::numeric_limits<Number>::max()));
   }
   if (value.empty() || value.front() == '-' || error != std::errc() ||
       end != value.data() + value.size() || number < 1) {
     RefuseOption(word, std::string(counted) + " is a whole number from 1");
   }
-  return number;
 }
 
 void ReadOption(std::string_view word, CommandLine& line) {
@@ -37,7 +37,7 @@ void ReadOption(std::string_view word, CommandLine& line) {
   if (word == "--utf8") {
     line.utf8 = true;
   } else if (word.starts_with(kJobs)) {
-    line.jobs = WholeNumberFrom1(word, kJobs, "the number of jobs");
+    ReadWholeNumberFrom1(word, kJobs, "the number of jobs", line.jobs);
   } else {
     RefuseOption(word, "there is no such option; analyzer --help lists them");
   }
