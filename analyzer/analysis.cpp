@@ -47,26 +47,59 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
   }
 }
 
+// A data file whose text a 0x1A ended early says so: its editor may have left the byte there.
+void NoteEnd(AnalysisFiles& files, Input file, const DataEnd& end) {
+  if (!end.cutShort) return;
+  files.Note(file, "reading stopped " +
+                       (end.linesRead == 0 ? std::string("before line 1")
+                                           : "after line " + std::to_string(end.linesRead)) +
+                       " at an end-of-file byte (0x1A), which more than line ends follow; remove "
+                       "the byte to read them");
+}
+
 void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
                  common::ByteSink& console) {
-  ReadDataFile(dictionary, kDictionaryFile, utf8,
-               [&](common::ByteSource& bytes) { ReadLexicon(bytes, lexicon); });
+  const DataEnd end =
+      ReadDataFile(dictionary, kDictionaryFile, utf8,
+                   [&](common::ByteSource& bytes) { return ReadLexicon(bytes, lexicon); });
   files.Close(Input::kDictionary);
+  NoteEnd(files, Input::kDictionary, end);
   FinishLexicon(lexicon, console);
 }
 
 void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, bool utf8, RuleBook& book,
-                  bool debugMode, common::TextSink& outfile, common::ByteSink& console) {
-  ReadDataFile(rules, kRulesFile, utf8,
-               [&](common::ByteSource& bytes) { ReadRuleBook(bytes, book, debugMode, outfile); });
+                  common::ByteSink& console) {
+  const DataEnd end = ReadDataFile(rules, kRulesFile, utf8, [&](common::ByteSource& bytes) {
+    return ReadRuleBook(bytes, book);
+  });
   files.Close(Input::kRules);
+  NoteEnd(files, Input::kRules, end);
   ReportRuleBook(book, console);
 }
 
-// Where the text's first window is plainly UTF-8 Russian, an analysis in CP866 says how to read
-// it.
-void NoteUtf8Text(AnalysisFiles& files, common::ByteSource& text) {
-  if (!text.AtEnd() && IsPlainlyUtf8Russian(text.Window())) {
+// The first bytes of a file, where its encoding shows.
+std::string_view FirstBytes(common::ByteSource& file) {
+  constexpr size_t kLookedAt = size_t{1} << 16;
+  return file.AtEnd() ? std::string_view() : file.Window().substr(0, kLookedAt);
+}
+
+// Where the first bytes of an input are plainly in the other encoding than the one the analysis
+// reads, the analysis says how to read it; the run goes on as it is.
+void NoteEncodings(AnalysisFiles& files, common::ByteSource& dictionary, common::ByteSource& rules,
+                   common::ByteSource& text, bool utf8) {
+  if (utf8) {
+    if (IsPlainlyCp866Russian(FirstBytes(text))) {
+      files.Note(Input::kText, "looks like CP866 text; drop --utf8");
+    }
+    return;
+  }
+  for (const auto& [data, source] :
+       {std::pair{Input::kDictionary, &dictionary}, {Input::kRules, &rules}}) {
+    if (IsPlainlyUtf8Russian(FirstBytes(*source))) {
+      files.Note(data, "looks like UTF-8; give --utf8 to read the data files and infile as UTF-8");
+    }
+  }
+  if (IsPlainlyUtf8Russian(FirstBytes(text))) {
     files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
   }
 }
@@ -104,31 +137,33 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
 
 void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings,
              const TrialSettings& trial) {
-  // Every input opens before outfile is made, so that a missing or mistyped one leaves it alone.
+  // Every input opens, and the dictionary and the rules are read and checked, before outfile is
+  // made, so that a missing, mistyped or bad one leaves it alone.
   common::ByteSource& dictionary = files.Open(Input::kDictionary);
   common::ByteSource& rules = files.Open(Input::kRules);
   common::ByteSource& text = files.Open(Input::kText);
-  common::TextSink outfile(files.Create(Output::kOutfile), settings.utf8);
-  if (!settings.utf8) NoteUtf8Text(files, text);
-
   const bool utf8 = settings.utf8;
+  NoteEncodings(files, dictionary, rules, text, utf8);
+
   const auto lexicon = std::make_unique<Lexicon>();
   Holding(kDictionarySegment, "slovarh.txt: not enough memory to hold the dictionary",
           [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
   const auto book = std::make_unique<RuleBook>();
   Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, rules, utf8, *book, settings.debugMode, outfile, console); });
-
+          [&] { LoadRuleBook(files, rules, utf8, *book, console); });
   // The search's tables and its work are held by no file: their memory stops print the console's
   // segment, the analyzer's first.
   std::unique_ptr<SearchTables> tables;
   Holding(kConsoleSegment, "not enough memory to hold the indexes of the dictionary and the rules",
           [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
+
+  common::TextSink outfile(files.Create(Output::kOutfile), utf8);
+  if (settings.debugMode) ListRuleBook(*book, outfile);
   Holding(kConsoleSegment, "not enough memory to analyze the text",
           [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial); });
   files.Close(Output::kOutfile);
   files.Close(Input::kText);
-  common::TextSink report(files.Create(Output::kReport), settings.utf8);
+  common::TextSink report(files.Create(Output::kReport), utf8);
   WriteUsageReport(*lexicon, report);
   files.Close(Output::kReport);
 }

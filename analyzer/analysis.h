@@ -53,11 +53,14 @@ struct TrialSettings {
   size_t stretchBytes = size_t{1} << 16;
 };
 
-// Opens the dictionary, the rules and the text, creates outfile, loads the dictionary and the
-// rules (listing the rules into outfile in debug mode), analyzes the text, closes outfile and the
+// Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
+// outfile (listing the rules into it in debug mode), analyzes the text, closes outfile and the
 // text, and writes the report. The console gets the counts and the progress lines. A stop ends
-// the analysis where it happens; one at an open leaves outfile as it was. Without UTF-8, a text
-// that is plainly UTF-8 Russian gets a remark that says how to read it.
+// the analysis where it happens; every stop before outfile is created (a failed open, a bad line
+// or character in the data, data too large for memory) leaves outfile as it was. An input whose
+// first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,
+// CP866 Russian with it) gets a remark that says how to read it, and a data file whose text a
+// 0x1A ends before more than line ends one that says where reading stopped.
 void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSettings& settings,
              const TrialSettings& trial = {});
 

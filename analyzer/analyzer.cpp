@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis.h"
 #include "command_line.h"
@@ -13,12 +14,41 @@ namespace analyzer {
 
 namespace {
 
-// Creating outfile would empty the text, the dictionary or the rules, and the report would
-// overwrite the output: then the analyzer opens nothing.
-void RefuseClashingOutfile(std::string_view infile, std::string_view outfile) {
-  for (std::string_view name : {infile, kDictionaryFile, kRulesFile, kReportFile}) {
-    if (common::SameFile(outfile, name)) {
-      common::OrderlyStop("outfile = " + std::string(name) + " !!!");
+// A file of the run by what it is to the run, for the explanation of a clash, and by its name.
+struct RunFile {
+  std::string_view role;
+  std::string_view name;
+};
+
+// A file the run writes, the files it must not be, and what to do when it is one of them.
+struct WrittenFile {
+  std::string_view label;  // how the stop names it
+  RunFile file;
+  std::vector<RunFile> against;
+  std::string_view remedy;
+};
+
+// Writing a file that the run reads, or one it wrote before, would destroy it: every written file
+// is tested against those before anything is opened, and the first clash stops the run.
+void RefuseClashingFiles(std::string_view infile, std::string_view outfile) {
+  const RunFile text{"infile", infile}, dictionary{"the dictionary", kDictionaryFile},
+      rules{"the rules", kRulesFile}, report{"the usage report", kReportFile};
+  const WrittenFile written[] = {
+      {"outfile", {"outfile", outfile}, {text, dictionary, rules, report}, "name another outfile"},
+      {kReportFile,
+       report,
+       {text, dictionary, rules},
+       "the report is always written to protokol.txt in the current folder: rename or move the "
+       "other file, or run the analyzer in another folder"},
+  };
+  for (const WrittenFile& file : written) {
+    for (const RunFile& other : file.against) {
+      if (!common::SameFile(file.file.name, other.name)) continue;
+      common::OrderlyStop(std::string(file.label) + " = " + std::string(other.name) + " !!!",
+                          std::string(file.file.role) + " " + std::string(file.file.name) +
+                              " and " + std::string(other.role) + " " + std::string(other.name) +
+                              " are one file, which the run would write over; " +
+                              std::string(file.remedy));
     }
   }
 }
@@ -67,7 +97,7 @@ class DiskFiles final : public AnalysisFiles {
 
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
   const CommandLine line = ReadCommandLine(arguments);
-  RefuseClashingOutfile(line.infile, line.outfile);
+  RefuseClashingFiles(line.infile, line.outfile);
   const AnalysisSettings settings{
       .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs};
   const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);

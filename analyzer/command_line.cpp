@@ -10,27 +10,44 @@ namespace analyzer {
 
 namespace {
 
-// "--jobs=N" with N a whole number from 1.
-bool ReadJobs(std::string_view word, int& jobs) {
-  constexpr std::string_view kJobs = "--jobs=";
-  if (!word.starts_with(kJobs)) return false;
-  const std::string_view value = word.substr(kJobs.size());
-  int number = 0;
+[[noreturn]] void RefuseOption(std::string_view word, std::string_view why) {
+  common::OrderlyStop("neizw. opcija " + std::string(word) + " !!!",
+                      std::string(word) + ": " + std::string(why));
+}
+
+// The value of an option "<name>N" that must be a whole number from 1; what it counts names it in
+// the stop for any other value.
+template <typename Number>
+void ReadWholeNumberFrom1(std::string_view word, std::string_view name, std::string_view counted,
+                          Number& number) {
+  const std::string_view value = word.substr(name.size());
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error == std::errc::result_out_of_range) {
+    RefuseOption(word, std::string(counted) + " is a whole number from 1 to " +
+                           std::to_string(std::numeric_limits<Number>::max()));
+  }
   if (value.empty() || value.front() == '-' || error != std::errc() ||
       end != value.data() + value.size() || number < 1) {
-    return false;
+    RefuseOption(word, std::string(counted) + " is a whole number from 1");
   }
-  jobs = number;
-  return true;
 }
 
 void ReadOption(std::string_view word, CommandLine& line) {
+  constexpr std::string_view kJobs = "--jobs=";
   if (word == "--utf8") {
     line.utf8 = true;
-  } else if (!ReadJobs(word, line.jobs)) {
-    common::OrderlyStop("neizw. opcija " + std::string(word) + " !!!");
+  } else if (word.starts_with(kJobs)) {
+    ReadWholeNumberFrom1(word, kJobs, "the number of jobs", line.jobs);
+  } else {
+    RefuseOption(word, "there is no such option; analyzer --help lists them");
   }
+}
+
+// What the words after the options should have been.
+std::string UsageExplanation(int words) {
+  return std::to_string(words) + (words == 1 ? " word" : " words") +
+         " given besides the options, where infile, outfile and an optional debug word are wanted; "
+         "analyzer --help shows the command line";
 }
 
 }  // namespace
@@ -46,7 +63,7 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
     ReadOption(arguments.Get(first), line);
   }
   const int words = arguments.Count() - first + 1;
-  if (words < 2 || words > 3) common::OrderlyStop(kUsage);
+  if (words < 2 || words > 3) common::OrderlyStop(kUsage, UsageExplanation(words));
   line.infile = arguments.Get(first);
   line.outfile = arguments.Get(first + 1);
   line.debugMode = !arguments.Get(first + 2).empty();

@@ -18,12 +18,38 @@ int CutFields(const TextLine& line, int wanted, Field fields[]) {
 
 bool DataLines::Next() {
   while (!reader_.AtEnd()) {
-    reader_.ReadLine(line_);
+    length_ = reader_.ReadLine(line_);
     ++number_;
     found_ = CutFields(line_, wanted_, fields_);
     if (found_ != 0) return true;
   }
   return false;
+}
+
+DataEnd DataLines::End() {
+  const DataEnd end{.cutShort = false, .linesRead = number_};
+  if (file_.AtEnd()) return end;
+  file_.Skip(1);  // the 0x1A
+  while (!file_.AtEnd()) {
+    const std::string_view window = file_.Window();
+    if (window.find_first_not_of("\r\n") != std::string_view::npos) {
+      return {.cutShort = true, .linesRead = number_};
+    }
+    file_.Skip(window.size());
+  }
+  return end;
+}
+
+std::string TooFewFieldsExplanation(std::string_view file, const DataLines& lines,
+                                    std::string_view shape) {
+  const int found = lines.FieldCount();
+  std::string text = std::string(file) + ": line " + std::to_string(lines.Number()) + " has " +
+                     std::to_string(found) + (found == 1 ? " field" : " fields");
+  if (lines.Length() > static_cast<size_t>(TextLine::kCapacity)) {
+    text += " in its first " + std::to_string(TextLine::kCapacity) +
+            " characters, all that is read of its " + std::to_string(lines.Length());
+  }
+  return text + "; " + std::string(shape);
 }
 
 }  // namespace analyzer

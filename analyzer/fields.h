@@ -2,6 +2,10 @@
 // and tab.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "line_reader.h"
 
 namespace analyzer {
@@ -27,6 +31,14 @@ inline std::string_view FieldText(const TextLine& line, const Field& field) {
   return line.Sub(field.first, field.last - field.first + 1);
 }
 
+// How the reading of a dictionary or rules file ended.
+struct DataEnd {
+  // A 0x1A byte ended the text before the end of the file, and bytes other than line ends follow
+  // it: they are not read as lines.
+  bool cutShort = false;
+  int linesRead = 0;  // the lines before it
+};
+
 // The lines of a dictionary or rules file that hold at least one field, each cut into its
 // leading fields. Lines of blanks and tabs only are passed over; every line, passed over or
 // not, counts for the line numbers.
@@ -34,12 +46,16 @@ class DataLines {
  public:
   static constexpr int kMostFields = 5;
 
-  DataLines(common::ByteSource& file, int wanted) : reader_(file), wanted_(wanted) {}
+  DataLines(common::ByteSource& file, int wanted) : file_(file), reader_(file), wanted_(wanted) {}
 
   // Moves to the next line that holds a field; false at the end of the file.
   bool Next();
+  // Once Next() said false: how the file ended. Reads on past a 0x1A byte to tell.
+  DataEnd End();
 
   const TextLine& Line() const { return line_; }
+  // How many characters the line held: past the capacity of a TextLine they were dropped.
+  size_t Length() const { return length_; }
   // The physical line number, from 1.
   int Number() const { return number_; }
   // Fields found, up to the number wanted.
@@ -50,12 +66,20 @@ class DataLines {
   std::string_view From(int f) const { return line_.Sub(fields_[f - 1].first, line_.Length()); }
 
  private:
+  common::ByteSource& file_;
   common::LineReader reader_;
   int wanted_;
   TextLine line_;
+  size_t length_ = 0;
   int number_ = 0;
   int found_ = 0;
   Field fields_[kMostFields];
 };
+
+// What is wrong with a line of fewer fields than wanted, in plain words for standard error:
+// "<file>: line N has K fields; <shape>", where shape says what the line should hold, and where a
+// line was cut at the capacity of a TextLine, that its fields were looked for only there.
+std::string TooFewFieldsExplanation(std::string_view file, const DataLines& lines,
+                                    std::string_view shape);
 
 }  // namespace analyzer

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <string>
 
+#include "analyzer.h"
 #include "exchange_order.h"
 #include "fields.h"
 #include "stops.h"
@@ -15,20 +16,23 @@ namespace {
 // Dictionary lines are seldom shorter: a short word, its class letter and a short note.
 constexpr size_t kUsualLineBytes = 16;
 
-std::string LineMessage(int64_t lineNumber) {
-  return "slovarh.txt: stroka " + std::to_string(lineNumber) + " - net 3 polej !!!";
+[[noreturn]] void StopAtTooFewFields(const DataLines& lines) {
+  common::OrderlyStop(std::string(kDictionaryFile) + ": stroka " + std::to_string(lines.Number()) +
+                          " - net 3 polej !!!",
+                      TooFewFieldsExplanation(kDictionaryFile, lines,
+                                              "an entry is a word, a class letter and a note"));
 }
 
 }  // namespace
 
-void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
+DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
   DataLines lines(file, 3);
   lexicon.entries.resize(1);
   // Room for the entries of lines of the usual length, so that the table seldom moves.
   lexicon.entries.reserve(1 + file.SizeHint() / kUsualLineBytes);
   lexicon.bySlot.resize(1);
   while (lines.Next()) {
-    if (lines.FieldCount() < 3) common::OrderlyStop(LineMessage(lines.Number()));
+    if (lines.FieldCount() < 3) StopAtTooFewFields(lines);
     LexEntry& entry = lexicon.entries.emplace_back();
     entry.word.Assign(lines.Text(1));
     entry.classLetter = lines.Text(2).front();
@@ -36,6 +40,7 @@ void ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
     entry.lineNumber = lines.Number();
   }
   lexicon.hits.assign(lexicon.entries.size(), 0);
+  return lines.End();
 }
 
 void FinishLexicon(Lexicon& lexicon, common::ByteSink& console) {

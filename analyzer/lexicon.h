@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "fields.h"
 #include "word_form.h"
 
 namespace analyzer {
@@ -32,9 +33,9 @@ struct Lexicon {
 };
 
 // Reads the dictionary file into the lexicon, in the order of the file, with every hit counter
-// at 0, unsorted. Lines of blanks and tabs only make no entry; a line with fewer than three fields
-// stops the program with a message.
-void ReadLexicon(common::ByteSource& file, Lexicon& lexicon);
+// at 0, unsorted, and tells how the file ended. Lines of blanks and tabs only make no entry; a
+// line with fewer than three fields stops the program with a message.
+DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon);
 
 // Reports the count on the console, sorts the entries and reports that.
 void FinishLexicon(Lexicon& lexicon, common::ByteSink& console);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analyzer.h"
 #include "stops.h"
 #include "text_output.h"
 
@@ -13,7 +14,10 @@ namespace {
 [[noreturn]] void StopAtUnknownProcedure(int i, const Procedure& procedure,
                                          const common::TextSink& console) {
   common::OrderlyStop("apply: neizw. procedura i=" + std::to_string(i) + " /" +
-                      console.AsWritten(procedure.View()) + "/ !!!");
+                          console.AsWritten(procedure.View()) + "/ !!!",
+                      std::string(kRulesFile) + ": rule " + std::to_string(i) +
+                          " names a procedure other than \".\", the only one there is; write \".\" "
+                          "as its fifth field");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analyzer.h"
 #include "fields.h"
 #include "matcher.h"
 #include "stops.h"
@@ -10,6 +11,14 @@
 namespace analyzer {
 
 namespace {
+
+[[noreturn]] void StopAtTooFewFields(const DataLines& lines) {
+  common::OrderlyStop(
+      std::string(kRulesFile) + ": stroka " + std::to_string(lines.Number()) + " - net 5 polej !!!",
+      TooFewFieldsExplanation(kRulesFile, lines,
+                              "a rule is an input signature, an input pattern, an output "
+                              "signature, an output pattern and a procedure"));
+}
 
 void ListRule(const Rule& rule, int number, common::TextSink& outfile) {
   common::PutInt(outfile.Bytes(), number, 5);
@@ -25,16 +34,12 @@ void ListRule(const Rule& rule, int number, common::TextSink& outfile) {
 
 }  // namespace
 
-void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
-                  common::TextSink& outfile) {
+DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book) {
   DataLines lines(file, 5);
   book.rules.resize(1);
   while (lines.Next()) {
     if (lines.Line().At(1) == ';') continue;
-    if (lines.FieldCount() < 5) {
-      common::OrderlyStop("pravila.txt: stroka " + std::to_string(lines.Number()) +
-                          " - net 5 polej !!!");
-    }
+    if (lines.FieldCount() < 5) StopAtTooFewFields(lines);
 
     Rule& rule = book.rules.emplace_back();
     rule.inSignature.Assign(lines.Text(1));
@@ -43,8 +48,12 @@ void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
     rule.outPattern.Assign(lines.Text(4));
     rule.procedure.Assign(lines.Text(5));
     PlanRule(rule);
-    if (debugMode) ListRule(rule, book.Count(), outfile);
   }
+  return lines.End();
+}
+
+void ListRuleBook(const RuleBook& book, common::TextSink& outfile) {
+  for (int k = 1; k <= book.Count(); ++k) ListRule(book.rules[k], k, outfile);
 }
 
 void PlanRule(Rule& rule) {

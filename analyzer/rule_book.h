@@ -5,6 +5,7 @@
 
 #include "byte_stream.h"
 #include "cp866_utf8.h"
+#include "fields.h"
 #include "word_form.h"
 
 namespace analyzer {
@@ -36,11 +37,12 @@ struct RuleBook {
   int Count() const { return static_cast<int>(rules.size()) - 1; }
 };
 
-// Reads the rules file: lines beginning with ";" and lines of blanks and tabs only are no rules.
-// In debug mode every rule is listed into outfile as it is read. A line with fewer than five
-// fields stops the program with a message.
-void ReadRuleBook(common::ByteSource& file, RuleBook& book, bool debugMode,
-                  common::TextSink& outfile);
+// Reads the rules file and tells how it ended: lines beginning with ";" and lines of blanks and
+// tabs only are no rules. A line with fewer than five fields stops the program with a message.
+DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book);
+
+// The debug mode's listing at the head of outfile: a line for every rule, in book order.
+void ListRuleBook(const RuleBook& book, common::TextSink& outfile);
 
 // "n_pravil=" and the count, on the console.
 void ReportRuleBook(const RuleBook& book, common::ByteSink& console);

@@ -94,9 +94,7 @@ void RuleCandidates(benchmark::State& state) {
                " *" + endings[k % 20] + " s......... *" + endings[(k / 20) % 20] + " .\r\n";
     }
     common::MemorySource file(lines);
-    common::MemorySink ignored;
-    common::TextSink listing(ignored, false);
-    analyzer::ReadRuleBook(file, *rules, false, listing);
+    analyzer::ReadRuleBook(file, *rules);
     return rules;
   }();
   static const auto index = [] {

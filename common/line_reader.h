@@ -19,8 +19,9 @@ class LineReader {
 
   // True at the physical end and in front of a 0x1A byte.
   bool AtEnd() { return source_.AtEnd() || source_.Peek() == kEndOfText; }
-  // Reads the next line; at the end it gives the empty line.
-  void ReadLine(TextLine& line);
+  // Reads the next line; at the end it gives the empty line. Returns how many characters the
+  // line held, those dropped past its capacity included.
+  size_t ReadLine(TextLine& line);
 
  private:
   ByteSource& source_;

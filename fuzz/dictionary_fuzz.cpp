@@ -1,6 +1,8 @@
 // The text-line reader with the field cutter, and the dictionary loader with its sort, lookup
-// and usage report, on one fuzzed dictionary file.
+// and usage report, on one fuzzed dictionary file, read as CP866 and as UTF-8 with and without a
+// byte order mark.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "entry_index.h"
@@ -12,6 +14,7 @@
 #include "plain_search.h"
 #include "stops.h"
 #include "usage_report.h"
+#include "utf8_data_file.h"
 
 namespace {
 
@@ -69,15 +72,29 @@ void CheckLines(std::string_view bytes) {
   }
 }
 
+void CheckDictionaryStop(const common::Stop& stop) {
+  Require(!stop.IsFatal() && stop.status == common::kFailureStatus &&
+              stop.message.starts_with("slovarh.txt: "),
+          "a bad dictionary is an orderly stop that names the dictionary");
+  Require(stop.explanation.starts_with("slovarh.txt: line "),
+          "the stop says on standard error which line of the dictionary is wrong");
+}
+
+// The text ends at the first 0x1A; the file is cut short where more than line ends follow it.
+bool CutShort(std::string_view bytes) {
+  const size_t end = bytes.find(common::kEndOfText);
+  return end != std::string_view::npos &&
+         bytes.find_first_not_of("\r\n", end + 1) != std::string_view::npos;
+}
+
 void CheckLexicon(std::string_view bytes) {
   const auto lexicon = std::make_unique<analyzer::Lexicon>();
   common::MemorySource source(bytes);
   try {
-    analyzer::ReadLexicon(source, *lexicon);
+    Require(analyzer::ReadLexicon(source, *lexicon).cutShort == CutShort(bytes),
+            "the loader tells a text that a 0x1A cut short");
   } catch (const common::Stop& stop) {
-    Require(!stop.IsFatal() && stop.status == common::kFailureStatus &&
-                stop.message.starts_with("slovarh.txt: "),
-            "a bad dictionary is an orderly stop that names the dictionary");
+    CheckDictionaryStop(stop);
     return;
   }
   std::vector<std::string_view> words;
@@ -110,6 +127,37 @@ void CheckLexicon(std::string_view bytes) {
   analyzer::WriteUsageReport(*lexicon, text);
 }
 
+// The dictionary read as UTF-8: its entries, or the stop it ends with.
+std::string ReadAsUtf8(std::string_view bytes) {
+  common::MemorySource source(bytes);
+  analyzer::Utf8DataFile decoded(source, "slovarh.txt");
+  const auto lexicon = std::make_unique<analyzer::Lexicon>();
+  try {
+    const analyzer::DataEnd end = analyzer::ReadLexicon(decoded, *lexicon);
+    Require(end.cutShort == CutShort(bytes), "in UTF-8 too the loader tells a text cut short");
+  } catch (const common::Stop& stop) {
+    CheckDictionaryStop(stop);
+    return stop.message;
+  }
+  std::string entries;
+  for (int entry = 1; entry <= lexicon->Count(); ++entry) {
+    const analyzer::LexEntry& read = lexicon->entries[entry];
+    entries.append(read.word.View()).append(1, read.classLetter).append(read.note.View());
+    entries.append(std::to_string(read.lineNumber)).append(1, '\0');
+  }
+  return entries;
+}
+
+// A byte order mark at the start of a UTF-8 dictionary changes nothing; only that one is passed
+// over, so a dictionary that begins with one is read as it stands.
+void CheckUtf8Lexicon(std::string_view bytes) {
+  const std::string_view kByteOrderMark = "\xef\xbb\xbf";
+  const std::string read = ReadAsUtf8(bytes);
+  if (bytes.starts_with(kByteOrderMark)) return;
+  Require(read == ReadAsUtf8(std::string(kByteOrderMark) + std::string(bytes)),
+          "a byte order mark in front is passed over");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,5 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = fuzzing::BytesOf(data, size);
   CheckLines(bytes);
   CheckLexicon(bytes);
+  CheckUtf8Lexicon(bytes);
   return 0;
 }

@@ -2,6 +2,7 @@
 // fuzzed word forms; every form a rule derives is tried again, a bounded number of times. The
 // rule index must find exactly the rules that match, with the same bindings.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fields.h"
@@ -56,6 +57,8 @@ bool Applies(const analyzer::Rule& rule, int k, const analyzer::Bindings& bindin
     Require(!stop.IsFatal() && stop.message.starts_with("apply: neizw. procedura i=") &&
                 rule.procedure.View() != ".",
             "only an unknown procedure stops the application of a rule");
+    Require(stop.explanation.starts_with("pravila.txt: rule " + std::to_string(k) + " "),
+            "the stop says on standard error which rule names the procedure");
     return false;
   }
 }
@@ -92,16 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [rules, forms] = fuzzing::SplitInput<2>(fuzzing::BytesOf(data, size));
   const auto book = std::make_unique<RuleBook>();
   common::MemorySource source(rules);
-  common::MemorySink listed;
-  common::TextSink listing(listed, false);
   try {
-    analyzer::ReadRuleBook(source, *book, true, listing);
+    analyzer::ReadRuleBook(source, *book);
   } catch (const common::Stop& stop) {
     Require(!stop.IsFatal() && stop.status == common::kFailureStatus &&
                 stop.message.starts_with("pravila.txt: "),
             "a bad rules file is an orderly stop that names the rules file");
+    Require(stop.explanation.starts_with("pravila.txt: line "),
+            "the stop says on standard error which line of the rules file is wrong");
     return 0;
   }
+  common::MemorySink listed;
+  common::TextSink listing(listed, false);
+  analyzer::ListRuleBook(*book, listing);
   const auto index = std::make_unique<RuleIndex>();
   index->Build(*book);
   TryRules(*book, *index, ReadForms(forms));

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "cp866.h"
 #include "cp866_utf8.h"
@@ -96,28 +98,107 @@ TEST_F(AnalyzerCli, LoadsDictionaryAndRulesBeforeTheText) {
   }
 }
 
-TEST_F(AnalyzerCli, DataFilesOutsideTheFormatStopTheRun) {
+// The dictionary and the rules are read and checked whole before outfile is created: a bad line
+// or character stops the run and leaves an existing outfile exactly as it was, or does not make it.
+TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string dictionary, rules, console, errors;
+  };
+  const std::string loaded = "n_slov=0\r\nOtsortir. slovarh.\r\n";
+  const std::string entry = "; an entry is a word, a class letter and a note\n";
+  const Case cases[] = {
+      {"a dictionary line without three fields",
+       {"in.txt", "out.txt"},
+       "a s one\r\nb s\r\n",
+       "",
+       "slovarh.txt: stroka 2 - net 3 polej !!!\r\n",
+       "analyzer: slovarh.txt: line 2 has 2 fields" + entry},
+      {"a dictionary line cut at 255 characters inside its first field",
+       {"in.txt", "out.txt"},
+       std::string(1 << 20, 'a') + " s n\r\n",
+       "",
+       "slovarh.txt: stroka 1 - net 3 polej !!!\r\n",
+       "analyzer: slovarh.txt: line 1 has 1 field in its first 255 characters, all that is read of "
+       "its 1048580" +
+           entry},
+      {"a rule line without five fields, after a rule the debug mode lists",
+       {"in.txt", "out.txt", "/otlad"},
+       "",
+       "A B C D E\r\n\r\nA B\r\n",
+       loaded + "pravila.txt: stroka 3 - net 5 polej !!!\r\n",
+       "analyzer: pravila.txt: line 3 has 2 fields; a rule is an input signature, an input "
+       "pattern, an output signature, an output pattern and a procedure\n"},
+      {"a character CP866 lacks in UTF-8 rules",
+       {"--utf8", "in.txt", "out.txt", "/otlad"},
+       "",
+       "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
+       loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n",
+       "analyzer: pravila.txt: line 2 holds U+20AC, a character CP866 lacks; the data may hold "
+       "only characters of CP866\n"},
+  };
   dir.Write("in.txt", "text");
-  dir.Write("slovarh.txt", "a s one\r\nb s\r\n");
-  ProgramResult run = Analyze({"in.txt", "out.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "slovarh.txt: stroka 2 - net 3 polej !!!\r\n");
+  for (const Case& c : cases) {
+    dir.Write("slovarh.txt", c.dictionary);
+    dir.Write("pravila.txt", c.rules);
+    for (const bool outfileExists : {true, false}) {
+      if (outfileExists) {
+        dir.Write("out.txt", "keep");
+      } else {
+        std::filesystem::remove(dir.PathOf("out.txt"));
+      }
+      const ProgramResult run = Analyze(c.arguments);
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.output, c.console) << c.name;
+      EXPECT_EQ(run.errors, c.errors) << c.name;
+      EXPECT_EQ(dir.Exists("out.txt"), outfileExists) << c.name;
+      if (outfileExists) {
+        EXPECT_EQ(dir.Read("out.txt"), "keep") << c.name;
+      }
+    }
+  }
+}
 
-  dir.Write("slovarh.txt", "");
-  dir.Write("pravila.txt", "A B C D E\r\n\r\nA B\r\n");
-  run = Analyze({"in.txt", "out.txt", "/otlad"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output,
-            "n_slov=0\r\nOtsortir. slovarh.\r\npravila.txt: stroka 3 - net 5 polej !!!\r\n");
-  EXPECT_EQ(dir.Read("out.txt"), "    1/A/C/B/D/E/\r\n") << "what was listed stays";
+// A 0x1A ends a data file's text, as it always did; when more than line ends follow it, standard
+// error names the file and the line after which reading stopped.
+TEST_F(AnalyzerCli, AnEndOfFileByteThatCutsADataFileShortIsNamed) {
+  dir.Write("slovarh.txt",
+            "a s one\r\nb s two\r\n\x1a"
+            "c s three\r\n");
+  dir.Write("pravila.txt", "A B C D E\r\n\x1a\r\n");
+  dir.Write("in.txt", "text");
+  const ProgramResult run = Analyze({"in.txt", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "n_slov=2\r\nOtsortir. slovarh.\r\nn_pravil=1\r\n1\r\n");
+  EXPECT_EQ(run.errors,
+            "analyzer: slovarh.txt: reading stopped after line 2 at an end-of-file byte (0x1A), "
+            "which more than line ends follow; remove the byte to read them\n");
+}
+
+// What the usage text says on standard error for a count of words after the options.
+std::string UsageExplained(const char* words) {
+  return "analyzer: " + std::string(words) +
+         " given besides the options, where infile, outfile and an optional debug word are "
+         "wanted; analyzer --help shows the command line\n";
 }
 
 TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
   const std::string usage = "Obr.: progr infile outfile [/otlad].\r\n";
-  for (const auto& arguments : {std::vector<std::string>{}, {"in.txt"}, {"a", "b", "c", "d"}}) {
-    const ProgramResult run = Analyze(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{}, UsageExplained("0 words")},
+      {{"in.txt"}, UsageExplained("1 word")},
+      {{"a", "b", "c", "d"}, UsageExplained("4 words")},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Analyze(c.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, usage);
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_FALSE(dir.Exists("b"));
   }
   // Words are split at blanks, as at a DOS prompt.
@@ -132,34 +213,68 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
       "            console are written in UTF-8\r\n"
       "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
       "            processor the program may use)\r\n";
+  const std::string noSuchOption = ": there is no such option; analyzer --help lists them\n";
+  const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
   dir.Write("in.txt", Cp866("кот."));
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    std::string console;
+    std::string console, errors;
   };
   const Case cases[] = {
-      {{"--help"}, 0, help},
-      {{"-h"}, 0, help},
-      {{"/?"}, 0, help},
-      {{"--utf8"}, 1, usage},
-      {{"--jobs=2", "in.txt"}, 1, usage},
-      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"}, 1, usage},
-      {{"--bogus", "in.txt", "out.txt"}, 1, "neizw. opcija --bogus !!!\r\n"},
-      {{"--utf8", "--help", "in.txt", "out.txt"}, 1, "neizw. opcija --help !!!\r\n"},
-      {{"--jobs=0", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=0 !!!\r\n"},
-      {{"--jobs=-1", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=-1 !!!\r\n"},
-      {{"--jobs=", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs= !!!\r\n"},
-      {{"--jobs", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs !!!\r\n"},
-      {{"--jobs=2x", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=2x !!!\r\n"},
-      {{"--jobs=99999999999", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=99999999999 !!!\r\n"},
-      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"}, 0, kEmptyDataLines + "1\r\n"},
+      {{"--help"}, 0, help, ""},
+      {{"-h"}, 0, help, ""},
+      {{"/?"}, 0, help, ""},
+      {{"--utf8"}, 1, usage, UsageExplained("0 words")},
+      {{"--jobs=2", "in.txt"}, 1, usage, UsageExplained("1 word")},
+      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"}, 1, usage, UsageExplained("4 words")},
+      {{"--bogus", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --bogus !!!\r\n",
+       "analyzer: --bogus" + noSuchOption},
+      {{"--utf8", "--help", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --help !!!\r\n",
+       "analyzer: --help" + noSuchOption},
+      {{"--jobs", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs !!!\r\n",
+       "analyzer: --jobs" + noSuchOption},
+      {{"--jobs=0", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=0 !!!\r\n",
+       "analyzer: --jobs=0" + jobsFrom1},
+      {{"--jobs=abc", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=abc !!!\r\n",
+       "analyzer: --jobs=abc" + jobsFrom1},
+      {{"--jobs=-1", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=-1 !!!\r\n",
+       "analyzer: --jobs=-1" + jobsFrom1},
+      {{"--jobs=", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs= !!!\r\n",
+       "analyzer: --jobs=" + jobsFrom1},
+      {{"--jobs=2x", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=2x !!!\r\n",
+       "analyzer: --jobs=2x" + jobsFrom1},
+      {{"--jobs=99999999999", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --jobs=99999999999 !!!\r\n",
+       "analyzer: --jobs=99999999999: the number of jobs is a whole number from 1 to 2147483647\n"},
+      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"},
+       0,
+       kEmptyDataLines + "1\r\n",
+       "analyzer: in.txt: looks like CP866 text; drop --utf8\n"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.PathOf("out.txt"));
     const ProgramResult run = Analyze(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments.front();
     EXPECT_EQ(run.output, c.console) << c.arguments.front();
+    EXPECT_EQ(run.errors, c.errors) << c.arguments.front();
     EXPECT_EQ(dir.Exists("out.txt"), c.console.starts_with("n_slov="))
         << "only a run opens anything";
   }
@@ -196,13 +311,26 @@ TEST_F(AnalyzerCli, Utf8TextsAndTheHintForThem) {
   EXPECT_EQ(dir.Read("out.txt"), common::Utf8String(out866));
   EXPECT_EQ(dir.Read("protokol.txt"), common::Utf8String(report866));
 
-  // The hint looks at the first stretch of the text, here all dots.
-  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, "");
+  // Read as CP866, the UTF-8 data are named; the text's hint looks at the first stretch of the
+  // text, here all dots.
+  const std::string dataHints =
+      "analyzer: slovarh.txt: looks like UTF-8; give --utf8 to read the data files and infile as "
+      "UTF-8\nanalyzer: pravila.txt: looks like UTF-8; give --utf8 to read the data files and "
+      "infile as UTF-8\n";
+  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, dataHints);
   dir.Write("in.txt", "Мама мыла раму.\r\n");
   const ProgramResult hinted = Analyze({"in.txt", "out.txt"});
   EXPECT_EQ(hinted.status, 0);
-  EXPECT_EQ(hinted.errors,
-            "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  EXPECT_EQ(
+      hinted.errors,
+      dataHints +
+          "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  // A CP866 text read as UTF-8 is named too, and still copied as it stands.
+  dir.Write("in.txt", Cp866("Мама мыла раму.\r\n"));
+  const ProgramResult cp866Text = Analyze({"--utf8", "in.txt", "out.txt"});
+  EXPECT_EQ(cp866Text.status, 0);
+  EXPECT_EQ(cp866Text.errors, "analyzer: in.txt: looks like CP866 text; drop --utf8\n");
+  EXPECT_EQ(dir.Read("out.txt"), Cp866("Мама мыла раму.\r\n"));
 }
 
 TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
@@ -269,16 +397,18 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
     EXPECT_EQ(folder.Read("in.txt"), Cp866("текст")) << c.name;
   }
 
-  // Once every input is open, a failing create of outfile is its own fatal stop.
+  // Once every input is open and the data are loaded, a failing create of outfile is its own
+  // fatal stop.
   dir.Write("in.txt", "text");
   const ProgramResult run = Analyze({"in.txt", "nodir/out.txt"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.output, "Runtime error 003 at 1002:0020.\r\n");
+  EXPECT_EQ(run.output, kEmptyDataLines + "Runtime error 003 at 1002:0020.\r\n");
   EXPECT_EQ(run.errors, "analyzer: nodir/out.txt: No such file or directory\n");
 }
 
 // Dictionaries and rule books of any size are held; one larger than the memory the program may
-// use ends in the fatal stop 203, which says on standard error what could not be held.
+// use ends in the fatal stop 203, which says on standard error what could not be held, before
+// outfile is touched.
 TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
@@ -294,6 +424,7 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
   for (const char* data : {"slovarh.txt", "pravila.txt"}) {
     dir.Write("slovarh.txt", std::string(data) == "slovarh.txt" ? entries : "");
     dir.Write("pravila.txt", std::string(data) == "pravila.txt" ? rules : "");
+    dir.Write("out.txt", "keep");
     const ProgramResult result = Execute(ANALYZER_PATH, run);
     EXPECT_EQ(result.status, 203) << data;
     EXPECT_TRUE(result.output.ends_with(std::string("Runtime error 203 at ") +
@@ -303,33 +434,127 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
     EXPECT_EQ(result.errors, "analyzer: " + std::string(data) + ": not enough memory to hold the " +
                                  (data == std::string("slovarh.txt") ? "dictionary" : "rules") +
                                  "\n");
+    EXPECT_EQ(dir.Read("out.txt"), "keep") << data;
   }
 }
 
-TEST_F(AnalyzerCli, AnOutfileThatIsAnInputStopsBeforeAnythingIsCreated) {
-  const std::string text = Cp866("текст\r\n");
-  dir.Write("in.txt", text);
-  dir.Write("slovarh.txt", "dom s house\r\n");
-  ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
+// What a folder holds: each name, with the bytes of a file and "-> target" for a link.
+std::map<std::string, std::string> Contents(const TempDir& folder) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : testing_support::FilesIn(folder.Path())) {
+    const std::filesystem::path path = folder.PathOf(name);
+    if (std::filesystem::is_symlink(path)) {
+      contents[name] = "-> " + std::filesystem::read_symlink(path).string();
+    } else if (std::filesystem::is_regular_file(path)) {
+      contents[name] = folder.Read(name);
+    }
+  }
+  return contents;
+}
+
+// Every file the run writes is tested against the files it reads and the files it writes before
+// it; a clash stops the run before anything is opened, created or changed.
+TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCreated) {
+  const auto link = [](const char* target, const char* name) {
+    return [=](const TempDir& folder) {
+      ASSERT_EQ(::symlink(target, folder.PathOf(name).c_str()), 0);
+    };
+  };
+  const auto outfileRemedy = "; name another outfile\n";
+  const auto reportRemedy =
+      "; the report is always written to protokol.txt in the current folder: rename or move the "
+      "other file, or run the analyzer in another folder\n";
   struct Case {
+    const char* name;
     std::vector<std::string> arguments;
-    std::string message;
+    std::function<void(const TempDir&)> prepare;
+    std::string console, errors;
   };
   const Case cases[] = {
-      {{"in.txt", "in.txt"}, "outfile = in.txt !!!\r\n"},
-      {{"in.txt", "./sub/../in.txt"}, "outfile = in.txt !!!\r\n"},
-      {{"in.txt", "slovarh.txt"}, "outfile = slovarh.txt !!!\r\n"},
-      {{"in.txt", "sub/../pravila.txt"}, "outfile = pravila.txt !!!\r\n"},
-      {{"in.txt", "protokol.txt", "/otlad"}, "outfile = protokol.txt !!!\r\n"},
+      {"outfile is infile",
+       {"in.txt", "in.txt"},
+       nullptr,
+       "outfile = in.txt !!!\r\n",
+       "analyzer: outfile in.txt and infile in.txt are one file, which the run would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is infile by another path",
+       {"in.txt", "./sub/../in.txt"},
+       nullptr,
+       "outfile = in.txt !!!\r\n",
+       "analyzer: outfile ./sub/../in.txt and infile in.txt are one file, which the run would "
+       "write over" +
+           std::string(outfileRemedy)},
+      {"outfile is the dictionary",
+       {"in.txt", "slovarh.txt"},
+       nullptr,
+       "outfile = slovarh.txt !!!\r\n",
+       "analyzer: outfile slovarh.txt and the dictionary slovarh.txt are one file, which the run "
+       "would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is the rules",
+       {"in.txt", "sub/../pravila.txt"},
+       nullptr,
+       "outfile = pravila.txt !!!\r\n",
+       "analyzer: outfile sub/../pravila.txt and the rules pravila.txt are one file, which the run "
+       "would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is the report",
+       {"in.txt", "protokol.txt", "/otlad"},
+       nullptr,
+       "outfile = protokol.txt !!!\r\n",
+       "analyzer: outfile protokol.txt and the usage report protokol.txt are one file, which the "
+       "run would write over" +
+           std::string(outfileRemedy)},
+      {"outfile is a link to the report, which is not there yet",
+       {"in.txt", "lnk"},
+       link("protokol.txt", "lnk"),
+       "outfile = protokol.txt !!!\r\n",
+       "analyzer: outfile lnk and the usage report protokol.txt are one file, which the run would "
+       "write over" +
+           std::string(outfileRemedy)},
+      {"the report is infile",
+       {"protokol.txt", "out.txt"},
+       [](const TempDir& folder) { folder.Write("protokol.txt", Cp866("текст\r\n")); },
+       "protokol.txt = protokol.txt !!!\r\n",
+       "analyzer: the usage report protokol.txt and infile protokol.txt are one file, which the "
+       "run would write over" +
+           std::string(reportRemedy)},
+      {"the report is the dictionary",
+       {"in.txt", "out.txt"},
+       link("slovarh.txt", "protokol.txt"),
+       "protokol.txt = slovarh.txt !!!\r\n",
+       "analyzer: the usage report protokol.txt and the dictionary slovarh.txt are one file, which "
+       "the run would write over" +
+           std::string(reportRemedy)},
+      {"the report is the rules",
+       {"in.txt", "out.txt"},
+       [](const TempDir& folder) {
+         ASSERT_EQ(
+             ::link(folder.PathOf("pravila.txt").c_str(), folder.PathOf("protokol.txt").c_str()),
+             0);
+       },
+       "protokol.txt = pravila.txt !!!\r\n",
+       "analyzer: the usage report protokol.txt and the rules pravila.txt are one file, which the "
+       "run would write over" +
+           std::string(reportRemedy)},
   };
   for (const Case& c : cases) {
-    const ProgramResult run = Analyze(c.arguments);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, c.message);
+    TempDir folder;
+    folder.Write("in.txt", Cp866("текст\r\n"));
+    folder.Write("slovarh.txt", "dom s house\r\n");
+    folder.Write("pravila.txt", "; none\r\n");
+    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
+    if (c.prepare) c.prepare(folder);
+    const auto before = Contents(folder);
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = folder.Path();
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.output, c.console) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
+    EXPECT_EQ(Contents(folder), before) << c.name;
   }
-  EXPECT_EQ(dir.Read("in.txt"), text);
-  EXPECT_EQ(dir.Read("slovarh.txt"), "dom s house\r\n");
-  EXPECT_FALSE(dir.Exists("protokol.txt"));
 }
 
 TEST_F(AnalyzerCli, AConsoleThatTakesNothingIsADiskFull) {

@@ -49,9 +49,7 @@ TEST(RuleIndex, MatchesAsTheWalkDoes) {
     std::string lines;
     for (int k = 0; k < 20; ++k) lines += RandomRuleLine(random, shape);
     common::MemorySource file(lines);
-    common::MemorySink ignored;
-    common::TextSink listing(ignored, false);
-    analyzer::ReadRuleBook(file, *rules, false, listing);
+    analyzer::ReadRuleBook(file, *rules);
     auto index = std::make_unique<RuleIndex>();
     index->Build(*rules);
 

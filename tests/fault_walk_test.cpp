@@ -2,10 +2,10 @@
 // write, close, stat, chmod, sync, rename) fails, once or from then on, through the system-call
 // seam's test hook (CPTOOLS_FAULT), for n = 1, 2, ... until a run no longer reaches the n-th
 // call. Every run must end in the fatal stop of an operation that kind of call is part of, with
-// the number the failure maps to there and one line on standard error that explains it, or
-// finish as a run without a fault does; none may crash,
-// change an input file or leave a file behind, and a file converted in place ends untouched or
-// wholly converted.
+// the number the failure maps to there and one line on standard error that explains it (beside
+// the remarks on its inputs it made before), or finish as a run without a fault does; none may
+// crash, change an input file or leave a file behind, and a file converted in place ends
+// untouched or wholly converted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +41,11 @@ struct Scenario {
   std::string inPlaceName = {}, inPlaceConverted = {};
   std::vector<std::string> calls;        // the kinds of call the run makes, each walked
   std::vector<std::string> oneJob = {};  // for a run with several searches: the same with one
+  // Names that the program itself compares with other files, besides those on its command line.
+  std::vector<std::string> comparedNames = {};
+  // Lines on standard error about the inputs, which stop nothing: a clean run writes them, a
+  // faulted one as far as it gets.
+  std::vector<std::string> remarks = {};
 };
 
 // One failure the hook made, as it told it on standard error.
@@ -51,6 +56,7 @@ struct Injected {
 struct Step {
   ProgramResult result;
   std::vector<Injected> injected;
+  std::vector<std::string> remarks;
   std::vector<std::string> strayErrors;  // anything else on standard error
   Files files;                           // the folder after the run, the run log aside
 };
@@ -83,6 +89,9 @@ Step RunStep(const Scenario& scenario, const std::string& fault) {
       std::string target;
       std::getline(words >> std::ws, target);
       step.injected.push_back({call, target});
+    } else if (std::find(scenario.remarks.begin(), scenario.remarks.end(), line) !=
+               scenario.remarks.end()) {
+      step.remarks.push_back(line);
     } else {
       step.strayErrors.push_back(line);
     }
@@ -167,19 +176,27 @@ bool IsRunLog(const std::string& path) {
   return path.ends_with(std::string("/") + kRunLog);
 }
 
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // Failures that may pass without a word: the run log's open; the closing of standard input as
-// the program ends, which no data depends on; a stat of a name from the command line, after
-// which SameFile compares the names; and a stat of the run log, whose read-only test then leaves
-// the decision to the open.
+// the program ends, which no data depends on; a stat of a name from the command line or one the
+// program compares on its own, after which SameFile compares the names; a stat of the run log,
+// whose read-only test then leaves the decision to the open; and a write of a remark to standard
+// error, which is only lost.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
     const bool keyboardClose = failure.call == "close" && failure.target == "fd 0";
     const bool namesCompared =
-        failure.call == "stat" && std::find(scenario.arguments.begin(), scenario.arguments.end(),
-                                            failure.target) != scenario.arguments.end();
+        failure.call == "stat" && (Holds(scenario.arguments, failure.target) ||
+                                   Holds(scenario.comparedNames, failure.target));
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
-    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest) return false;
+    const bool remarkLost = failure.call == "write" && failure.target == "fd 2";
+    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest && !remarkLost) {
+      return false;
+    }
   }
   return true;
 }
@@ -191,6 +208,9 @@ void CheckFaultedStep(const Scenario& scenario, const Step& step, const Step& cl
   if (result.status == 0) {
     EXPECT_TRUE(step.strayErrors.empty()) << step.strayErrors.front();
     EXPECT_TRUE(OnlyHarmlessFailures(scenario, step.injected)) << "a failure reported as success";
+    if (!HitStandardError(step.injected)) {
+      EXPECT_EQ(step.remarks, clean.remarks);
+    }
     EXPECT_EQ(result.output, clean.result.output);
     EXPECT_EQ(step.files, clean.files);
     return;
@@ -256,6 +276,10 @@ void WalkShortWrites(const Scenario& scenario, const Step& clean) {
       const Step step = RunStep(scenario, fault);
       if (step.injected.empty()) break;
       EXPECT_EQ(step.result.status, 0) << step.result.output;
+      // A line for standard error is written at once: what a short write leaves of it is lost.
+      if (!HitStandardError(step.injected)) {
+        EXPECT_EQ(step.remarks, clean.remarks);
+      }
       EXPECT_EQ(step.result.output, clean.result.output);
       EXPECT_EQ(step.files, clean.files);
       if (::testing::Test::HasFailure()) return;
@@ -267,6 +291,7 @@ void Walk(const Scenario& scenario) {
   const Step clean = RunStep(scenario, "");
   ASSERT_EQ(clean.result.status, 0) << clean.result.output;
   ASSERT_TRUE(clean.injected.empty() && clean.strayErrors.empty()) << clean.result.errors;
+  ASSERT_EQ(clean.remarks, scenario.remarks);
   if (!scenario.inPlaceName.empty()) {
     ASSERT_EQ(clean.files.at(scenario.inPlaceName), scenario.inPlaceConverted);
   }
@@ -297,6 +322,8 @@ void Walk(const Scenario& scenario) {
 }
 
 const std::vector<std::string> kFileCalls = {"open", "read", "write", "close", "stat"};
+// The analyzer's own files, which its same-file test compares with those the command line names.
+const std::vector<std::string> kAnalyzerFiles = {"slovarh.txt", "pravila.txt", "protokol.txt"};
 const std::vector<std::string> kReplacementCalls = {"open", "read",  "write", "close",
                                                     "stat", "chmod", "sync",  "rename"};
 
@@ -306,7 +333,22 @@ TEST(FaultWalk, Analyzer) {
         .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
                    {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
                    {"in.txt", Cp866("Кошка и кот. Кота нет.\r\n")}},
-        .calls = kFileCalls});
+        .calls = kFileCalls,
+        .comparedNames = kAnalyzerFiles});
+}
+
+// UTF-8 data with byte order marks, the dictionary's text ended by a 0x1A that more follows.
+TEST(FaultWalk, AnalyzerInUtf8) {
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--utf8", "in.txt", "out.txt", "/otlad"},
+        .inputs = {{"slovarh.txt",
+                    "\xef\xbb\xbfкот s cat\r\nкошка s she-cat\r\n\x1aкит s whale\r\n"},
+                   {"pravila.txt", "\xef\xbb\xbfx......... *а s......... * .\r\n"},
+                   {"in.txt", "Кошка и кот. Кота нет.\r\n"}},
+        .calls = kFileCalls,
+        .comparedNames = kAnalyzerFiles,
+        .remarks = {"analyzer: slovarh.txt: reading stopped after line 2 at an end-of-file byte "
+                    "(0x1A), which more than line ends follow; remove the byte to read them"}});
 }
 
 // Several searches at once over a text of some stretches; every step must end as with one.
@@ -319,7 +361,8 @@ TEST(FaultWalk, AnalyzerInParallel) {
                    {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
                    {"in.txt", text}},
         .calls = kFileCalls,
-        .oneJob = {"--jobs=1", "in.txt", "out.txt"}});
+        .oneJob = {"--jobs=1", "in.txt", "out.txt"},
+        .comparedNames = kAnalyzerFiles});
 }
 
 // Three blocks of conversion (of a quarter mebibyte), the debug display and its wait for Enter,

@@ -273,7 +273,7 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
          std::filesystem::create_directory(dir.PathOf("locked"));
          lock(dir, "locked", 0555);
        },
-       "Runtime error 005 at 1002:0020.\r\n",
+       kLoaded + "Runtime error 005 at 1002:0020.\r\n",
        5,
        nullptr,
        "analyzer: locked/out.txt: Permission denied\n"},

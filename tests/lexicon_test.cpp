@@ -84,6 +84,35 @@ TEST(ReadLexicon, LinesOutsideTheFormatStopWithTheirNumber) {
   EXPECT_EQ(StopMessage(many + "x\r\n"), "slovarh.txt: stroka 100001 - net 3 polej !!!");
 }
 
+// A 0x1A ends the text; whether more than line ends follow it is told, with the lines before it.
+TEST(ReadLexicon, TellsWhetherAnEndOfFileByteCutTheFileShort) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool cutShort;
+    int linesRead;
+  };
+  const Case cases[] = {
+      {"no 0x1A", "a s n\r\nb s m", false, 2},
+      {"a 0x1A at the end", "a s n\r\n\x1a", false, 1},
+      {"line ends after the 0x1A", "a s n\r\n\x1a\r\n\n\r", false, 1},
+      {"entries after the 0x1A",
+       "a s n\r\n\x1a"
+       "b s m\r\n",
+       true, 1},
+      {"a 0x1A inside a line", "a s n\x1a\r\nb", true, 1},
+      {"blank lines count", "a s n\r\n\r\n\x1a.", true, 2},
+      {"a 0x1A first", "\x1a a s n", true, 0},
+  };
+  for (const Case& c : cases) {
+    auto lexicon = std::make_unique<Lexicon>();
+    common::MemorySource file(c.bytes);
+    const analyzer::DataEnd end = analyzer::ReadLexicon(file, *lexicon);
+    EXPECT_EQ(end.cutShort, c.cutShort) << c.name;
+    EXPECT_EQ(end.linesRead, c.linesRead) << c.name;
+  }
+}
+
 TEST(SortLexicon, LeavesTheExchangeOrder) {
   // Equal words do not keep the order of the file: B s is carried past B v.
   auto lexicon = Read("B s one\r\nB v two\r\nA x three\r\n");

@@ -49,12 +49,22 @@ TEST(LineReader, CutsLinesAsTheTextFilesWant) {
   for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.bytes;
 }
 
-TEST(LineReader, DropsCharactersAfterThe255th) {
+TEST(LineReader, DropsCharactersAfterThe255thAndCountsThem) {
   const std::string longLine = std::string(255, 'a') + std::string(45, 'b');
   const auto lines = ReadAllLines(longLine + "\r\nnext\r\n");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(255, 'a'));
   EXPECT_EQ(lines[1], "next");
+
+  // The length counts every character of the line, the dropped ones too.
+  const std::string huge = std::string(1 << 20, 'c');
+  const std::string bytes = huge + "\r\n" + longLine;
+  common::MemorySource source(bytes);
+  common::LineReader reader(source);
+  common::TextLine line;
+  EXPECT_EQ(reader.ReadLine(line), huge.size());
+  EXPECT_EQ(reader.ReadLine(line), longLine.size());
+  EXPECT_EQ(reader.ReadLine(line), 0u);
 }
 
 }  // namespace

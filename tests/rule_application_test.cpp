@@ -24,9 +24,7 @@ Applied ApplyRule(const std::string& ruleLine, const char* word,
                   const char* signature = "x.........") {
   auto book = std::make_unique<RuleBook>();
   common::MemorySource file(ruleLine);
-  common::MemorySink ignored;
-  common::TextSink listing(ignored, false);
-  analyzer::ReadRuleBook(file, *book, false, listing);
+  analyzer::ReadRuleBook(file, *book);
   const analyzer::Rule& rule = book->rules[1];
   const WordForm form{analyzer::Word(word), analyzer::Signature(signature)};
   auto index = std::make_unique<analyzer::RuleIndex>();
@@ -100,6 +98,11 @@ TEST(Apply, AnUnknownProcedureStopsWhenTheRuleFirstMatches) {
   EXPECT_EQ(StopMessage("x......... * s......... * PROC", "dom"),
             "apply: neizw. procedura i=1 /PROC/ !!!");
   EXPECT_EQ(ApplyRule("x......... *ami s......... * PROC", "dom").derived, "none");
+  // Standard error says which rule and what to write instead.
+  EXPECT_EQ(
+      testing_support::StopOf([] { ApplyRule("x......... * s......... * P", "dom"); }).explanation,
+      "pravila.txt: rule 1 names a procedure other than \".\", the only one there is; write "
+      "\".\" as its fifth field");
 }
 
 }  // namespace

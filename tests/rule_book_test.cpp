@@ -19,9 +19,10 @@ struct Loaded {
 Loaded Read(const std::string& bytes, bool debugMode = true) {
   Loaded loaded;
   common::MemorySource file(bytes);
+  analyzer::ReadRuleBook(file, *loaded.book);
   common::MemorySink outfile;
   common::TextSink listing(outfile, false);
-  analyzer::ReadRuleBook(file, *loaded.book, debugMode, listing);
+  if (debugMode) analyzer::ListRuleBook(*loaded.book, listing);
   loaded.listing = outfile.Bytes();
   return loaded;
 }

@@ -199,33 +199,51 @@ TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
   EXPECT_EQ(counted.console, "n_slov=0\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n1\r\n1001\r\n");
 }
 
-TEST(Utf8Analysis, ACharacterCp866LacksInTheDataStopsWithItsLine) {
+TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
   struct Case {
     const char* name;
-    std::string dictionary, rules, console;
+    std::string dictionary, rules, console, errors;
   };
   const std::string loaded = "n_slov=1\r\nOtsortir. slovarh.\r\n";
+  const std::string lacks =
+      ", a character CP866 lacks; the data may hold only characters of CP866\n";
+  const std::string notUtf8 = "); save the file as UTF-8, or run without --utf8 if it is CP866\n";
   const Case cases[] = {
       {"in the dictionary, CR LF", "кот x cat\r\nкит x €\r\n", "",
-       "slovarh.txt: stroka 2 - ne CP866 !!!\r\n"},
+       "slovarh.txt: stroka 2 - ne CP866 !!!\r\n", "slovarh.txt: line 2 holds U+20AC" + lacks},
       {"LF and CR line ends", "а x 1\nб x 2\rв x 3\n\xff x\n", "",
-       "slovarh.txt: stroka 4 - ne CP866 !!!\r\n"},
-      {"a byte order mark", "\xef\xbb\xbfкот x cat\r\n", "",
-       "slovarh.txt: stroka 1 - ne CP866 !!!\r\n"},
+       "slovarh.txt: stroka 4 - ne UTF-8 !!!\r\n",
+       "slovarh.txt: line 4 holds a byte that is not UTF-8 (0xFF" + notUtf8},
+      {"a byte order mark at the start is passed over", "\xef\xbb\xbfкот x cat\r\n", "",
+       loaded + "n_pravil=0\r\n", ""},
+      {"a byte order mark further on is a character CP866 lacks",
+       "кот x cat\r\n\xef\xbb\xbfкит x whale\r\n", "", "slovarh.txt: stroka 2 - ne CP866 !!!\r\n",
+       "slovarh.txt: line 2 holds U+FEFF" + lacks},
       {"a dictionary cut inside a character", "кот x cat\xd0", "",
-       "slovarh.txt: stroka 1 - ne CP866 !!!\r\n"},
+       "slovarh.txt: stroka 1 - ne UTF-8 !!!\r\n",
+       "slovarh.txt: line 1 holds a byte that is not UTF-8 (0xD0" + notUtf8},
+      {"a CP866 dictionary", Cp866("кот x cat\r\n"), "", "slovarh.txt: stroka 1 - ne UTF-8 !!!\r\n",
+       "slovarh.txt: line 1 holds a byte that is not UTF-8 (0xAA" + notUtf8},
       {"in the rules", "кот x cat\r\n", "; rules\r\nx......... *ам s......... * .\r\n; 😀\r\n",
-       loaded + "pravila.txt: stroka 3 - ne CP866 !!!\r\n"},
-      {"nothing is read after 0x1A", "кот x cat\r\n\x1a\xff", "", loaded + "n_pravil=0\r\n"},
+       loaded + "pravila.txt: stroka 3 - ne CP866 !!!\r\n",
+       "pravila.txt: line 3 holds U+1F600" + lacks},
+      {"rules with a byte order mark", "кот x cat\r\n",
+       "\xef\xbb\xbfx......... *ам s......... * .\r\n", loaded + "n_pravil=1\r\n", ""},
+      {"nothing is read after 0x1A, but that something follows is told", "кот x cat\r\n\x1a\xff",
+       "", loaded + "n_pravil=0\r\n",
+       "slovarh.txt: reading stopped after line 1 at an end-of-file byte (0x1A), which more than "
+       "line ends follow; remove the byte to read them\n"},
   };
   for (const Case& c : cases) {
     const analyzer::MemoryOutcome outcome =
         analyzer::AnalyzeInMemory({c.dictionary, c.rules, ""}, {.utf8 = true});
     EXPECT_EQ(outcome.console, c.console) << c.name;
     EXPECT_EQ(outcome.status, c.console.ends_with("!!!\r\n") ? 1 : 0) << c.name;
+    EXPECT_EQ(outcome.errors, c.errors) << c.name;
   }
-  // Read a few bytes at a time, the stop names the same line.
-  const std::string dictionary = "а x 1\nб x 2\r\nв x 3 €\n";
+  // Read a few bytes at a time, the stop names the same line, and the byte order mark is passed
+  // over.
+  const std::string dictionary = "\xef\xbb\xbfа x 1\nб x 2\r\nв x 3 €\n";
   for (size_t chunk = 1; chunk < 6; ++chunk) {
     ChunkedSource file(dictionary, chunk);
     analyzer::Utf8DataFile decoded(file, "slovarh.txt");
@@ -236,6 +254,57 @@ TEST(Utf8Analysis, ACharacterCp866LacksInTheDataStopsWithItsLine) {
     } catch (const common::Stop& stop) {
       EXPECT_EQ(stop.message, "slovarh.txt: stroka 3 - ne CP866 !!!") << chunk;
     }
+    EXPECT_EQ(lexicon.entries[1].word.View(), "\xa0") << chunk;
+  }
+  // Past a 0x1A the bytes are only looked at: a broken one is no stop, line ends alone no text.
+  for (const auto& [after, cutShort] : {std::pair{"\r\n\xd0\n", true}, {"\r\n\n", false}}) {
+    const std::string bytes = "а x 1\r\n\x1a" + std::string(after);
+    for (size_t chunk = 1; chunk < 6; ++chunk) {
+      ChunkedSource file(bytes, chunk);
+      analyzer::Utf8DataFile decoded(file, "slovarh.txt");
+      analyzer::Lexicon lexicon;
+      const analyzer::DataEnd end = analyzer::ReadLexicon(decoded, lexicon);
+      EXPECT_EQ(end.cutShort, cutShort) << chunk;
+      EXPECT_EQ(lexicon.Count(), 1) << chunk;
+    }
+  }
+}
+
+// An input plainly in the other encoding than the one the run reads gets a line on standard
+// error; the run goes on as it is.
+TEST(Utf8Analysis, AnInputInTheOtherEncodingIsNamed) {
+  struct Case {
+    const char* name;
+    bool utf8;
+    std::string dictionary, rules, text, errors;
+  };
+  const std::string asUtf8 =
+      ": looks like UTF-8; give --utf8 to read the data files and infile as UTF-8\n";
+  const std::string cp866Text = Cp866("Мама мыла раму.\r\n");
+  const std::string utf8Text = "Мама мыла раму.\r\n";
+  const Case cases[] = {
+      {"a CP866 text read as UTF-8", true, "", "", cp866Text,
+       "infile: looks like CP866 text; drop --utf8\n"},
+      {"a UTF-8 text with a stray byte", true, "", "", utf8Text + "\xa0", ""},
+      {"a UTF-8 text with as many stray CP866 letters as letters", true, "", "",
+       "мама" + Cp866("мама"), ""},
+      {"an ASCII text in UTF-8", true, "", "", "\xff abc", ""},
+      {"CP866 letters past the first 64 KiB", true, "", "", std::string(1 << 16, '.') + cp866Text,
+       ""},
+      {"UTF-8 data read as CP866", false, "мама x mother\r\n", "x......... *s x......... * .\r\n",
+       "", "slovarh.txt" + asUtf8},
+      {"UTF-8 rules read as CP866", false, "", "; мн. число\r\n", "", "pravila.txt" + asUtf8},
+      {"UTF-8 data and text", false, "\xef\xbb\xbfмама x mother\r\n", "", utf8Text,
+       "slovarh.txt" + asUtf8 +
+           "infile: looks like UTF-8 text; give --utf8 before infile to read it so\n"},
+      {"CP866 data", false, Cp866("мама x mother\r\n"), Cp866("; мн. число\r\n"), cp866Text, ""},
+  };
+  for (const Case& c : cases) {
+    const analyzer::MemoryInputs inputs{c.dictionary, c.rules, c.text};
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(inputs, {.utf8 = c.utf8});
+    EXPECT_EQ(outcome.status, 0) << c.name;
+    EXPECT_TRUE(outcome.reported) << c.name;
+    EXPECT_EQ(outcome.errors, c.errors) << c.name;
   }
 }
 

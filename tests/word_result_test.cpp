@@ -123,8 +123,7 @@ class WordResultTest : public testing::Test {
     common::MemorySource dictionary(kDictionary), rules(kRules);
     analyzer::ReadLexicon(dictionary, *lexicon_);
     analyzer::SortLexicon(*lexicon_);
-    common::TextSink listing(ignored_, false);
-    analyzer::ReadRuleBook(rules, *book_, false, listing);
+    analyzer::ReadRuleBook(rules, *book_);
     tables_ = std::make_unique<analyzer::SearchTables>(*lexicon_, *book_);
     search_ = std::make_unique<analyzer::WordLevelSearch>(
         *tables_, analyzer::SearchOptions{.debugMode = true, .cacheSlots = 1024, .run = CountedRun},
