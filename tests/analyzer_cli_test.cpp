@@ -51,8 +51,8 @@ TEST_F(AnalyzerCli, CopiesNonLettersAndReplacesEveryWordByItsBlock) {
   const Case cases[] = {
       {"two words and a line end", Cp866("мама мыла\r\n"),
        Cp866("мама") + kHeaderEnd + Cp866(" мыла") + kHeaderEnd + "\r\n"},
-      {"capitals lower-cased, capital Yo kept", Cp866("МАМА Ёж\n"),
-       Cp866("мама") + kHeaderEnd + " \xf0" + Cp866("ж") + kHeaderEnd + "\n"},
+      {"capitals lower-cased, capital Yo too", Cp866("МАМА Ёж\n"),
+       Cp866("мама") + kHeaderEnd + Cp866(" ёж") + kHeaderEnd + "\n"},
       {"hyphen, digits and Latin end words", Cp866("северо-запад7x"),
        Cp866("северо") + kHeaderEnd + "-" + Cp866("запад") + kHeaderEnd + "7x"},
       {"box drawing, high bytes and 0x1A are non-letters",

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "agreement.h"
 #include "cp866.h"
 #include "memory_analysis.h"
 
@@ -123,6 +124,27 @@ TEST(AnalyzerSearch, AYoVariantFindsItsEntry) {
   EXPECT_EQ(outcome.outfile, Header("елка") + Line(" -+++-   0 ёлка x......... fir") + "," +
                                  Header(" лес") + Line(" -+++-   0 лес x......... forest") + "!");
   EXPECT_EQ(outcome.report, ReportLine("ёлка x fir", 1, 1) + ReportLine("лес x forest", 2, 1));
+}
+
+// The text's capitals are lower-cased, Ё to ё like every other; the dictionary is read as it
+// stands, and a word with ё gets no е-variants, so the capital entry is reached by nothing.
+TEST(AnalyzerSearch, CapitalYoIsLowerCasedLikeEveryCapital) {
+  const std::string dictionary = "ёлка x fir\r\nёжик x hedgehog\r\nещё x more\r\nЁлё x capital\r\n";
+  const std::string text = "ЁЛКА, Ёжик, ЕЩЁ Ёле.";
+  const Outcome outcome = Analyze(dictionary, "", text);
+  EXPECT_EQ(outcome.outfile, Header("ёлка") + Line(" -+++-   0 ёлка x......... fir") + "," +
+                                 Header(" ёжик") + Line(" -+++-   0 ёжик x......... hedgehog") +
+                                 "," + Header(" ещё") + Line(" -+++-   0 ещё x......... more") +
+                                 Header(" ёле") + ".");
+  EXPECT_EQ(outcome.report, ReportLine("ёлка x fir", 1, 1) + ReportLine("ёжик x hedgehog", 2, 1) +
+                                ReportLine("ещё x more", 3, 1) + ReportLine("Ёлё x capital", 4, 0));
+  // The same in UTF-8 and with several searches, in debug mode.
+  const std::string cp866Dictionary = Cp866(dictionary);
+  const std::string cp866Text = Cp866(text);
+  EXPECT_EQ(reference::RunUnderEverySetting(
+                {.inputs = {cp866Dictionary, "", cp866Text}, .debugMode = true})
+                .disagreement,
+            "");
 }
 
 TEST(AnalyzerSearch, RuleNumbersFillThreeColumnsAndWiderOnesAreWrittenWhole) {
