@@ -59,7 +59,11 @@ class Worker {
       TextScanner scanner(text_, console_, search_, utf8_, stretch.count);
       scanner.ResumeWord(stretch.wordSoFar);
       scanner.Feed(stretch.text);
-      if (!stretch.endsInFailure) scanner.Finish();
+      if (stretch.endsText) {
+        scanner.Finish();
+      } else if (!stretch.endsInFailure) {
+        scanner.EndOnWholeCharacter();
+      }
     } catch (const common::Stop& stop) {
       task.stop = stop;
     } catch (...) {

@@ -58,10 +58,41 @@ TEST_F(AnalyzerCli, CopiesNonLettersAndReplacesEveryWordByItsBlock) {
       {"box drawing, high bytes and 0x1A are non-letters",
        Cp866("а") + "\xb0\xdf\xf2\xff\x1a" + Cp866("б "),
        Cp866("а") + kHeaderEnd + "\xb0\xdf\xf2\xff\x1a" + Cp866("б") + kHeaderEnd + " "},
-      {"a word at the very end is dropped", Cp866("один два"), Cp866("один") + kHeaderEnd + " "},
+      {"a word at the very end is analyzed too", Cp866("один два"),
+       Cp866("один") + kHeaderEnd + " " + Cp866("два") + kHeaderEnd},
       {"empty input", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(AnalyzeText(c.text), c.outfile) << c.name;
+}
+
+// A text that ends inside a word: the word's block ends outfile and its hit counts, with one
+// search and with several, whose last stretch carries the word on, and in UTF-8.
+TEST_F(AnalyzerCli, TheLastWordOfTheTextIsAnalyzed) {
+  std::string text;
+  while (text.size() < 70000) text += Cp866("мама ");
+  text += Cp866("папа");
+  const std::string dictionary = Cp866("мама x mother\r\nпапа x father\r\n");
+  const std::string lastBlock =
+      Cp866("папа") + kHeaderEnd + Cp866(" -+++-   0 папа x......... father\r\n");
+  const std::string report = Cp866("мама x mother") + std::string(32, ' ') + "    1 14000\r\n" +
+                             Cp866("папа x father") + std::string(32, ' ') + "    2     1\r\n";
+  for (const auto& options : {std::vector<std::string>{"--jobs=1"},
+                              {"--jobs=3"},
+                              {"--utf8", "--jobs=1"},
+                              {"--utf8", "--jobs=3"}}) {
+    const bool utf8 = options.front() == "--utf8";
+    const auto inCodePage = [&](const std::string& cp866) {
+      return utf8 ? common::Utf8String(cp866) : cp866;
+    };
+    dir.Write("slovarh.txt", inCodePage(dictionary));
+    dir.Write("in.txt", inCodePage(text));
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"in.txt", "out.txt"});
+    EXPECT_EQ(Analyze(arguments).status, 0);
+    EXPECT_TRUE(dir.Read("out.txt").ends_with(Cp866(" ") + inCodePage(lastBlock)))
+        << options.back();
+    EXPECT_EQ(dir.Read("protokol.txt"), inCodePage(report)) << options.back();
+  }
 }
 
 TEST_F(AnalyzerCli, LongWordsKeepTheirFirst255Letters) {
