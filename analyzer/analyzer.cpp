@@ -69,7 +69,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   const CommandLine line = ReadCommandLine(arguments);
   RefuseClashingOutfile(line.infile, line.outfile);
   const AnalysisSettings settings{
-      .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs};
+      .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs, .maxForms = line.maxForms};
   const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);
   Analyze(*files, console, settings);
 }

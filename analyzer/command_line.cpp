@@ -10,25 +10,26 @@ namespace analyzer {
 
 namespace {
 
-// "--jobs=N" with N a whole number from 1.
-bool ReadJobs(std::string_view word, int& jobs) {
-  constexpr std::string_view kJobs = "--jobs=";
-  if (!word.starts_with(kJobs)) return false;
-  const std::string_view value = word.substr(kJobs.size());
-  int number = 0;
+// "<name>N" with N a whole number from 1, as "--jobs=N" and "--max-forms=N".
+template <typename Number>
+bool ReadCount(std::string_view word, std::string_view name, Number& count) {
+  if (!word.starts_with(name)) return false;
+  const std::string_view value = word.substr(name.size());
+  Number number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (value.empty() || value.front() == '-' || error != std::errc() ||
       end != value.data() + value.size() || number < 1) {
     return false;
   }
-  jobs = number;
+  count = number;
   return true;
 }
 
 void ReadOption(std::string_view word, CommandLine& line) {
   if (word == "--utf8") {
     line.utf8 = true;
-  } else if (!ReadJobs(word, line.jobs)) {
+  } else if (!ReadCount(word, "--jobs=", line.jobs) &&
+             !ReadCount(word, "--max-forms=", line.maxForms)) {
     common::OrderlyStop("neizw. opcija " + std::string(word) + " !!!");
   }
 }

@@ -95,6 +95,25 @@ TEST_F(AnalyzerCli, TheLastWordOfTheTextIsAnalyzed) {
   }
 }
 
+// Three rules that each add a letter would search the one-letter word's forms for ever; the
+// bound ends its search, which keeps its block, and the text goes on, with one search and several.
+TEST_F(AnalyzerCli, ABoundOnTheFormsEndsAWordsEndlessSearch) {
+  dir.Write("slovarh.txt", Cp866("кот x cat\r\n"));
+  dir.Write("pravila.txt", Cp866("x......... * x......... *а .\r\nx......... * x......... *б .\r\n"
+                                 "x......... * x......... *в .\r\n"));
+  dir.Write("in.txt", Cp866("м кот"));
+  for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
+    const ProgramResult run = Analyze({jobs, "--max-forms=2000", "in.txt", "out.txt"});
+    EXPECT_EQ(run.status, 0);
+    // Each word's search ends at the bound, after the warnings of the cycles it met.
+    const size_t first = run.output.find(Cp866("\r\nderive: predel 2000 form, slovo /м/ !!!\r\n"));
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_TRUE(run.output.ends_with(Cp866("\r\nderive: predel 2000 form, slovo /кот/ !!!\r\n")));
+    EXPECT_EQ(dir.Read("out.txt"), Cp866("м") + kHeaderEnd + " " + Cp866("кот") + kHeaderEnd +
+                                       Cp866(" -+++-   0 кот x......... cat\r\n"));
+  }
+}
+
 TEST_F(AnalyzerCli, LongWordsKeepTheirFirst255Letters) {
   const std::string letters(300, '\xa0');
   EXPECT_EQ(AnalyzeText(letters + "."), std::string(255, '\xa0') + kHeaderEnd + ".");
@@ -162,7 +181,10 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
       "  --utf8    infile, slovarh.txt and pravila.txt are UTF-8; outfile, protokol.txt and the\r\n"
       "            console are written in UTF-8\r\n"
       "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
-      "            processor the program may use)\r\n";
+      "            processor the program may use)\r\n"
+      "  --max-forms=N\r\n"
+      "            end a word's search where it has searched N forms (N from 1; without it,\r\n"
+      "            1000000)\r\n";
   dir.Write("in.txt", Cp866("кот."));
   struct Case {
     std::vector<std::string> arguments;
@@ -184,7 +206,15 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
       {{"--jobs", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs !!!\r\n"},
       {{"--jobs=2x", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=2x !!!\r\n"},
       {{"--jobs=99999999999", "in.txt", "out.txt"}, 1, "neizw. opcija --jobs=99999999999 !!!\r\n"},
+      {{"--max-forms=0", "in.txt", "out.txt"}, 1, "neizw. opcija --max-forms=0 !!!\r\n"},
+      {{"--max-forms=", "in.txt", "out.txt"}, 1, "neizw. opcija --max-forms= !!!\r\n"},
+      {{"--max-forms=99999999999999999999", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --max-forms=99999999999999999999 !!!\r\n"},
       {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"}, 0, kEmptyDataLines + "1\r\n"},
+      {{"--max-forms=1", "--max-forms=9999999999", "in.txt", "out.txt"},
+       0,
+       kEmptyDataLines + "1\r\n"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.PathOf("out.txt"));
