@@ -7,12 +7,12 @@
 // makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
 // only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
 // (MakeTemporaryFile included), read (ReadAt included), write (Truncate included), close, stat
-// (FileStatus and ResolvePath included), chmod, sync and rename. Each failure so made is told on
-// standard error as "fault: <call> <n> <fd or path>". Without the variable each call costs one test
-// of a flag that never changes. The rest are not kinds of the hook: ChangeOwner's failure is passed
-// over by design, Unlink is only called where a failure is already being handled, and the others
-// ask about the process (its directory, its program, its console, the machine's processors and
-// memory, the time) or set up its signals.
+// (FileStatus and ResolvePath included), chmod, sync, rename and thread (StartThread). Each failure
+// so made is told on standard error as "fault: <call> <n> <fd or path>", a thread's as "new".
+// Without the variable each call costs one test of a flag that never changes. The rest are not
+// kinds of the hook: ChangeOwner's failure is passed over by design, Unlink is only called where a
+// failure is already being handled, and the others ask about the process (its directory, its
+// program, its console, the machine's processors and memory, the time) or set up its signals.
 #pragma once
 
 #include <signal.h>
@@ -20,6 +20,8 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
+#include <thread>
 
 namespace common::sys {
 
@@ -60,6 +62,10 @@ int UsableProcessors();
 size_t PhysicalMemory();
 // The system's date and time now, in the local time zone; false on failure.
 bool LocalTime(std::tm* into);
+
+// Starts `thread` running `body`; false, with errno set, when the system cannot start one (too
+// many threads, or no memory for its stack).
+bool StartThread(std::thread& thread, std::function<void()> body);
 
 int SetSignalAction(int signal, const struct sigaction* action, struct sigaction* previous);
 // Changes which signals wait until they are let through again (how: SIG_BLOCK, SIG_SETMASK...).

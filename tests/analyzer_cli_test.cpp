@@ -367,6 +367,80 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
   }
 }
 
+// Threads that do not start, through the system-call seam: the searches that started, or the
+// main thread alone, write what one search writes.
+TEST_F(AnalyzerCli, SearchesWhoseThreadsDoNotStartAreDoneWithout) {
+  dir.Write("slovarh.txt", Cp866("кот s cat\r\nкошка x she-cat\r\n"));
+  dir.Write("pravila.txt", Cp866("x......... *а s......... * .\r\n"));
+  std::string text;
+  while (text.size() < 400000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  dir.Write("in.txt", text);
+  ProgramRun run;
+  run.directory = dir.Path();
+  run.arguments = {"--jobs=1", "in.txt", "out.txt", "/otlad"};
+  const ProgramResult alone = Execute(ANALYZER_PATH, run);
+  ASSERT_EQ(alone.status, 0);
+  const std::string outfile = dir.Read("out.txt"), report = dir.Read("protokol.txt");
+
+  struct Case {
+    const char* name;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"no thread starts", "thread:1+:11"},
+      {"one starts", "thread:2:11"},
+      {"two start", "thread:3+:11"},
+  };
+  run.arguments = {"--jobs=8", "in.txt", "out.txt", "/otlad"};
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.PathOf("out.txt"));
+    std::filesystem::remove(dir.PathOf("protokol.txt"));
+    run.environment = {{"CPTOOLS_FAULT", c.fault}};
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.errors, "fault: thread " + c.fault.substr(7, 1) + " new\n") << c.name;
+    EXPECT_TRUE(result.output == alone.output) << c.name;
+    EXPECT_TRUE(dir.Read("out.txt") == outfile) << c.name;
+    EXPECT_EQ(dir.Read("protokol.txt"), report) << c.name;
+  }
+}
+
+// Under a limit on the address space, eight searches start as far as their stacks fit; the run
+// then writes what one search writes, or, where the searches that started leave too little for
+// their work, ends in the memory stop. It never crashes.
+TEST_F(AnalyzerCli, SearchesInATightAddressSpaceEndWell) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limits leave";
+#endif
+  dir.Write("slovarh.txt", Cp866("кот s cat\r\nкошка x she-cat\r\n"));
+  dir.Write("pravila.txt", Cp866("x......... *а s......... * .\r\n"));
+  std::string text;
+  while (text.size() < 400000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  dir.Write("in.txt", text);
+  ProgramRun run;
+  run.directory = dir.Path();
+  run.arguments = {"--jobs=1", "in.txt", "out.txt"};
+  const ProgramResult alone = Execute(ANALYZER_PATH, run);
+  ASSERT_EQ(alone.status, 0);
+  const std::string outfile = dir.Read("out.txt");
+
+  int finished = 0;
+  run.arguments = {"--jobs=8", "in.txt", "out.txt"};
+  for (size_t mebibytes = 30; mebibytes <= 120; mebibytes += 6) {
+    run.addressSpaceLimit = mebibytes << 20;
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    if (result.status == 203) {
+      EXPECT_EQ(result.errors, "analyzer: not enough memory to analyze the text\n") << mebibytes;
+      continue;
+    }
+    ++finished;
+    EXPECT_EQ(result.status, 0) << mebibytes << " MiB: " << result.errors;
+    EXPECT_TRUE(result.output == alone.output) << mebibytes;
+    EXPECT_TRUE(dir.Read("out.txt") == outfile) << mebibytes;
+  }
+  EXPECT_GT(finished, 0);
+}
+
 TEST_F(AnalyzerCli, AnOutfileThatIsAnInputStopsBeforeAnythingIsCreated) {
   const std::string text = Cp866("текст\r\n");
   dir.Write("in.txt", text);
