@@ -107,8 +107,7 @@ void NoteEncodings(AnalysisFiles& files, common::ByteSource& dictionary, common:
 // More searches than this gain nothing on any machine: the writing out is the limit.
 constexpr int kMostJobs = 64;
 
-int JobsFor(const AnalysisSettings& settings, const TrialSettings& trial) {
-  if (trial.stepBudget >= 0) return 1;
+int JobsFor(const AnalysisSettings& settings) {
   const int jobs = settings.jobs > 0 ? settings.jobs : common::sys::UsableProcessors();
   return std::clamp(jobs, 1, kMostJobs);
 }
@@ -116,13 +115,12 @@ int JobsFor(const AnalysisSettings& settings, const TrialSettings& trial) {
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
                  const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings,
                  const TrialSettings& trial) {
-  const int jobs = JobsFor(settings, trial);
-  const bool keepsRuns = trial.keepsRuns && trial.stepBudget < 0;
+  const int jobs = JobsFor(settings);
   const SearchOptions options{
       .debugMode = settings.debugMode,
       .utf8 = settings.utf8,
-      .cacheSlots = keepsRuns ? RunCache::SlotsFor(lexicon.Count() / jobs) : 0,
-      .stepBudget = trial.stepBudget,
+      .cacheSlots = trial.keepsRuns ? RunCache::SlotsFor(lexicon.Count() / jobs) : 0,
+      .maxForms = settings.maxForms,
       .run = trial.run};
   if (jobs > 1) {
     AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes);

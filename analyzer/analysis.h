@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "byte_stream.h"
 #include "search_setup.h"
@@ -36,6 +37,8 @@ struct AnalysisSettings {
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
   // may use.
   int jobs = 1;
+  // The forms one word's search may search, from 1; where one more is due, it ends.
+  int64_t maxForms = kDefaultMaxForms;
 };
 
 // What tests and fuzzers may set beyond the program's settings, to prove the searches against
@@ -43,12 +46,8 @@ struct AnalysisSettings {
 struct TrialSettings {
   // How a run finds a form's entry and the rules to try on it.
   SearchRun run = IndexedRun;
-  // Whether runs are kept to be given again; never under a step budget, so that every way of
-  // searching spends it alike.
+  // Whether runs are kept to be given again.
   bool keepsRuns = true;
-  // The analysis stops with kStepBudgetMessage once this many forms were searched; negative: no
-  // budget. Under a budget there is one search.
-  int64_t stepBudget = -1;
   // How much of the text waits before it is cut into a stretch for one of several searches.
   size_t stretchBytes = size_t{1} << 16;
 };

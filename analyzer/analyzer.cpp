@@ -99,7 +99,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   const CommandLine line = ReadCommandLine(arguments);
   RefuseClashingFiles(line.infile, line.outfile);
   const AnalysisSettings settings{
-      .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs};
+      .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs, .maxForms = line.maxForms};
   const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);
   Analyze(*files, console, settings);
 }

@@ -34,10 +34,13 @@ void ReadWholeNumberFrom1(std::string_view word, std::string_view name, std::str
 
 void ReadOption(std::string_view word, CommandLine& line) {
   constexpr std::string_view kJobs = "--jobs=";
+  constexpr std::string_view kMaxForms = "--max-forms=";
   if (word == "--utf8") {
     line.utf8 = true;
   } else if (word.starts_with(kJobs)) {
     ReadWholeNumberFrom1(word, kJobs, "the number of jobs", line.jobs);
+  } else if (word.starts_with(kMaxForms)) {
+    ReadWholeNumberFrom1(word, kMaxForms, "the bound on a word's forms", line.maxForms);
   } else {
     RefuseOption(word, "there is no such option; analyzer --help lists them");
   }

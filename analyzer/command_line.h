@@ -2,9 +2,11 @@
 // infile, outfile and any third word, which switches the debug mode on.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "arguments.h"
+#include "search_setup.h"
 
 namespace analyzer {
 
@@ -14,13 +16,17 @@ inline constexpr std::string_view kOptionsHelp =
     "  --utf8    infile, slovarh.txt and pravila.txt are UTF-8; outfile, protokol.txt and the\r\n"
     "            console are written in UTF-8\r\n"
     "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
-    "            processor the program may use)";
+    "            processor the program may use)\r\n"
+    "  --max-forms=N\r\n"
+    "            end a word's search where it has searched N forms (N from 1; without it,\r\n"
+    "            1000000)";
 
 struct CommandLine {
   std::string_view infile, outfile;
   bool debugMode = false;
   bool utf8 = false;
   int jobs = 0;  // 0: one for every processor the program may use
+  int64_t maxForms = kDefaultMaxForms;
 };
 
 // Stops with the help text (status 0) for a single help word, with the usage text for a wrong

@@ -1,9 +1,5 @@
 #include "derivation.h"
 
-#include <limits>
-
-#include "stops.h"
-
 namespace analyzer {
 
 namespace {
@@ -18,11 +14,12 @@ void IndexedRun(Derivation& search, const WordForm& form, ReachedEntries& reache
   search.Run(search.Tables(), form, reached);
 }
 
-Derivation::Derivation(const SearchTables& tables, bool debugMode, int64_t stepBudget,
+Derivation::Derivation(const SearchTables& tables, bool debugMode, int64_t maxForms,
                        common::TextSink& outfile, common::TextSink& console)
     : tables_(tables),
       debugMode_(debugMode),
-      stepsLeft_(stepBudget < 0 ? std::numeric_limits<int64_t>::max() : stepBudget),
+      maxForms_(maxForms),
+      formsLeft_(maxForms),
       outfile_(outfile),
       console_(console) {}
 

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string_view>
 
 #include "cp866_utf8.h"
 #include "matcher.h"
@@ -15,19 +14,16 @@
 #include "rule_application.h"
 #include "search_setup.h"
 #include "seen_entries.h"
-#include "stops.h"
 #include "trace.h"
 #include "word_result.h"
 
 namespace analyzer {
 
-// The stop of a search whose step budget is spent.
-inline constexpr std::string_view kStepBudgetMessage = "derive: step budget spent";
-
 class Derivation {
  public:
-  // Trace lines go to outfile, warnings to the console. A negative step budget is none.
-  Derivation(const SearchTables& tables, bool debugMode, int64_t stepBudget,
+  // Trace lines go to outfile, warnings to the console; a word's runs search at most maxForms
+  // forms (from 1) together.
+  Derivation(const SearchTables& tables, bool debugMode, int64_t maxForms,
              common::TextSink& outfile, common::TextSink& console);
 
   const SearchTables& Tables() const { return tables_; }
@@ -44,6 +40,15 @@ class Derivation {
     Derive(ways, form, 0);
   }
 
+  // A new word: its runs may search maxForms forms in all. When one more form is due once they
+  // are spent, the run ends at once by throwing BoundReached.
+  void BeginWord() { formsLeft_ = maxForms_; }
+  int64_t MaxForms() const { return maxForms_; }
+  int64_t FormsLeft() const { return formsLeft_; }
+  // A run given again in place of a search takes its forms from the word's, as the search would.
+  void Spend(int64_t forms) { formsLeft_ -= forms; }
+  struct BoundReached {};
+
   // Once the flag is set, the search gives up at the next form it reaches by throwing Abandoned:
   // for a search whose work is no longer wanted, as one of several after the run has stopped.
   void AbandonWhen(const std::atomic<bool>& flag) { abandoned_ = &flag; }
@@ -52,10 +57,11 @@ class Derivation {
  private:
   template <typename Ways>
   void Derive(const Ways& ways, const WordForm& form, int ruleNumber);
-  // Gives up, or stops at a spent budget, before the next form.
+  // Gives up, or ends the word's search at its bound, before the next form; else counts it.
   void Step() {
     if (abandoned_ != nullptr && abandoned_->load(std::memory_order_relaxed)) throw Abandoned();
-    if (stepsLeft_-- == 0) common::OrderlyStop(kStepBudgetMessage);
+    if (formsLeft_ == 0) throw BoundReached();
+    --formsLeft_;
   }
   void Hit(int entry, const WordForm& form, int ruleNumber);
   // Whether the rules of a form are tried; warns on the console when they are not.
@@ -63,7 +69,8 @@ class Derivation {
 
   const SearchTables& tables_;
   const bool debugMode_;
-  int64_t stepsLeft_;  // without a budget, more than any analysis searches
+  const int64_t maxForms_;
+  int64_t formsLeft_;
   const std::atomic<bool>* abandoned_ = nullptr;
   common::TextSink& outfile_;
   common::TextSink& console_;

@@ -11,10 +11,11 @@ constexpr bool IsCyrillicLetter(unsigned char byte) {
   return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xF1);
 }
 
-// А…П become а…п, Р…Я become р…я; every other byte, Ё included, stays as it is.
+// А…П become а…п, Р…Я become р…я and Ё becomes ё; every other byte stays as it is.
 constexpr unsigned char ToLowerCyrillic(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x8F) return byte + 0x20;
   if (byte >= 0x90 && byte <= 0x9F) return byte + 0x50;
+  if (byte == 0xF0) return 0xF1;
   return byte;
 }
 

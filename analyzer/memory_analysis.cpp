@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "analyzer.h"
-#include "derivation.h"
 #include "stops.h"
 #include "text_output.h"
 
@@ -51,11 +50,6 @@ class MemoryFiles final : public AnalysisFiles {
 };
 
 }  // namespace
-
-bool MemoryOutcome::SpentStepBudget() const {
-  return status == common::kFailureStatus &&
-         std::string_view(console).ends_with(std::string(kStepBudgetMessage) + "\r\n");
-}
 
 MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings,
                               const TrialSettings& trial) {

@@ -22,8 +22,6 @@ struct MemoryOutcome {
   std::string errors;  // the lines for standard error
 
   bool operator==(const MemoryOutcome&) const = default;
-  // The analysis ended because the search's step budget was spent.
-  bool SpentStepBudget() const;
 };
 
 MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings& settings,

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "scanner.h"
 #include "stops.h"
 #include "stretch_reader.h"
+#include "system_calls.h"
 #include "word_level_search.h"
 
 namespace analyzer {
@@ -27,7 +29,7 @@ struct Task {
   Recording recording;
   std::vector<int32_t> hits;
   std::optional<common::Stop> stop;
-  std::exception_ptr failure;  // anything else that ended it
+  std::exception_ptr failure;  // anything else that ended it, with the recording in part
   bool done = false;
 
   void Begin() {
@@ -55,21 +57,34 @@ class Worker {
     console_.Into(task.recording);
     hits_.Into(task.hits);
     try {
-      const Stretch& stretch = task.stretch;
-      TextScanner scanner(text_, console_, search_, utf8_, stretch.count);
-      scanner.ResumeWord(stretch.wordSoFar);
-      scanner.Feed(stretch.text);
-      if (!stretch.endsInFailure) scanner.Finish();
-    } catch (const common::Stop& stop) {
-      task.stop = stop;
+      try {
+        Scan(task.stretch);
+      } catch (const common::Stop& stop) {
+        task.stop = stop;
+      }
+      outfile_.Flush();
+      console_.Flush();
     } catch (...) {
+      // A memory that ran out, or a search given up: the recording holds only part of what was
+      // written, and nothing of it may pass to the next stretch.
       task.failure = std::current_exception();
+      outfile_.Forget();
+      console_.Forget();
     }
-    outfile_.Flush();
-    console_.Flush();
   }
 
  private:
+  void Scan(const Stretch& stretch) {
+    TextScanner scanner(text_, console_, search_, utf8_, stretch.count);
+    scanner.ResumeWord(stretch.wordSoFar);
+    scanner.Feed(stretch.text);
+    if (stretch.endsText) {
+      scanner.Finish();
+    } else if (!stretch.endsInFailure) {
+      scanner.EndOnWholeCharacter();
+    }
+  }
+
   const bool utf8_;
   RecordingSink outfile_;
   RecordingSink console_;
@@ -78,14 +93,20 @@ class Worker {
   WordLevelSearch search_;
 };
 
-// The workers, each on a thread of its own, taking the tasks in the order they are given.
+// Up to `jobs` workers, each on a thread of its own, taking the tasks in the order they are given.
+// Workers are made and started as long as the memory and the system let them; when not one
+// starts, a worker does each task as it is given, on the thread that gives it. Every stretch is
+// written out in order whoever searched it, so the bytes are the same.
 class Pool {
  public:
-  explicit Pool(std::vector<std::unique_ptr<Worker>> workers) : workers_(std::move(workers)) {
-    for (auto& worker : workers_) {
-      worker->AbandonWhen(abandoned_);
-      threads_.emplace_back([this, &worker] { Work(*worker); });
+  Pool(const SearchTables& tables, const SearchOptions& options, int jobs) {
+    workers_.reserve(static_cast<size_t>(jobs));
+    threads_.reserve(static_cast<size_t>(jobs));
+    for (int job = 0; job < jobs; ++job) {
+      if (!StartWorker(tables, options)) break;
     }
+    // The worker of the calling thread: a memory that cannot hold it cannot hold the analysis.
+    if (workers_.empty()) workers_.push_back(std::make_unique<Worker>(tables, options));
   }
   // Whatever the searches are still doing is not wanted any more: the analysis has ended, or
   // stopped at a stretch before theirs.
@@ -101,7 +122,15 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
+  // The searches at work: the threads started, or the calling thread alone.
+  size_t Searches() const { return workers_.size(); }
+
   void Submit(Task& task) {
+    if (threads_.empty()) {
+      workers_.front()->Analyze(task);
+      task.done = true;
+      return;
+    }
     {
       const std::lock_guard lock(mutex_);
       queue_.push_back(&task);
@@ -114,6 +143,27 @@ class Pool {
   }
 
  private:
+  // False, with no thread more, when a worker cannot be made or its thread cannot start; a worker
+  // whose thread did not start stays only where it is the first.
+  bool StartWorker(const SearchTables& tables, const SearchOptions& options) {
+    std::unique_ptr<Worker> made;
+    try {
+      made = std::make_unique<Worker>(tables, options);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    Worker& worker = *made;
+    worker.AbandonWhen(abandoned_);
+    workers_.push_back(std::move(made));
+    std::thread thread;
+    if (!common::sys::StartThread(thread, [this, &worker] { Work(worker); })) {
+      if (workers_.size() > 1) workers_.pop_back();
+      return false;
+    }
+    threads_.push_back(std::move(thread));
+    return true;
+  }
+
   void Work(Worker& worker) {
     for (;;) {
       Task* task;
@@ -143,13 +193,13 @@ class Pool {
 };
 
 // Writes what a stretch gave, in the order its search wrote it, counts its hits and makes its
-// stop.
+// stop; a stretch that failed otherwise writes nothing and fails the analysis.
 void WriteOut(const Task& task, common::TextSink& outfile, common::ByteSink& console,
               LexiconHits& hits) {
+  if (task.failure) std::rethrow_exception(task.failure);
   PlayBack(task.recording, outfile.Bytes(), console);
   hits.CountAll(task.hits);
   if (task.stop) throw *task.stop;
-  if (task.failure) std::rethrow_exception(task.failure);
 }
 
 }  // namespace
@@ -158,11 +208,12 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
                        size_t stretchBytes) {
+  // The tasks outlive the pool, whose searches may still work on them when a stop ends the
+  // analysis.
+  std::vector<Task> tasks;
+  Pool pool(tables, options, jobs);
   // Two stretches a search: one it works on, one that waits for it or to be written out.
-  std::vector<Task> tasks(2 * static_cast<size_t>(jobs));
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int job = 0; job < jobs; ++job) workers.push_back(std::make_unique<Worker>(tables, options));
-  Pool pool(std::move(workers));
+  tasks.resize(2 * pool.Searches());
   StretchReader reader(text, options.utf8, stretchBytes);
   LexiconHits hits(lexicon);
   for (size_t read = 0, written = 0;; ++written) {

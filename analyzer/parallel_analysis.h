@@ -3,6 +3,7 @@
 // and to the console, in their order, and the entries it reaches. The stretches are then written
 // out in the text's order, and a stop that ended one is made once everything before it is out:
 // outfile, the console and the hit counters get exactly what one search would have given them.
+// A search whose thread cannot start is done without; with none, the calling thread searches.
 #pragma once
 
 #include <cstddef>

@@ -32,6 +32,8 @@ class RecordingSink final : public common::ByteSink {
   explicit RecordingSink(const RecordingSink* outfile = nullptr);
 
   void Into(Recording& recording) { recording_ = &recording; }
+  // Drops what is buffered, for a recording that is given up.
+  void Forget() { Discard(); }
 
  private:
   size_t Written() const;

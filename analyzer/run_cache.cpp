@@ -48,8 +48,8 @@ const RunRecord* RunCache::Find(const WordForm& form) const {
   return record.Holds(form) ? &record : nullptr;
 }
 
-bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_view console,
-                    const ReachedEntries& reached) {
+bool RunCache::Keep(const WordForm& form, int64_t forms, std::string_view outfile,
+                    std::string_view console, const ReachedEntries& reached) {
   if (outfile.size() > RunRecord::kOutfileBytes || console.size() > RunRecord::kConsoleBytes ||
       reached.Count() > RunRecord::kReached || reached.AllRules().size() > kRuleNumbers) {
     return false;
@@ -66,6 +66,7 @@ bool RunCache::Keep(const WordForm& form, std::string_view outfile, std::string_
   record.consoleLength = static_cast<uint16_t>(console.size());
   std::copy(outfile.begin(), outfile.end(), record.outfile);
   std::copy(console.begin(), console.end(), record.console);
+  record.forms = forms;
   record.reachedCount = static_cast<uint8_t>(reached.Count());
   RulePaths& paths = paths_[slot];
   for (int i = 0; i < reached.Count(); ++i) {

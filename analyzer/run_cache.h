@@ -17,8 +17,8 @@
 
 namespace analyzer {
 
-// What a run did, when it did little enough to be kept: what it wrote and the entries it
-// reached. Plain bytes, so that slots no run has taken are never touched.
+// What a run did, when it did little enough to be kept: what it wrote, the entries it reached
+// and the forms it searched. Plain bytes, so that slots no run has taken are never touched.
 struct RunRecord {
   static constexpr int kOutfileBytes = 448;
   static constexpr int kConsoleBytes = 96;
@@ -29,6 +29,7 @@ struct RunRecord {
   uint8_t wordLength, signatureLength;
   uint16_t outfileLength, consoleLength;
   uint8_t reachedCount;
+  int64_t forms;
   int32_t entries[kReached];
   char outfile[kOutfileBytes];
   char console[kConsoleBytes];
@@ -48,8 +49,9 @@ class RunCache {
   // Starts empty, with a power of two of slots; only the hashes are cleared.
   explicit RunCache(size_t slots);
   const RunRecord* Find(const WordForm& form) const;
-  // Keeps a finished run; returns false, keeping nothing, when it did too much.
-  bool Keep(const WordForm& form, std::string_view outfile, std::string_view console,
+  // Keeps a finished run that searched `forms` forms; returns false, keeping nothing, when it did
+  // too much.
+  bool Keep(const WordForm& form, int64_t forms, std::string_view outfile, std::string_view console,
             const ReachedEntries& reached);
   // The entries a record found here reached, with the rules that led to each, as the run
   // reached them.

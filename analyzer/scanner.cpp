@@ -138,12 +138,17 @@ void TextScanner::ScanWholeCharacters(std::string_view bytes) {
   }
 }
 
-void TextScanner::Finish() {
+void TextScanner::EndOnWholeCharacter() {
   // Nothing follows a character cut short: its bytes are outside a character, each counted and
   // copied.
   const std::vector<char> cut = std::move(staged_);
   staged_.clear();
   ScanWholeCharacters({cut.data(), cut.size()});
+}
+
+void TextScanner::Finish() {
+  EndOnWholeCharacter();
+  if (!word_.IsEmpty()) AnalyzeWord(word_, outfile_, search_);
 }
 
 void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,

@@ -28,8 +28,11 @@ class TextScanner {
   void ResumeWord(std::string_view letters);
   // The next bytes of the text. A UTF-8 character that they cut short waits for the next piece.
   void Feed(std::string_view bytes);
-  // At the end of the text a character cut short is bytes outside a character; a word still
-  // open is dropped, unanalyzed.
+  // The bytes fed so far end on a whole character: a UTF-8 character they seem to cut short is
+  // bytes outside a character.
+  void EndOnWholeCharacter();
+  // The text ends: a character cut short is bytes outside a character, and a word still open is
+  // analyzed like every other.
   void Finish();
 
  private:

@@ -57,6 +57,9 @@ using SearchRun = void (*)(Derivation& search, const WordForm& form, ReachedEntr
 // The run through the indexes of the search tables: the program's own.
 void IndexedRun(Derivation& search, const WordForm& form, ReachedEntries& reached);
 
+// The bound on the forms of one word's search that the program keeps unless told otherwise.
+inline constexpr int64_t kDefaultMaxForms = 1000000;
+
 struct SearchOptions {
   // Debug mode adds the trace lines of repeated hits and misses.
   bool debugMode = false;
@@ -64,9 +67,8 @@ struct SearchOptions {
   bool utf8 = false;
   // How many runs each search keeps to give again; 0 keeps none.
   size_t cacheSlots = 0;
-  // For tests and fuzzing: the analysis stops with kStepBudgetMessage once this many forms were
-  // searched; negative: no budget.
-  int64_t stepBudget = -1;
+  // The forms one word's search may search, from 1.
+  int64_t maxForms = kDefaultMaxForms;
   SearchRun run = IndexedRun;
 };
 

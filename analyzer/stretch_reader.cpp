@@ -49,6 +49,7 @@ void StretchReader::Next(Stretch& stretch) {
   stretch.text.assign(taken);
   stretch.count = count_;
   stretch.wordSoFar.assign(wordSoFar_);
+  stretch.endsText = finished_ && !failure_.has_value();
   stretch.endsInFailure = finished_ && failure_.has_value();
 
   count_ += utf8_ ? CountCharacters(taken) : static_cast<int64_t>(taken.size());

@@ -19,6 +19,9 @@ struct Stretch {
   // When it begins inside a word: the word's letters before it, as the text holds them, up to
   // the last one the scanner keeps; else empty.
   std::string wordSoFar;
+  // The text ends with it, read to its end: its scanner finishes the text. Any other stretch
+  // ends on a whole character, whatever its last bytes seem to begin.
+  bool endsText = false;
   // The text could not be read past it: what it cuts short at its end is never finished, as the
   // scanner of the whole text would not finish it either.
   bool endsInFailure = false;

@@ -60,4 +60,12 @@ void WriteDepthWarning(common::TextSink& console, const WordForm& form, int rule
   WriteWarning(console, "derive: glubina 100, prawilo i=", form, ruleNumber);
 }
 
+void WriteFormBoundWarning(common::TextSink& console, int64_t maxForms, const TextWord& word) {
+  console.Raw("derive: predel ");
+  common::PutInt(console.Bytes(), maxForms);
+  console.Raw(" form, slovo /");
+  console.Text(word.View());
+  common::PutLine(console.Bytes(), "/ !!!");
+}
+
 }  // namespace analyzer

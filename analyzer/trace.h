@@ -1,9 +1,10 @@
 // The lines the derivation search writes about the forms it meets: a trace line in outfile for a
 // form (one blank of indentation a level, the kind of line, the rule that derived the form, the
-// form, and the note of the entry it found), and a warning on the console for a form whose rules
-// are not tried.
+// form, and the note of the entry it found), a warning on the console for a form whose rules are
+// not tried, and one for a word whose search ends at its bound.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "cp866_utf8.h"
@@ -27,5 +28,7 @@ void WriteTraceLine(common::TextSink& outfile, int depth, std::string_view mark,
 void WriteCycleWarning(common::TextSink& console, const WordForm& form, int ruleNumber);
 // The form stands at the deepest level the search goes to.
 void WriteDepthWarning(common::TextSink& console, const WordForm& form, int ruleNumber);
+// The word's search has searched maxForms forms and ends where one more was due.
+void WriteFormBoundWarning(common::TextSink& console, int64_t maxForms, const TextWord& word);
 
 }  // namespace analyzer

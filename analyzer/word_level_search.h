@@ -1,7 +1,10 @@
 // The search of the words of a text, around the derivation search: each run of a word is given
 // again from the run cache when the cache holds its form, or else searched (what it writes held
 // on its way, so that a run that did little can be kept); what every run reached is counted and
-// goes into the word's result for the outputs that read it.
+// goes into the word's result for the outputs that read it. A word's runs search a bounded
+// number of forms together, a run given again counting the forms it stands for; where one more
+// is due, the word's search ends with a warning on the console, keeping what it wrote and
+// reached.
 #pragma once
 
 #include <atomic>
@@ -67,8 +70,9 @@ class WordLevelSearch final : public WordSearch {
   // One run of the word; yoAt as ForEachRun gives it.
   void Run(const WordForm& form, int yoAt);
   void Search(const WordForm& form, ReachedEntries& reached);
-  // Writes what a kept run wrote and counts what it reached.
+  // Writes what a kept run wrote and counts what it reached and the forms it searched.
   void Replay(const RunRecord& record, int yoAt);
+  void CountHits(const ReachedEntries& reached);
 
   HitCounter& hits_;
   const SearchRun run_;
@@ -80,6 +84,7 @@ class WordLevelSearch final : public WordSearch {
   RunCapture runConsole_;
   common::TextSink trace_;
   common::TextSink warnings_;
+  common::TextSink wordWarnings_;  // straight to the console, after a run's own warnings
   Derivation derivation_;
   WordResult result_;
   WordResultReader* reader_ = nullptr;

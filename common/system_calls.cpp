@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 namespace common::sys {
 
@@ -28,10 +31,11 @@ enum Call {
   kChmodCall,
   kSyncCall,
   kRenameCall,
+  kThreadCall,
   kCallKinds
 };
-constexpr std::string_view kCallNames[kCallKinds] = {"open", "read",  "write", "close",
-                                                     "stat", "chmod", "sync",  "rename"};
+constexpr std::string_view kCallNames[kCallKinds] = {"open",  "read", "write",  "close", "stat",
+                                                     "chmod", "sync", "rename", "thread"};
 
 // The failure the test hook asks for, read once before main.
 struct FaultPlan {
@@ -285,6 +289,20 @@ size_t PhysicalMemory() {
 bool LocalTime(std::tm* into) {
   const std::time_t now = std::time(nullptr);
   return ::localtime_r(&now, into) != nullptr;
+}
+
+bool StartThread(std::thread& thread, std::function<void()> body) {
+  if (plan.armed && Fails(kThreadCall, -1, "new")) [[unlikely]]
+    return false;
+  try {
+    thread = std::thread(std::move(body));
+    return true;
+  } catch (const std::system_error& failure) {
+    errno = failure.code().value();
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+  }
+  return false;
 }
 
 int SetSignalAction(int signal, const struct sigaction* action, struct sigaction* previous) {

@@ -7,13 +7,14 @@
 // makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
 // only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
 // (MakeTemporaryFileAt included), read (ReadAt included), write (Truncate included), close, stat
-// (FileStatus included), chmod, sync and rename (RenameAt). Each failure so made is told on
-// standard error as "fault: <call> <n> <fd or path>". Without the variable each call costs one test
-// of a flag that never changes. The rest are not kinds of the hook: the failures of ChangeOwner
-// and of the extended attributes' calls are passed over by design, a failed ReadLink leaves a
-// name as it stands (no link to follow), UnlinkAt is only called where a failure is already being
-// handled, and the others ask about the process (its directory, its program, its console, the
-// machine's processors and memory, the time) or set up its signals.
+// (FileStatus included), chmod, sync, rename (RenameAt) and thread (StartThread). Each failure so
+// made is told on standard error as "fault: <call> <n> <fd or path>", a thread's as "new".
+// Without the variable each call costs one test of a flag that never changes. The rest are not
+// kinds of the hook: the failures of ChangeOwner and of the extended attributes' calls are passed
+// over by design, a failed ReadLink leaves a name as it stands (no link to follow), UnlinkAt is
+// only called where a failure is already being handled, and the others ask about the process (its
+// directory, its program, its console, the machine's processors and memory, the time) or set up
+// its signals.
 #pragma once
 
 #include <signal.h>
@@ -21,6 +22,8 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <functional>
+#include <thread>
 
 namespace common::sys {
 
@@ -64,6 +67,10 @@ int UsableProcessors();
 size_t PhysicalMemory();
 // The system's date and time now, in the local time zone; false on failure.
 bool LocalTime(std::tm* into);
+
+// Starts `thread` running `body`; false, with errno set, when the system cannot start one (too
+// many threads, or no memory for its stack).
+bool StartThread(std::thread& thread, std::function<void()> body);
 
 int SetSignalAction(int signal, const struct sigaction* action, struct sigaction* previous);
 // Changes which signals wait until they are let through again (how: SIG_BLOCK, SIG_SETMASK...).

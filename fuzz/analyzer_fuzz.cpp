@@ -1,8 +1,8 @@
 // The whole analyzer on a fuzzed dictionary, rule book and text, under every setting that must
-// give the same bytes (the plain search sets them; the fast paths under the same step budget,
-// with the run cache and two searches at once when the plain search finished within its
-// budget; the UTF-8 form of the case), with a step budget so that no input makes a run slow. The
-// UTF-8 mode must take the raw bytes too.
+// give the same bytes (the plain search sets them; the fast paths without and with the run cache,
+// two searches at once, the UTF-8 form of the case), with a small bound on the forms of one
+// word's search, so that no input makes a run slow and many reach the bound. The UTF-8 mode must
+// take the raw bytes too.
 #include <cstdio>
 
 #include "agreement.h"
@@ -12,8 +12,11 @@
 
 namespace {
 
-// Forms searched before the analysis stops; a few hundred reach every part of the search.
-constexpr int64_t kStepBudget = 1000;
+// The bound on a word's forms, from 1 to 50 by the input's size: a few dozen reach every part of
+// the search, and words end at the bound inside a run, between runs and at a run given again.
+int64_t MaxFormsFor(size_t size) {
+  return 1 + static_cast<int64_t>(size % 50);
+}
 
 bool EndsWell(int status) {
   return status == common::kSuccessStatus || status == common::kFailureStatus;
@@ -32,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const reference::Agreement agreement =
       reference::RunUnderEverySetting({.inputs = inputs,
                                        .debugMode = !debug.empty(),
-                                       .stepBudget = kStepBudget,
+                                       .maxForms = MaxFormsFor(size),
                                        .jobs = 2,
                                        .stretchBytes = 1 + size % 61});
   Require(EndsWell(agreement.plain.status), "the analyzer ends well or with an orderly stop");
@@ -42,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // And the UTF-8 mode takes any bytes: broken sequences, characters CP866 lacks.
   const analyzer::MemoryOutcome raw = analyzer::AnalyzeInMemory(
-      inputs, {.debugMode = !debug.empty(), .utf8 = true}, {.stepBudget = kStepBudget});
+      inputs, {.debugMode = !debug.empty(), .utf8 = true, .maxForms = MaxFormsFor(size)});
   Require(EndsWell(raw.status), "the UTF-8 mode ends well or with an orderly stop on any bytes");
   return 0;
 }

@@ -45,37 +45,37 @@ MemoryOutcome Utf8FormOf(const MemoryOutcome& outcome) {
 // The settings that must give what the plain search gave.
 struct Setting {
   const char* name;
-  bool utf8Form;    // the UTF-8 form of a CP866 case
-  bool several;     // several searches at once
-  bool withBudget;  // under the plain search's budget; without one only when it finished
+  bool utf8Form;   // the UTF-8 form of a CP866 case
+  bool several;    // several searches at once
+  bool keepsRuns;  // with the run cache
 };
 constexpr Setting kSettings[] = {
-    {"the fast search under the budget", false, false, true},
-    {"the fast search with its run cache", false, false, false},
-    {"several searches at once", false, true, false},
-    {"the UTF-8 form under the budget", true, false, true},
-    {"the UTF-8 form with several searches at once", true, true, false},
+    {"the fast search", false, false, false},
+    {"the fast search with its run cache", false, false, true},
+    {"several searches at once", false, true, true},
+    {"the UTF-8 form", true, false, false},
+    {"the UTF-8 form with several searches at once", true, true, true},
 };
 
 }  // namespace
 
 Agreement RunUnderEverySetting(const AgreementCase& which) {
   Agreement agreement;
-  agreement.plain =
-      analyzer::AnalyzeInMemory(which.inputs, {.debugMode = which.debugMode, .utf8 = which.utf8},
-                                PlainSearch(which.stepBudget));
-  agreement.finished = !agreement.plain.SpentStepBudget();
+  agreement.plain = analyzer::AnalyzeInMemory(
+      which.inputs, {.debugMode = which.debugMode, .utf8 = which.utf8, .maxForms = which.maxForms},
+      PlainSearch());
   const std::string dictionary = common::Utf8String(which.inputs.dictionary);
   const std::string rules = common::Utf8String(which.inputs.rules);
   const std::string text = common::Utf8String(which.inputs.text);
   const MemoryOutcome utf8Form = Utf8FormOf(agreement.plain);
 
   for (const Setting& setting : kSettings) {
-    if ((setting.utf8Form && which.utf8) || (!setting.withBudget && !agreement.finished)) continue;
+    if (setting.utf8Form && which.utf8) continue;
     const analyzer::AnalysisSettings settings{.debugMode = which.debugMode,
                                               .utf8 = which.utf8 || setting.utf8Form,
-                                              .jobs = setting.several ? which.jobs : 1};
-    const analyzer::TrialSettings trial{.stepBudget = setting.withBudget ? which.stepBudget : -1,
+                                              .jobs = setting.several ? which.jobs : 1,
+                                              .maxForms = which.maxForms};
+    const analyzer::TrialSettings trial{.keepsRuns = setting.keepsRuns,
                                         .stretchBytes = which.stretchBytes};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(
         setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs, settings,

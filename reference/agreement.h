@@ -1,6 +1,7 @@
 // One case of the analyzer under every setting that must give the same bytes: the plain search
-// and the fast one (under a step budget, and with its run cache), one search and several at once,
-// and a CP866 case beside its UTF-8 form, which must give the UTF-8 form of every output.
+// and the fast one (without and with its run cache), one search and several at once, and a CP866
+// case beside its UTF-8 form, which must give the UTF-8 form of every output. Every setting keeps
+// the same bound on the forms of one word's search, so that none takes long on any case.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,8 @@ struct AgreementCase {
   // The inputs are read as UTF-8 as they stand, whatever bytes they hold; otherwise they are
   // CP866, and their UTF-8 form is analyzed too.
   bool utf8 = false;
-  // The forms the plain search may search, and the fast one under the same budget.
-  int64_t stepBudget = 20000;
+  // The forms one word's search may search.
+  int64_t maxForms = 2000;
   // The several searches at once, cutting stretches of the text this long.
   int jobs = 2;
   size_t stretchBytes = 16;
@@ -27,8 +28,6 @@ struct AgreementCase {
 struct Agreement {
   // What the plain search gave: what every other setting must give.
   analyzer::MemoryOutcome plain;
-  // The plain search finished within its budget, so the settings without one were compared too.
-  bool finished = false;
   // The first setting that gave something else, and what; empty when all agree.
   std::string disagreement;
 };

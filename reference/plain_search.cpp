@@ -35,8 +35,8 @@ void PlainRun(analyzer::Derivation& search, const analyzer::WordForm& form,
   search.Run(PlainWays(search.Tables()), form, reached);
 }
 
-analyzer::TrialSettings PlainSearch(int64_t stepBudget) {
-  return {.run = PlainRun, .keepsRuns = false, .stepBudget = stepBudget};
+analyzer::TrialSettings PlainSearch() {
+  return {.run = PlainRun, .keepsRuns = false};
 }
 
 }  // namespace reference

@@ -3,8 +3,6 @@
 // paths of the analyzer's own search are proven against it.
 #pragma once
 
-#include <cstdint>
-
 #include "analysis.h"
 #include "derivation.h"
 #include "lexicon.h"
@@ -44,7 +42,7 @@ class PlainWays {
 void PlainRun(analyzer::Derivation& search, const analyzer::WordForm& form,
               analyzer::ReachedEntries& reached);
 
-// An analysis by the plain search, under a step budget (negative: none).
-analyzer::TrialSettings PlainSearch(int64_t stepBudget = -1);
+// An analysis by the plain search.
+analyzer::TrialSettings PlainSearch();
 
 }  // namespace reference

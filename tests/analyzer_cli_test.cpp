@@ -53,17 +53,67 @@ TEST_F(AnalyzerCli, CopiesNonLettersAndReplacesEveryWordByItsBlock) {
   const Case cases[] = {
       {"two words and a line end", Cp866("мама мыла\r\n"),
        Cp866("мама") + kHeaderEnd + Cp866(" мыла") + kHeaderEnd + "\r\n"},
-      {"capitals lower-cased, capital Yo kept", Cp866("МАМА Ёж\n"),
-       Cp866("мама") + kHeaderEnd + " \xf0" + Cp866("ж") + kHeaderEnd + "\n"},
+      {"capitals lower-cased, capital Yo too", Cp866("МАМА Ёж\n"),
+       Cp866("мама") + kHeaderEnd + Cp866(" ёж") + kHeaderEnd + "\n"},
       {"hyphen, digits and Latin end words", Cp866("северо-запад7x"),
        Cp866("северо") + kHeaderEnd + "-" + Cp866("запад") + kHeaderEnd + "7x"},
       {"box drawing, high bytes and 0x1A are non-letters",
        Cp866("а") + "\xb0\xdf\xf2\xff\x1a" + Cp866("б "),
        Cp866("а") + kHeaderEnd + "\xb0\xdf\xf2\xff\x1a" + Cp866("б") + kHeaderEnd + " "},
-      {"a word at the very end is dropped", Cp866("один два"), Cp866("один") + kHeaderEnd + " "},
+      {"a word at the very end is analyzed too", Cp866("один два"),
+       Cp866("один") + kHeaderEnd + " " + Cp866("два") + kHeaderEnd},
       {"empty input", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(AnalyzeText(c.text), c.outfile) << c.name;
+}
+
+// A text that ends inside a word: the word's block ends outfile and its hit counts, with one
+// search and with several, whose last stretch carries the word on, and in UTF-8.
+TEST_F(AnalyzerCli, TheLastWordOfTheTextIsAnalyzed) {
+  std::string text;
+  while (text.size() < 70000) text += Cp866("мама ");
+  text += Cp866("папа");
+  const std::string dictionary = Cp866("мама x mother\r\nпапа x father\r\n");
+  const std::string lastBlock =
+      Cp866("папа") + kHeaderEnd + Cp866(" -+++-   0 папа x......... father\r\n");
+  const std::string report = Cp866("мама x mother") + std::string(32, ' ') + "    1 14000\r\n" +
+                             Cp866("папа x father") + std::string(32, ' ') + "    2     1\r\n";
+  for (const auto& options : {std::vector<std::string>{"--jobs=1"},
+                              {"--jobs=3"},
+                              {"--utf8", "--jobs=1"},
+                              {"--utf8", "--jobs=3"}}) {
+    const bool utf8 = options.front() == "--utf8";
+    const auto inCodePage = [&](const std::string& cp866) {
+      return utf8 ? common::Utf8String(cp866) : cp866;
+    };
+    dir.Write("slovarh.txt", inCodePage(dictionary));
+    dir.Write("in.txt", inCodePage(text));
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"in.txt", "out.txt"});
+    EXPECT_EQ(Analyze(arguments).status, 0);
+    EXPECT_TRUE(dir.Read("out.txt").ends_with(Cp866(" ") + inCodePage(lastBlock)))
+        << options.back();
+    EXPECT_EQ(dir.Read("protokol.txt"), inCodePage(report)) << options.back();
+  }
+}
+
+// Three rules that each add a letter would search the one-letter word's forms for ever; the
+// bound ends its search, which keeps its block, and the text goes on, with one search and several.
+TEST_F(AnalyzerCli, ABoundOnTheFormsEndsAWordsEndlessSearch) {
+  dir.Write("slovarh.txt", Cp866("кот x cat\r\n"));
+  dir.Write("pravila.txt", Cp866("x......... * x......... *а .\r\nx......... * x......... *б .\r\n"
+                                 "x......... * x......... *в .\r\n"));
+  dir.Write("in.txt", Cp866("м кот"));
+  for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
+    const ProgramResult run = Analyze({jobs, "--max-forms=2000", "in.txt", "out.txt"});
+    EXPECT_EQ(run.status, 0);
+    // Each word's search ends at the bound, after the warnings of the cycles it met.
+    const size_t first = run.output.find(Cp866("\r\nderive: predel 2000 form, slovo /м/ !!!\r\n"));
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_TRUE(run.output.ends_with(Cp866("\r\nderive: predel 2000 form, slovo /кот/ !!!\r\n")));
+    EXPECT_EQ(dir.Read("out.txt"), Cp866("м") + kHeaderEnd + " " + Cp866("кот") + kHeaderEnd +
+                                       Cp866(" -+++-   0 кот x......... cat\r\n"));
+  }
 }
 
 TEST_F(AnalyzerCli, LongWordsKeepTheirFirst255Letters) {
@@ -212,9 +262,13 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
       "  --utf8    infile, slovarh.txt and pravila.txt are UTF-8; outfile, protokol.txt and the\r\n"
       "            console are written in UTF-8\r\n"
       "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
-      "            processor the program may use)\r\n";
+      "            processor the program may use)\r\n"
+      "  --max-forms=N\r\n"
+      "            end a word's search where it has searched N forms (N from 1; without it,\r\n"
+      "            1000000)\r\n";
   const std::string noSuchOption = ": there is no such option; analyzer --help lists them\n";
   const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
+  const std::string formsFrom1 = ": the bound on a word's forms is a whole number from 1\n";
   dir.Write("in.txt", Cp866("кот."));
   struct Case {
     std::vector<std::string> arguments;
@@ -268,6 +322,23 @@ TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
        0,
        kEmptyDataLines + "1\r\n",
        "analyzer: in.txt: looks like CP866 text; drop --utf8\n"},
+      {{"--max-forms=0", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --max-forms=0 !!!\r\n",
+       "analyzer: --max-forms=0" + formsFrom1},
+      {{"--max-forms=", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --max-forms= !!!\r\n",
+       "analyzer: --max-forms=" + formsFrom1},
+      {{"--max-forms=99999999999999999999", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --max-forms=99999999999999999999 !!!\r\n",
+       "analyzer: --max-forms=99999999999999999999: the bound on a word's forms is a whole number "
+       "from 1 to 9223372036854775807\n"},
+      {{"--max-forms=1", "--max-forms=9999999999", "in.txt", "out.txt"},
+       0,
+       kEmptyDataLines + "1\r\n",
+       ""},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir.PathOf("out.txt"));
@@ -436,6 +507,80 @@ TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
                                  "\n");
     EXPECT_EQ(dir.Read("out.txt"), "keep") << data;
   }
+}
+
+// Threads that do not start, through the system-call seam: the searches that started, or the
+// main thread alone, write what one search writes.
+TEST_F(AnalyzerCli, SearchesWhoseThreadsDoNotStartAreDoneWithout) {
+  dir.Write("slovarh.txt", Cp866("кот s cat\r\nкошка x she-cat\r\n"));
+  dir.Write("pravila.txt", Cp866("x......... *а s......... * .\r\n"));
+  std::string text;
+  while (text.size() < 400000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  dir.Write("in.txt", text);
+  ProgramRun run;
+  run.directory = dir.Path();
+  run.arguments = {"--jobs=1", "in.txt", "out.txt", "/otlad"};
+  const ProgramResult alone = Execute(ANALYZER_PATH, run);
+  ASSERT_EQ(alone.status, 0);
+  const std::string outfile = dir.Read("out.txt"), report = dir.Read("protokol.txt");
+
+  struct Case {
+    const char* name;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"no thread starts", "thread:1+:11"},
+      {"one starts", "thread:2:11"},
+      {"two start", "thread:3+:11"},
+  };
+  run.arguments = {"--jobs=8", "in.txt", "out.txt", "/otlad"};
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.PathOf("out.txt"));
+    std::filesystem::remove(dir.PathOf("protokol.txt"));
+    run.environment = {{"CPTOOLS_FAULT", c.fault}};
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.errors, "fault: thread " + c.fault.substr(7, 1) + " new\n") << c.name;
+    EXPECT_TRUE(result.output == alone.output) << c.name;
+    EXPECT_TRUE(dir.Read("out.txt") == outfile) << c.name;
+    EXPECT_EQ(dir.Read("protokol.txt"), report) << c.name;
+  }
+}
+
+// Under a limit on the address space, eight searches start as far as their stacks fit; the run
+// then writes what one search writes, or, where the searches that started leave too little for
+// their work, ends in the memory stop. It never crashes.
+TEST_F(AnalyzerCli, SearchesInATightAddressSpaceEndWell) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limits leave";
+#endif
+  dir.Write("slovarh.txt", Cp866("кот s cat\r\nкошка x she-cat\r\n"));
+  dir.Write("pravila.txt", Cp866("x......... *а s......... * .\r\n"));
+  std::string text;
+  while (text.size() < 400000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  dir.Write("in.txt", text);
+  ProgramRun run;
+  run.directory = dir.Path();
+  run.arguments = {"--jobs=1", "in.txt", "out.txt"};
+  const ProgramResult alone = Execute(ANALYZER_PATH, run);
+  ASSERT_EQ(alone.status, 0);
+  const std::string outfile = dir.Read("out.txt");
+
+  int finished = 0;
+  run.arguments = {"--jobs=8", "in.txt", "out.txt"};
+  for (size_t mebibytes = 30; mebibytes <= 120; mebibytes += 6) {
+    run.addressSpaceLimit = mebibytes << 20;
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    if (result.status == 203) {
+      EXPECT_EQ(result.errors, "analyzer: not enough memory to analyze the text\n") << mebibytes;
+      continue;
+    }
+    ++finished;
+    EXPECT_EQ(result.status, 0) << mebibytes << " MiB: " << result.errors;
+    EXPECT_TRUE(result.output == alone.output) << mebibytes;
+    EXPECT_TRUE(dir.Read("out.txt") == outfile) << mebibytes;
+  }
+  EXPECT_GT(finished, 0);
 }
 
 // What a folder holds: each name, with the bytes of a file and "-> target" for a link.

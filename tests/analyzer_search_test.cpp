@@ -2,8 +2,10 @@
 // and report compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "agreement.h"
 #include "cp866.h"
 #include "memory_analysis.h"
 
@@ -18,12 +20,12 @@ struct Outcome {
 
 // Dictionary, rules and text are written in UTF-8 and analyzed in CP866; lines end in CR LF.
 Outcome Analyze(const std::string& dictionary, const std::string& rules, const std::string& text,
-                bool debugMode = false) {
+                bool debugMode = false, int64_t maxForms = analyzer::kDefaultMaxForms) {
   const std::string cp866Dictionary = Cp866(dictionary);
   const std::string cp866Rules = Cp866(rules);
   const std::string cp866Text = Cp866(text);
-  const analyzer::MemoryOutcome outcome =
-      analyzer::AnalyzeInMemory({cp866Dictionary, cp866Rules, cp866Text}, {.debugMode = debugMode});
+  const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+      {cp866Dictionary, cp866Rules, cp866Text}, {.debugMode = debugMode, .maxForms = maxForms});
   return {outcome.status, outcome.outfile, outcome.console,
           outcome.reported ? outcome.report : "(none)"};
 }
@@ -125,6 +127,27 @@ TEST(AnalyzerSearch, AYoVariantFindsItsEntry) {
   EXPECT_EQ(outcome.report, ReportLine("ёлка x fir", 1, 1) + ReportLine("лес x forest", 2, 1));
 }
 
+// The text's capitals are lower-cased, Ё to ё like every other; the dictionary is read as it
+// stands, and a word with ё gets no е-variants, so the capital entry is reached by nothing.
+TEST(AnalyzerSearch, CapitalYoIsLowerCasedLikeEveryCapital) {
+  const std::string dictionary = "ёлка x fir\r\nёжик x hedgehog\r\nещё x more\r\nЁлё x capital\r\n";
+  const std::string text = "ЁЛКА, Ёжик, ЕЩЁ Ёле.";
+  const Outcome outcome = Analyze(dictionary, "", text);
+  EXPECT_EQ(outcome.outfile, Header("ёлка") + Line(" -+++-   0 ёлка x......... fir") + "," +
+                                 Header(" ёжик") + Line(" -+++-   0 ёжик x......... hedgehog") +
+                                 "," + Header(" ещё") + Line(" -+++-   0 ещё x......... more") +
+                                 Header(" ёле") + ".");
+  EXPECT_EQ(outcome.report, ReportLine("ёлка x fir", 1, 1) + ReportLine("ёжик x hedgehog", 2, 1) +
+                                ReportLine("ещё x more", 3, 1) + ReportLine("Ёлё x capital", 4, 0));
+  // The same in UTF-8 and with several searches, in debug mode.
+  const std::string cp866Dictionary = Cp866(dictionary);
+  const std::string cp866Text = Cp866(text);
+  EXPECT_EQ(reference::RunUnderEverySetting(
+                {.inputs = {cp866Dictionary, "", cp866Text}, .debugMode = true})
+                .disagreement,
+            "");
+}
+
 TEST(AnalyzerSearch, RuleNumbersFillThreeColumnsAndWiderOnesAreWrittenWhole) {
   for (const auto& [rule, line] : {std::pair{100, "  -+++- 100 кот s......... cat"},
                                    std::pair{12345, "  -+++- 12345 кот s......... cat"}}) {
@@ -183,6 +206,91 @@ TEST(AnalyzerSearch, DepthIsBoundedAt100) {
   EXPECT_EQ(
       outcome.console,
       Console(1, 150, "1\r\n" + Line("derive: glubina 100, prawilo i=99 /кот/n099....../ !!!")));
+}
+
+// A word's search counts the forms of all its runs; where one more is due past the bound, it
+// ends with a warning, keeping the lines it wrote and the hits it reached, and the text goes on.
+TEST(AnalyzerSearch, AWordsSearchEndsAtItsBoundOfForms) {
+  // Words that begin with м grow without end: ма, маа, мааа, ...
+  const std::string growing =
+      "x......... м* x......... м*а .\r\nx......... м* x......... м*б .\r\n";
+  // ёлка -> ёлк -> ёл, three forms; елка the same, then its е-variant ёлка.
+  const std::string shortening =
+      "x......... *ка y......... *к .\r\ny......... *к z......... * .\r\n";
+  std::string longWord;
+  for (int i = 0; i < 30; ++i) longWord += "е";
+  struct Case {
+    const char* name;
+    std::string dictionary, rules, text;
+    int64_t maxForms;
+    std::string outfile, warnings, report;
+  };
+  const Case cases[] = {
+      {"inside a run, after a hit", "маа x m\r\nпапа x dad\r\n", growing, "ма папа.", 3,
+       Header("ма") + Line("  -+++-   1 маа x......... m") + " " + Header("папа") +
+           Line(" -+++-   0 папа x......... dad") + ".",
+       Line("derive: predel 3 form, slovo /ма/ !!!"),
+       ReportLine("маа x m", 1, 1) + ReportLine("папа x dad", 2, 1)},
+      {"between the runs of the е-variants", "ёле x a\r\nелё x b\r\n", "", "еле.", 2,
+       Header("еле") + Line(" -+++-   0 ёле x......... a") + ".",
+       Line("derive: predel 2 form, slovo /еле/ !!!"),
+       ReportLine("ёле x a", 1, 1) + ReportLine("елё x b", 2, 0)},
+      {"the bound reached with no form more due", "ёле x a\r\nелё x b\r\n", "", "еле.", 3,
+       Header("еле") + Line(" -+++-   0 ёле x......... a") + Line(" -+++-   0 елё x......... b") +
+           ".",
+       "", ReportLine("ёле x a", 1, 1) + ReportLine("елё x b", 2, 1)},
+      {"a kept run that would cross the bound is searched", "ёл z fir\r\n", shortening,
+       "ёлка елка.", 5,
+       Header("ёлка") + Line("   -+++-   2 ёл z......... fir") + " " + Header("елка") + ".",
+       Line("derive: predel 5 form, slovo /елка/ !!!"), ReportLine("ёл z fir", 1, 1)},
+      {"the warning names the whole word", "", "", longWord + ".", 1, Header(longWord) + ".",
+       Line("derive: predel 1 form, slovo /" + longWord + "/ !!!"), ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Analyze(c.dictionary, c.rules, c.text, false, c.maxForms);
+    EXPECT_EQ(outcome.status, 0) << c.name;
+    EXPECT_EQ(outcome.outfile, c.outfile) << c.name;
+    EXPECT_EQ(outcome.console,
+              Console(static_cast<int>(std::count(c.dictionary.begin(), c.dictionary.end(), '\n')),
+                      static_cast<int>(std::count(c.rules.begin(), c.rules.end(), '\n')),
+                      "1\r\n" + c.warnings))
+        << c.name;
+    EXPECT_EQ(outcome.report, c.report) << c.name;
+    // Searched and given again from the run cache, by one search and by several, in debug mode
+    // and in UTF-8.
+    const std::string dictionary = Cp866(c.dictionary), rules = Cp866(c.rules),
+                      text = Cp866(c.text + " " + c.text);
+    for (const bool debugMode : {false, true}) {
+      EXPECT_EQ(
+          reference::RunUnderEverySetting(
+              {.inputs = {dictionary, rules, text}, .debugMode = debugMode, .maxForms = c.maxForms})
+              .disagreement,
+          "")
+          << c.name;
+    }
+  }
+}
+
+// Without --max-forms the bound is a million forms: a search of a million and some distinct
+// forms, which writes nothing on its way, ends there.
+TEST(AnalyzerSearch, TheBoundIsAMillionFormsUnlessSet) {
+  // Rule pairs take the signature's level k-1 to k, adding а or б: 2^20 - 1 forms in all.
+  const auto level = [](int k) {
+    char signature[16];
+    std::snprintf(signature, sizeof signature, "n%02d.......", k);
+    return k == 0 ? std::string("x.........") : std::string(signature);
+  };
+  std::string rules;
+  for (int k = 1; k <= 19; ++k) {
+    for (const char* letter : {"а", "б"})
+      rules += level(k - 1) + " * " + level(k) + " *" + letter + " .\r\n";
+  }
+  Outcome outcome = Analyze("", rules, "м.");
+  EXPECT_EQ(outcome.outfile, Header("м") + ".");
+  EXPECT_EQ(outcome.console,
+            Console(0, 38, "1\r\n" + Line("derive: predel 1000000 form, slovo /м/ !!!")));
+  outcome = Analyze("", rules, "м.", false, 1048575);
+  EXPECT_EQ(outcome.console, Console(0, 38));
 }
 
 TEST(AnalyzerSearch, AMegabyteOfTextThroughAHundredRulesFinishes) {

@@ -121,19 +121,19 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
 
 TEST(FastPath, WritesTheBytesOfThePlainSearch) {
   Random random(7);
-  int finished = 0;
+  int bounded = 0;
   for (int trial = 0; trial < 300; ++trial) {
     const AnalyzerCase made = RandomAnalyzerCase(random);
-    // Budgets that cut the analysis short, and budgets it stays within.
+    // Bounds on a word's forms that end searches short, and a bound most searches stay within.
+    const int64_t maxForms = random.OneIn(3) ? 1 + random.Below(random.OneIn(2) ? 5 : 100) : 2000;
     const reference::Agreement agreement = reference::RunUnderEverySetting(
-        {.inputs = made.Inputs(),
-         .debugMode = made.debugMode,
-         .stepBudget = random.OneIn(3) ? random.Below(300) : 20000});
+        {.inputs = made.Inputs(), .debugMode = made.debugMode, .maxForms = maxForms});
     ASSERT_EQ(agreement.disagreement, "") << trial;
-    finished += agreement.finished;
+    bounded += agreement.plain.console.find("derive: predel ") != std::string::npos;
   }
-  // Most cases must reach the settings without a budget: the run cache and several searches.
-  EXPECT_GT(finished, 150);
+  // Some cases must end a word at the bound, and most none.
+  EXPECT_GT(bounded, 10);
+  EXPECT_LT(bounded, 150);
 }
 
 // A dictionary of 200,000 entries with many equal words and a book of 2,000 affix rules in two
@@ -159,8 +159,10 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
   }
   for (int w = 0; w < 400; ++w) text += random.From(letters, 2 + random.Below(6)) + " ";
   // Debug mode, so that misses and repeated hits are compared too.
-  const reference::Agreement agreement = reference::RunUnderEverySetting(
-      {.inputs = {dictionary, rules, text}, .debugMode = true, .stepBudget = -1});
+  const reference::Agreement agreement =
+      reference::RunUnderEverySetting({.inputs = {dictionary, rules, text},
+                                       .debugMode = true,
+                                       .maxForms = analyzer::kDefaultMaxForms});
   EXPECT_EQ(agreement.disagreement, "");
   const std::string& outfile = agreement.plain.outfile;
   ASSERT_EQ(agreement.plain.status, 0);

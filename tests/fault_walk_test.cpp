@@ -1,10 +1,10 @@
 // The fault walk: whole runs of both programs in which the n-th call of one kind (open, read,
-// write, close, stat, chmod, sync, rename) fails, once or from then on, through the system-call
-// seam's test hook (CPTOOLS_FAULT), for n = 1, 2, ... until a run no longer reaches the n-th
-// call. Every run must end in the fatal stop of an operation that kind of call is part of, with
-// the number the failure maps to there and one line on standard error that explains it (beside
-// the remarks on its inputs it made before), or finish as a run without a fault does; none may
-// crash, change an input file or leave a file behind, and a file converted in place ends
+// write, close, stat, chmod, sync, rename, thread) fails, once or from then on, through the
+// system-call seam's test hook (CPTOOLS_FAULT), for n = 1, 2, ... until a run no longer reaches the
+// n-th call. Every run must end in the fatal stop of an operation that kind of call is part of,
+// with the number the failure maps to there and one line on standard error that explains it
+// (beside the remarks on its inputs it made before), or finish as a run without a fault does; none
+// may crash, change an input file or leave a file behind, and a file converted in place ends
 // untouched or wholly converted.
 #include <gtest/gtest.h>
 
@@ -125,6 +125,7 @@ const std::map<std::string, std::set<unsigned>> kOperationsOf = {
     {"chmod", {kCreate}},
     {"sync", {kSync}},
     {"rename", {kReplace}},
+    {"thread", {}},  // none: the searches go on without it
 };
 
 // The DOS number of an operation failed with one of the errors the walk uses, by the platform
@@ -183,8 +184,8 @@ bool Holds(const std::vector<std::string>& names, const std::string& name) {
 // Failures that may pass without a word: the run log's open; the closing of standard input as
 // the program ends, which no data depends on; a stat of a name from the command line or one the
 // program compares on its own, after which SameFile compares the names; a stat of the run log,
-// whose read-only test then leaves the decision to the open; and a write of a remark to standard
-// error, which is only lost.
+// whose read-only test then leaves the decision to the open; a write of a remark to standard
+// error, which is only lost; and the start of a thread, whose searches the others do.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
@@ -194,7 +195,9 @@ bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>&
                                    Holds(scenario.comparedNames, failure.target));
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
     const bool remarkLost = failure.call == "write" && failure.target == "fd 2";
-    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest && !remarkLost) {
+    const bool threadStart = failure.call == "thread";
+    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest && !remarkLost &&
+        !threadStart) {
       return false;
     }
   }
@@ -324,6 +327,8 @@ void Walk(const Scenario& scenario) {
 const std::vector<std::string> kFileCalls = {"open", "read", "write", "close", "stat"};
 // The analyzer's own files, which its same-file test compares with those the command line names.
 const std::vector<std::string> kAnalyzerFiles = {"slovarh.txt", "pravila.txt", "protokol.txt"};
+const std::vector<std::string> kParallelCalls = {"open",  "read", "write",
+                                                 "close", "stat", "thread"};
 const std::vector<std::string> kReplacementCalls = {"open", "read",  "write", "close",
                                                     "stat", "chmod", "sync",  "rename"};
 
@@ -351,7 +356,8 @@ TEST(FaultWalk, AnalyzerInUtf8) {
                     "(0x1A), which more than line ends follow; remove the byte to read them"}});
 }
 
-// Several searches at once over a text of some stretches; every step must end as with one.
+// Several searches at once over a text of some stretches; every step must end as with one, also
+// when some of their threads, or all, do not start.
 TEST(FaultWalk, AnalyzerInParallel) {
   std::string text;
   while (text.size() < 150000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
@@ -360,7 +366,7 @@ TEST(FaultWalk, AnalyzerInParallel) {
         .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
                    {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
                    {"in.txt", text}},
-        .calls = kFileCalls,
+        .calls = kParallelCalls,
         .oneJob = {"--jobs=1", "in.txt", "out.txt"},
         .comparedNames = kAnalyzerFiles});
 }

@@ -23,7 +23,6 @@ std::string Repeated(const std::string& text, int times) {
 // Two to five searches, on stretches of one to eight bytes or up to 300.
 reference::AgreementCase InStretches(const analyzer::MemoryInputs& inputs, Random& random) {
   return {.inputs = inputs,
-          .stepBudget = 50000,
           .jobs = 2 + random.Below(4),
           .stretchBytes = static_cast<size_t>(1 + random.Below(random.OneIn(2) ? 8 : 300))};
 }

@@ -47,7 +47,8 @@ class WindowedSource final : public common::ByteSource {
   bool fails_;
 };
 
-// Each stretch as "<word so far>|<text>@<count>", with "!" when the text failed after it.
+// Each stretch as "<word so far>|<text>@<count>", with "$" when the text ends with it and "!"
+// when the text failed after it.
 std::vector<std::string> StretchesOf(common::ByteSource& source, bool utf8, size_t stretchBytes,
                                      bool& failed) {
   analyzer::StretchReader reader(source, utf8, stretchBytes);
@@ -56,7 +57,8 @@ std::vector<std::string> StretchesOf(common::ByteSource& source, bool utf8, size
   while (reader.More()) {
     reader.Next(stretch);
     stretches.push_back(stretch.wordSoFar + "|" + stretch.text + "@" +
-                        std::to_string(stretch.count) + (stretch.endsInFailure ? "!" : ""));
+                        std::to_string(stretch.count) + (stretch.endsText ? "$" : "") +
+                        (stretch.endsInFailure ? "!" : ""));
   }
   failed = false;
   try {
@@ -81,16 +83,17 @@ TEST(StretchReader, CutsAfterNonLettersOrOnWholeCharactersInsideAWord) {
   const std::string twoHundred = hundred + hundred;
   const std::string kept = twoHundred + Repeated("ы", 55);  // all the scanner keeps of a word
   const std::vector<std::string> longWord = {"|" + hundred + "@0", hundred + "|" + hundred + "@100",
-                                             twoHundred + "|" + hundred + "@200", kept + "| а@300"};
+                                             twoHundred + "|" + hundred + "@200",
+                                             kept + "| а@300$"};
   const Case cases[] = {
       // After the last non-letter within the stretch.
-      {kCp866, kEnds, "мама мыла раму", 8, {"|мама @0", "|мыла @5", "|раму@10"}},
+      {kCp866, kEnds, "мама мыла раму", 8, {"|мама @0", "|мыла @5", "|раму@10$"}},
       // UTF-8 counts characters; one that the stretch's end cuts short waits for the next.
-      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4", "ёж|@6"}},
+      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4", "ёж|@6$"}},
       // A stretch shorter than a character holds that character.
-      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1", "ы|@2"}},
+      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1", "ы|@2$"}},
       // Bytes outside a character are non-letters.
-      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3", "б|@4"}},
+      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3", "б|@4$"}},
       // A word longer than a stretch carries its letters on, up to the 255th.
       {kCp866, kEnds, twoHundred + hundred + " а", 100, longWord},
       {kUtf8, kEnds, twoHundred + hundred + " а", 200, longWord},
@@ -136,7 +139,7 @@ TEST(StretchReader, HoldsAStretchAtATimeOfEightMegabytesOfOneLetter) {
 }
 
 // Runs of letters around the 255 a word keeps and far past it, between non-letters, at the
-// start and at the end of the text (where the last is dropped), cut at every stretch size from
+// start and at the end of the text (where the last is analyzed too), cut at every stretch size from
 // 1 to 300 bytes, in both code pages and in debug mode: the words' header lines, their traces, the
 // progress lines and the report are those of one search.
 TEST(StretchReader, LongWordsAcrossStretchBordersGiveWhatOneSearchGives) {

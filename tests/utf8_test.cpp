@@ -182,7 +182,7 @@ TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
       {"box drawing, held by CP866, is no letter", "кот─кот\n", hit + "─" + hit + "\n", "1\r\n"},
       {"a text cut inside a character", "кот \xd0", hit + " \xd0", "1\r\n"},
       {"a word ended by a cut character", "кот\xe2\x94", hit + "\xe2\x94", "1\r\n"},
-      {"capitals lower-cased, Yo kept", "КОТ Ёж ", hit + " Ёж" + header + " ", "1\r\n"},
+      {"capitals lower-cased, Yo too", "КОТ Ёж ", hit + " ёж" + header + " ", "1\r\n"},
   };
   for (const TextCase& c : cases) {
     const analyzer::MemoryOutcome outcome =

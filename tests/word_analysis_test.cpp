@@ -72,12 +72,6 @@ TEST(AnalyzeWord, RunsOnTheWordAndEachYoVariant) {
   }
 }
 
-TEST(AnalyzeWord, CapitalYoIsNotSmallYo) {
-  // The scanner leaves Ё as 0xF0; such a word still gets its variants.
-  const std::string word = Cp866("Ёле");
-  EXPECT_EQ(Analyze(word).runs, (std::vector<std::string>{word, Cp866("Ёлё")}));
-}
-
 TEST(AnalyzeWord, FormsHoldTheFirst25LettersAndTheHeaderAllOfThem) {
   const std::string forty = Cp866(std::string("абвгд") + "абвгд" + "абвгд" + "абвгд" + "абвгд" +
                                   "абвгд" + "абвгд" + "абвгд");
