@@ -276,9 +276,8 @@ TEST(AnalyzerSearch, AWordsSearchEndsAtItsBoundOfForms) {
 TEST(AnalyzerSearch, TheBoundIsAMillionFormsUnlessSet) {
   // Rule pairs take the signature's level k-1 to k, adding а or б: 2^20 - 1 forms in all.
   const auto level = [](int k) {
-    char signature[16];
-    std::snprintf(signature, sizeof signature, "n%02d.......", k);
-    return k == 0 ? std::string("x.........") : std::string(signature);
+    if (k == 0) return std::string("x.........");
+    return std::string(k < 10 ? "n0" : "n") + std::to_string(k) + ".......";
   };
   std::string rules;
   for (int k = 1; k <= 19; ++k) {
