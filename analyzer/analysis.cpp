@@ -59,9 +59,10 @@ void NoteEnd(AnalysisFiles& files, Input file, const DataEnd& end) {
 
 void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
                  common::ByteSink& console) {
-  const DataEnd end =
-      ReadDataFile(dictionary, kDictionaryFile, utf8,
-                   [&](common::ByteSource& bytes) { return ReadLexicon(bytes, lexicon); });
+  const std::string_view name = files.Name(Input::kDictionary);
+  const DataEnd end = ReadDataFile(dictionary, name, utf8, [&](common::ByteSource& bytes) {
+    return ReadLexicon(bytes, lexicon, name);
+  });
   files.Close(Input::kDictionary);
   NoteEnd(files, Input::kDictionary, end);
   FinishLexicon(lexicon, console);
@@ -69,8 +70,9 @@ void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8
 
 void LoadRuleBook(AnalysisFiles& files, common::ByteSource& rules, bool utf8, RuleBook& book,
                   common::ByteSink& console) {
-  const DataEnd end = ReadDataFile(rules, kRulesFile, utf8, [&](common::ByteSource& bytes) {
-    return ReadRuleBook(bytes, book);
+  const std::string_view name = files.Name(Input::kRules);
+  const DataEnd end = ReadDataFile(rules, name, utf8, [&](common::ByteSource& bytes) {
+    return ReadRuleBook(bytes, book, name);
   });
   files.Close(Input::kRules);
   NoteEnd(files, Input::kRules, end);
@@ -144,10 +146,13 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
   NoteEncodings(files, dictionary, rules, text, utf8);
 
   const auto lexicon = std::make_unique<Lexicon>();
-  Holding(kDictionarySegment, "slovarh.txt: not enough memory to hold the dictionary",
-          [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
+  Holding(
+      kDictionarySegment,
+      std::string(files.Name(Input::kDictionary)) + ": not enough memory to hold the dictionary",
+      [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
   const auto book = std::make_unique<RuleBook>();
-  Holding(kRulesSegment, "pravila.txt: not enough memory to hold the rules",
+  Holding(kRulesSegment,
+          std::string(files.Name(Input::kRules)) + ": not enough memory to hold the rules",
           [&] { LoadRuleBook(files, rules, utf8, *book, console); });
   // The search's tables and its work are held by no file: their memory stops print the console's
   // segment, the analyzer's first.

@@ -16,7 +16,7 @@ namespace analyzer {
 class AnalysisFiles {
  public:
   enum class Input { kDictionary, kRules, kText };
-  enum class Output { kOutfile, kReport };
+  enum class Output { kOutfile, kReport, kTable, kJson };
 
   virtual common::ByteSource& Open(Input file) = 0;
   virtual void Close(Input file) = 0;
@@ -25,6 +25,8 @@ class AnalysisFiles {
   virtual void Close(Output file) = 0;
   // A remark about an input for standard error, after the input's name.
   virtual void Note(Input file, std::string_view remark) = 0;
+  // The name messages give an input by: the name the user gave it, or its usual one.
+  virtual std::string_view Name(Input file) const = 0;
 
  protected:
   ~AnalysisFiles() = default;
@@ -37,6 +39,13 @@ struct AnalysisSettings {
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
   // may use.
   int jobs = 1;
+  // No progress lines and no lines of the loading on the console.
+  bool quiet = false;
+  // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
+  bool stats = false;
+  // The word table and the word stream are written (to the files the program names).
+  bool table = false;
+  bool json = false;
   // The forms one word's search may search, from 1; where one more is due, it ends.
   int64_t maxForms = kDefaultMaxForms;
 };

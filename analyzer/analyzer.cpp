@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis.h"
@@ -28,20 +29,37 @@ struct WrittenFile {
   std::string_view remedy;
 };
 
+// What the run writes, in the order the clash test takes them: outfile, the report and the files
+// the options ask for; each with the files it reads and those written before it.
+std::vector<WrittenFile> WrittenFiles(const CommandLine& line) {
+  const RunFile text{"infile", line.infile}, dictionary{"the dictionary", line.dictionary},
+      rules{"the rules", line.rules}, report{"the usage report", line.report},
+      outfile{"outfile", line.outfile}, table{"the word table", line.table};
+  std::vector<WrittenFile> written = {
+      {"outfile", outfile, {text, dictionary, rules, report}, "name another outfile"},
+      {line.report, report, {text, dictionary, rules}, "name another report with --report=PATH"},
+  };
+  if (!line.table.empty()) {
+    written.push_back({line.table,
+                       table,
+                       {text, dictionary, rules, outfile, report},
+                       "name another word table with --table=PATH"});
+  }
+  if (!line.json.empty()) {
+    WrittenFile stream{line.json,
+                       {"the word stream", line.json},
+                       {text, dictionary, rules, outfile, report},
+                       "name another word stream with --json=PATH"};
+    if (!line.table.empty()) stream.against.push_back(table);
+    written.push_back(std::move(stream));
+  }
+  return written;
+}
+
 // Writing a file that the run reads, or one it wrote before, would destroy it: every written file
 // is tested against those before anything is opened, and the first clash stops the run.
-void RefuseClashingFiles(std::string_view infile, std::string_view outfile) {
-  const RunFile text{"infile", infile}, dictionary{"the dictionary", kDictionaryFile},
-      rules{"the rules", kRulesFile}, report{"the usage report", kReportFile};
-  const WrittenFile written[] = {
-      {"outfile", {"outfile", outfile}, {text, dictionary, rules, report}, "name another outfile"},
-      {kReportFile,
-       report,
-       {text, dictionary, rules},
-       "the report is always written to protokol.txt in the current folder: rename or move the "
-       "other file, or run the analyzer in another folder"},
-  };
-  for (const WrittenFile& file : written) {
+void RefuseClashingFiles(const CommandLine& line) {
+  for (const WrittenFile& file : WrittenFiles(line)) {
     for (const RunFile& other : file.against) {
       if (!common::SameFile(file.file.name, other.name)) continue;
       common::OrderlyStop(std::string(file.label) + " = " + std::string(other.name) + " !!!",
@@ -53,54 +71,70 @@ void RefuseClashingFiles(std::string_view infile, std::string_view outfile) {
   }
 }
 
-// The analysis's files on disk: the dictionary, the rules and the report in the current directory,
-// the text and outfile as the command line names them.
+// The analysis's files on disk, by the names the command line gives them or their usual ones.
 class DiskFiles final : public AnalysisFiles {
  public:
-  DiskFiles(std::string_view infile, std::string_view outfile)
-      : infileName_(infile), outfileName_(outfile) {}
+  explicit DiskFiles(const CommandLine& line) : line_(line) {}
 
   common::ByteSource& Open(Input file) override {
     common::InFile& opened = In(file);
-    opened.Open(file == Input::kText         ? infileName_
-                : file == Input::kDictionary ? kDictionaryFile
-                                             : kRulesFile);
+    opened.Open(Name(file));
     return opened;
   }
   void Close(Input file) override { In(file).Close(); }
   common::ByteSink& Create(Output file) override {
     common::OutFile& created = Out(file);
-    created.Create(file == Output::kOutfile ? outfileName_ : kReportFile);
+    created.Create(file == Output::kOutfile  ? line_.outfile
+                   : file == Output::kReport ? line_.report
+                   : file == Output::kTable  ? line_.table
+                                             : line_.json);
     return created;
   }
   void Close(Output file) override { Out(file).Close(); }
   void Note(Input file, std::string_view remark) override {
-    common::TellStandardError("analyzer",
-                              std::string(In(file).Name()) + ": " + std::string(remark));
+    common::TellStandardError("analyzer", std::string(Name(file)) + ": " + std::string(remark));
+  }
+  std::string_view Name(Input file) const override {
+    return file == Input::kText         ? line_.infile
+           : file == Input::kDictionary ? line_.dictionary
+                                        : line_.rules;
   }
 
  private:
   common::InFile& In(Input file) {
     return file == Input::kText ? infile_ : file == Input::kDictionary ? dictionary_ : rules_;
   }
-  common::OutFile& Out(Output file) { return file == Output::kOutfile ? outfile_ : report_; }
+  common::OutFile& Out(Output file) {
+    return file == Output::kOutfile  ? outfile_
+           : file == Output::kReport ? report_
+           : file == Output::kTable  ? table_
+                                     : stream_;
+  }
 
-  std::string_view infileName_, outfileName_;
+  const CommandLine& line_;
   common::InFile dictionary_{kDictionarySegment};
   common::InFile rules_{kRulesSegment};
   common::InFile infile_{kInfileSegment};
   common::OutFile outfile_{kOutfileSegment};
   common::OutFile report_{kReportSegment};
+  common::OutFile table_{kTableSegment};
+  common::OutFile stream_{kStreamSegment};
 };
 
 }  // namespace
 
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
   const CommandLine line = ReadCommandLine(arguments);
-  RefuseClashingFiles(line.infile, line.outfile);
-  const AnalysisSettings settings{
-      .debugMode = line.debugMode, .utf8 = line.utf8, .jobs = line.jobs, .maxForms = line.maxForms};
-  const auto files = std::make_unique<DiskFiles>(line.infile, line.outfile);
+  RefuseClashingFiles(line);
+  const AnalysisSettings settings{.debugMode = line.debugMode,
+                                  .utf8 = line.utf8,
+                                  .jobs = line.jobs,
+                                  .quiet = line.quiet,
+                                  .stats = line.stats,
+                                  .table = !line.table.empty(),
+                                  .json = !line.json.empty(),
+                                  .maxForms = line.maxForms};
+  const auto files = std::make_unique<DiskFiles>(line);
   Analyze(*files, console, settings);
 }
 

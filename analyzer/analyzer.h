@@ -1,5 +1,5 @@
-// The analyzer as a program: its files by name, the code locations of their fatal stops, and its
-// work from the command line.
+// The analyzer as a program: its files' usual names, the code locations of their fatal stops, and
+// its work from the command line.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ inline constexpr uint16_t kOutfileSegment = 0x1002;
 inline constexpr uint16_t kDictionarySegment = 0x1003;
 inline constexpr uint16_t kRulesSegment = 0x1004;
 inline constexpr uint16_t kReportSegment = 0x1005;
+inline constexpr uint16_t kTableSegment = 0x1006;
+inline constexpr uint16_t kStreamSegment = 0x1007;
 
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console);
 

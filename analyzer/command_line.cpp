@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "stops.h"
 
@@ -32,12 +33,58 @@ void ReadWholeNumberFrom1(std::string_view word, std::string_view name, std::str
   }
 }
 
+// The value of an option "<name>PATH": a file's name, which is never empty.
+std::string_view ReadPath(std::string_view word, std::string_view name) {
+  const std::string_view path = word.substr(name.size());
+  if (path.empty()) RefuseOption(word, "a file's name must follow the \"=\"");
+  return path;
+}
+
+[[noreturn]] void StopWithHelp() {
+  common::OrderlyStop(std::string(kUsage) + "\r\n" + std::string(kOptionsHelp), {},
+                      common::kSuccessStatus);
+}
+
+[[noreturn]] void StopWithVersion() {
+  common::OrderlyStop("analyzer " CP_TOOLS_VERSION, {}, common::kSuccessStatus);
+}
+
+// The options that are a word alone, and those that name a file after their "=".
+struct Switch {
+  std::string_view word;
+  bool CommandLine::*setting;
+};
+constexpr Switch kSwitches[] = {{"--utf8", &CommandLine::utf8},
+                                {"--quiet", &CommandLine::quiet},
+                                {"--stats", &CommandLine::stats}};
+struct FileOption {
+  std::string_view name;
+  std::string_view CommandLine::*path;
+};
+constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionary},
+                                       {"--rules=", &CommandLine::rules},
+                                       {"--report=", &CommandLine::report},
+                                       {"--table=", &CommandLine::table},
+                                       {"--json=", &CommandLine::json}};
+
 void ReadOption(std::string_view word, CommandLine& line) {
   constexpr std::string_view kJobs = "--jobs=";
   constexpr std::string_view kMaxForms = "--max-forms=";
-  if (word == "--utf8") {
-    line.utf8 = true;
-  } else if (word.starts_with(kJobs)) {
+  if (word == "--help") StopWithHelp();
+  if (word == "--version") StopWithVersion();
+  for (const Switch& option : kSwitches) {
+    if (word == option.word) {
+      line.*option.setting = true;
+      return;
+    }
+  }
+  for (const FileOption& option : kFileOptions) {
+    if (word.starts_with(option.name)) {
+      line.*option.path = ReadPath(word, option.name);
+      return;
+    }
+  }
+  if (word.starts_with(kJobs)) {
     ReadWholeNumberFrom1(word, kJobs, "the number of jobs", line.jobs);
   } else if (word.starts_with(kMaxForms)) {
     ReadWholeNumberFrom1(word, kMaxForms, "the bound on a word's forms", line.maxForms);
@@ -56,20 +103,25 @@ std::string UsageExplanation(int words) {
 }  // namespace
 
 CommandLine ReadCommandLine(const common::Arguments& arguments) {
-  if (arguments.AsksForHelp()) {
-    common::OrderlyStop(std::string(kUsage) + "\r\n" + std::string(kOptionsHelp), {},
-                        common::kSuccessStatus);
-  }
+  if (arguments.AsksForHelp()) StopWithHelp();
   CommandLine line;
-  int first = 1;
-  for (; first <= arguments.Count() && arguments.Get(first).starts_with("--"); ++first) {
-    ReadOption(arguments.Get(first), line);
+  std::vector<std::string_view> words;
+  bool optionsEnded = false;
+  for (int i = 1; i <= arguments.Count(); ++i) {
+    const std::string_view word = arguments.Get(i);
+    if (optionsEnded || !word.starts_with("--")) {
+      words.push_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else {
+      ReadOption(word, line);
+    }
   }
-  const int words = arguments.Count() - first + 1;
-  if (words < 2 || words > 3) common::OrderlyStop(kUsage, UsageExplanation(words));
-  line.infile = arguments.Get(first);
-  line.outfile = arguments.Get(first + 1);
-  line.debugMode = !arguments.Get(first + 2).empty();
+  const int count = static_cast<int>(words.size());
+  if (count < 2 || count > 3) common::OrderlyStop(kUsage, UsageExplanation(count));
+  line.infile = words[0];
+  line.outfile = words[1];
+  line.debugMode = count == 3;
   return line;
 }
 

@@ -16,23 +16,22 @@ namespace {
 // Dictionary lines are seldom shorter: a short word, its class letter and a short note.
 constexpr size_t kUsualLineBytes = 16;
 
-[[noreturn]] void StopAtTooFewFields(const DataLines& lines) {
-  common::OrderlyStop(std::string(kDictionaryFile) + ": stroka " + std::to_string(lines.Number()) +
-                          " - net 3 polej !!!",
-                      TooFewFieldsExplanation(kDictionaryFile, lines,
-                                              "an entry is a word, a class letter and a note"));
+[[noreturn]] void StopAtTooFewFields(std::string_view name, const DataLines& lines) {
+  common::OrderlyStop(
+      std::string(name) + ": stroka " + std::to_string(lines.Number()) + " - net 3 polej !!!",
+      TooFewFieldsExplanation(name, lines, "an entry is a word, a class letter and a note"));
 }
 
 }  // namespace
 
-DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon) {
+DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon, std::string_view name) {
   DataLines lines(file, 3);
   lexicon.entries.resize(1);
   // Room for the entries of lines of the usual length, so that the table seldom moves.
   lexicon.entries.reserve(1 + file.SizeHint() / kUsualLineBytes);
   lexicon.bySlot.resize(1);
   while (lines.Next()) {
-    if (lines.FieldCount() < 3) StopAtTooFewFields(lines);
+    if (lines.FieldCount() < 3) StopAtTooFewFields(name, lines);
     LexEntry& entry = lexicon.entries.emplace_back();
     entry.word.Assign(lines.Text(1));
     entry.classLetter = lines.Text(2).front();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analyzer.h"
 #include "byte_stream.h"
 #include "fields.h"
 #include "word_form.h"
@@ -34,8 +35,9 @@ struct Lexicon {
 
 // Reads the dictionary file into the lexicon, in the order of the file, with every hit counter
 // at 0, unsorted, and tells how the file ended. Lines of blanks and tabs only make no entry; a
-// line with fewer than three fields stops the program with a message.
-DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon);
+// line with fewer than three fields stops the program with a message that names the file `name`.
+DataEnd ReadLexicon(common::ByteSource& file, Lexicon& lexicon,
+                    std::string_view name = kDictionaryFile);
 
 // Reports the count on the console, sorts the entries and reports that.
 void FinishLexicon(Lexicon& lexicon, common::ByteSink& console);

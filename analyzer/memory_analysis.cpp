@@ -28,6 +28,7 @@ class MemoryFiles final : public AnalysisFiles {
   void Note(Input file, std::string_view remark) override {
     errors_.append(NameOf(file)).append(": ").append(remark).append("\n");
   }
+  std::string_view Name(Input file) const override { return NameOf(file); }
 
   bool Reported() const { return reported_; }
   const std::string& Errors() const { return errors_; }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "analyzer.h"
 #include "stops.h"
 #include "text_output.h"
 
@@ -15,8 +14,9 @@ namespace {
                                          const common::TextSink& console) {
   common::OrderlyStop("apply: neizw. procedura i=" + std::to_string(i) + " /" +
                           console.AsWritten(procedure.View()) + "/ !!!",
-                      std::string(kRulesFile) + ": rule " + std::to_string(i) +
-                          " names a procedure other than \".\", the only one there is; write \".\" "
+                      "rule " + std::to_string(i) +
+                          " of the rule book names a procedure other than \".\", the only one "
+                          "there is; write \".\" "
                           "as its fifth field");
 }
 

@@ -12,10 +12,10 @@ namespace analyzer {
 
 namespace {
 
-[[noreturn]] void StopAtTooFewFields(const DataLines& lines) {
+[[noreturn]] void StopAtTooFewFields(std::string_view name, const DataLines& lines) {
   common::OrderlyStop(
-      std::string(kRulesFile) + ": stroka " + std::to_string(lines.Number()) + " - net 5 polej !!!",
-      TooFewFieldsExplanation(kRulesFile, lines,
+      std::string(name) + ": stroka " + std::to_string(lines.Number()) + " - net 5 polej !!!",
+      TooFewFieldsExplanation(name, lines,
                               "a rule is an input signature, an input pattern, an output "
                               "signature, an output pattern and a procedure"));
 }
@@ -34,12 +34,12 @@ void ListRule(const Rule& rule, int number, common::TextSink& outfile) {
 
 }  // namespace
 
-DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book) {
+DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book, std::string_view name) {
   DataLines lines(file, 5);
   book.rules.resize(1);
   while (lines.Next()) {
     if (lines.Line().At(1) == ';') continue;
-    if (lines.FieldCount() < 5) StopAtTooFewFields(lines);
+    if (lines.FieldCount() < 5) StopAtTooFewFields(name, lines);
 
     Rule& rule = book.rules.emplace_back();
     rule.inSignature.Assign(lines.Text(1));

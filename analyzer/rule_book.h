@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "analyzer.h"
 #include "byte_stream.h"
 #include "cp866_utf8.h"
 #include "fields.h"
@@ -38,8 +39,9 @@ struct RuleBook {
 };
 
 // Reads the rules file and tells how it ended: lines beginning with ";" and lines of blanks and
-// tabs only are no rules. A line with fewer than five fields stops the program with a message.
-DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book);
+// tabs only are no rules. A line with fewer than five fields stops the program with a message
+// that names the file `name`.
+DataEnd ReadRuleBook(common::ByteSource& file, RuleBook& book, std::string_view name = kRulesFile);
 
 // The debug mode's listing at the head of outfile: a line for every rule, in book order.
 void ListRuleBook(const RuleBook& book, common::TextSink& outfile);

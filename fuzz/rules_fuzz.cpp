@@ -57,7 +57,7 @@ bool Applies(const analyzer::Rule& rule, int k, const analyzer::Bindings& bindin
     Require(!stop.IsFatal() && stop.message.starts_with("apply: neizw. procedura i=") &&
                 rule.procedure.View() != ".",
             "only an unknown procedure stops the application of a rule");
-    Require(stop.explanation.starts_with("pravila.txt: rule " + std::to_string(k) + " "),
+    Require(stop.explanation.starts_with("rule " + std::to_string(k) + " of the rule book "),
             "the stop says on standard error which rule names the procedure");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "command_line.h"
 #include "cp866.h"
 #include "cp866_utf8.h"
 #include "run_program.h"
@@ -255,103 +256,296 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
   EXPECT_EQ(Analyze({"in.txt out.txt extra more"}).output, usage);
 }
 
-TEST_F(AnalyzerCli, OptionsStandBeforeInfile) {
-  const std::string usage = "Obr.: progr infile outfile [/otlad].\r\n";
-  const std::string help =
-      usage +
-      "  --utf8    infile, slovarh.txt and pravila.txt are UTF-8; outfile, protokol.txt and the\r\n"
-      "            console are written in UTF-8\r\n"
-      "  --jobs=N  analyze N stretches of the text at once (N from 1; without it, one for every\r\n"
-      "            processor the program may use)\r\n"
-      "  --max-forms=N\r\n"
-      "            end a word's search where it has searched N forms (N from 1; without it,\r\n"
-      "            1000000)\r\n";
+// What a folder holds, its subfolders too: each file's path in it, with the file's bytes, and
+// "-> target" for a link.
+std::map<std::string, std::string> Contents(const TempDir& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    const std::string name = std::filesystem::relative(entry.path(), folder.Path()).string();
+    if (entry.is_symlink()) {
+      contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      contents[name] = folder.Read(name);
+    }
+  }
+  return contents;
+}
+
+// The files a run made or changed: those whose contents differ from before.
+std::vector<std::string> FilesWritten(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+  std::vector<std::string> written;
+  for (const auto& [name, bytes] : after) {
+    const auto old = before.find(name);
+    if (old == before.end() || old->second != bytes) written.push_back(name);
+  }
+  return written;
+}
+
+const std::string kUsage = "Obr.: progr infile outfile [/otlad].\r\n";
+const std::string kHelp =
+    kUsage +
+    "  --utf8             read and write UTF-8 instead of CP866\r\n"
+    "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
+    "  --max-forms=N      end a word's search after N forms (default: 1000000)\r\n"
+    "  --quiet            no progress lines and no lines about the data loaded\r\n"
+    "  --stats            count the words analyzed, found and not found\r\n"
+    "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
+    "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
+    "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
+    "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
+    "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
+    "  --help             write this help\r\n"
+    "  --version          write the version\r\n"
+    "  --                 end the options: later words are files or the debug word\r\n";
+const std::string kVersionLine = "analyzer " CP_TOOLS_VERSION "\r\n";
+
+// The settings a command line gives, in one line: the files, then the switches that are on.
+std::string SettingsOf(const std::vector<std::string_view>& words) {
+  const common::Arguments arguments("/bin/analyzer", words);  // which the settings' names are in
+  const analyzer::CommandLine line = analyzer::ReadCommandLine(arguments);
+  std::string settings =
+      std::string(line.infile) + " " + std::string(line.outfile) +
+      " dictionary=" + std::string(line.dictionary) + " rules=" + std::string(line.rules) +
+      " report=" + std::string(line.report) + " table=" + std::string(line.table) +
+      " json=" + std::string(line.json) + " jobs=" + std::to_string(line.jobs) +
+      " max-forms=" + std::to_string(line.maxForms);
+  for (const auto& [on, name] : {std::pair{line.debugMode, " debug"},
+                                 {line.utf8, " utf8"},
+                                 {line.quiet, " quiet"},
+                                 {line.stats, " stats"}}) {
+    if (on) settings += name;
+  }
+  return settings;
+}
+
+// Options stand anywhere before a word "--", are read from left to right, and the last of one
+// given twice holds; the other words are infile, outfile and the debug word.
+TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
+  const std::string plain =
+      " dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= jobs=0 "
+      "max-forms=1000000";
+  struct Case {
+    std::vector<std::string_view> words;
+    std::string settings;
+  };
+  const Case cases[] = {
+      {{"in.txt", "out.txt"}, "in.txt out.txt" + plain},
+      {{"--quiet", "in.txt", "--stats", "out.txt", "--utf8"},
+       "in.txt out.txt" + plain + " utf8 quiet stats"},
+      {{"in.txt", "out.txt", "/otlad", "--jobs=3", "--max-forms=7"},
+       "in.txt out.txt dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= "
+       "jobs=3 max-forms=7 debug"},
+      {{"--dictionary=d/a.txt", "--rules=r.txt", "in.txt", "--report=../rep.txt", "out.txt",
+        "--table=t.tsv", "--json=w.json"},
+       "in.txt out.txt dictionary=d/a.txt rules=r.txt report=../rep.txt table=t.tsv json=w.json "
+       "jobs=0 max-forms=1000000"},
+      {{"--table=a", "--dictionary=x", "in.txt", "out.txt", "--table=b", "--dictionary=y"},
+       "in.txt out.txt dictionary=y rules=pravila.txt report=protokol.txt table=b json= jobs=0 "
+       "max-forms=1000000"},
+      {{"in.txt", "--", "--quiet", "--"}, "in.txt --quiet" + plain + " debug"},
+      {{"--", "--x", "out.txt"}, "--x out.txt" + plain},
+      {{"--stats", "--", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " stats"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SettingsOf(c.words), c.settings) << c.words.front();
+}
+
+// An argument list and all the run shows: its status, console, standard error and the files it
+// made or changed, in a folder with the usual data files and others in "data".
+TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
+  const std::string rule = "x......... * s......... * .\r\n";
   const std::string noSuchOption = ": there is no such option; analyzer --help lists them\n";
   const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
   const std::string formsFrom1 = ": the bound on a word's forms is a whole number from 1\n";
-  dir.Write("in.txt", Cp866("кот."));
+  const std::string emptyPath = ": a file's name must follow the \"=\"\n";
+  const auto loaded = [](int entries, int rules) {
+    return "n_slov=" + std::to_string(entries) +
+           "\r\nOtsortir. slovarh.\r\nn_pravil=" + std::to_string(rules) + "\r\n";
+  };
+  const std::string ran = loaded(0, 1) + "1\r\n";
+  const std::vector<std::string> outfileAndReport = {"out.txt", "protokol.txt"};
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string console, errors;
+    std::vector<std::string> written;
+    std::string outfile = "cat.";  // when it is written
   };
-  const Case cases[] = {
-      {{"--help"}, 0, help, ""},
-      {{"-h"}, 0, help, ""},
-      {{"/?"}, 0, help, ""},
-      {{"--utf8"}, 1, usage, UsageExplained("0 words")},
-      {{"--jobs=2", "in.txt"}, 1, usage, UsageExplained("1 word")},
-      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"}, 1, usage, UsageExplained("4 words")},
+  std::vector<Case> cases = {
+      {{"--help"}, 0, kHelp, "", {}},
+      {{"-h"}, 0, kHelp, "", {}},
+      {{"/?"}, 0, kHelp, "", {}},
+      {{"in.txt", "out.txt", "--help"}, 0, kHelp, "", {}},
+      {{"in.txt", "--help", "out.txt", "/otlad", "more"}, 0, kHelp, "", {}},
+      {{"--utf8", "--help", "--jobs=0"}, 0, kHelp, "", {}},
+      {{"--help", "--version"}, 0, kHelp, "", {}},
+      {{"--version"}, 0, kVersionLine, "", {}},
+      {{"in.txt", "out.txt", "--version", "--help"}, 0, kVersionLine, "", {}},
+      {{"--jobs=0", "--help"},
+       1,
+       "neizw. opcija --jobs=0 !!!\r\n",
+       "analyzer: --jobs=0" + jobsFrom1,
+       {}},
       {{"--bogus", "in.txt", "out.txt"},
        1,
        "neizw. opcija --bogus !!!\r\n",
-       "analyzer: --bogus" + noSuchOption},
-      {{"--utf8", "--help", "in.txt", "out.txt"},
+       "analyzer: --bogus" + noSuchOption,
+       {}},
+      {{"in.txt", "out.txt", "--html=page.html"},
        1,
-       "neizw. opcija --help !!!\r\n",
-       "analyzer: --help" + noSuchOption},
+       "neizw. opcija --html=page.html !!!\r\n",
+       "analyzer: --html=page.html" + noSuchOption,
+       {}},
+      {{"--quiet=yes", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --quiet=yes !!!\r\n",
+       "analyzer: --quiet=yes" + noSuchOption,
+       {}},
       {{"--jobs", "in.txt", "out.txt"},
        1,
        "neizw. opcija --jobs !!!\r\n",
-       "analyzer: --jobs" + noSuchOption},
-      {{"--jobs=0", "in.txt", "out.txt"},
+       "analyzer: --jobs" + noSuchOption,
+       {}},
+      {{"--utf8"}, 1, kUsage, UsageExplained("0 words"), {}},
+      {{"--jobs=2", "in.txt"}, 1, kUsage, UsageExplained("1 word"), {}},
+      {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"},
        1,
-       "neizw. opcija --jobs=0 !!!\r\n",
-       "analyzer: --jobs=0" + jobsFrom1},
-      {{"--jobs=abc", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --jobs=abc !!!\r\n",
-       "analyzer: --jobs=abc" + jobsFrom1},
-      {{"--jobs=-1", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --jobs=-1 !!!\r\n",
-       "analyzer: --jobs=-1" + jobsFrom1},
-      {{"--jobs=", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --jobs= !!!\r\n",
-       "analyzer: --jobs=" + jobsFrom1},
-      {{"--jobs=2x", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --jobs=2x !!!\r\n",
-       "analyzer: --jobs=2x" + jobsFrom1},
-      {{"--jobs=99999999999", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --jobs=99999999999 !!!\r\n",
-       "analyzer: --jobs=99999999999: the number of jobs is a whole number from 1 to 2147483647\n"},
-      {{"--jobs=3", "--utf8", "--jobs=1", "in.txt", "out.txt"},
+       kUsage,
+       UsageExplained("4 words"),
+       {}},
+      {{"--", "--help"}, 1, kUsage, UsageExplained("1 word"), {}},
+      // After "--" every word is a file's name, one that begins with "--" too.
+      {{"--", "--x", "out.txt"},
+       2,
+       "Runtime error 002 at 1001:0010.\r\n",
+       "analyzer: --x: No such file or directory\n",
+       {}},
+      {{"in.txt", "--", "--version"}, 0, ran, "", {"--version", "protokol.txt"}},
+      {{"in.txt", "out.txt", "--"}, 0, ran, "", outfileAndReport},
+      {{"in.txt", "out.txt", "--", "--utf8"},
        0,
-       kEmptyDataLines + "1\r\n",
-       "analyzer: in.txt: looks like CP866 text; drop --utf8\n"},
-      {{"--max-forms=0", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --max-forms=0 !!!\r\n",
-       "analyzer: --max-forms=0" + formsFrom1},
-      {{"--max-forms=", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --max-forms= !!!\r\n",
-       "analyzer: --max-forms=" + formsFrom1},
-      {{"--max-forms=99999999999999999999", "in.txt", "out.txt"},
-       1,
-       "neizw. opcija --max-forms=99999999999999999999 !!!\r\n",
-       "analyzer: --max-forms=99999999999999999999: the bound on a word's forms is a whole number "
-       "from 1 to 9223372036854775807\n"},
+       ran,
+       "",
+       outfileAndReport,
+       "    1/x........./s........./*/*/./\r\ncat."},
+      // An option after the files is an option, not the debug word.
+      {{"in.txt", "out.txt", "--utf8"}, 0, ran, "", outfileAndReport},
+      {{"--jobs=3", "in.txt", "--utf8", "out.txt", "--jobs=1"}, 0, ran, "", outfileAndReport},
       {{"--max-forms=1", "--max-forms=9999999999", "in.txt", "out.txt"},
        0,
-       kEmptyDataLines + "1\r\n",
-       ""},
+       ran,
+       "",
+       outfileAndReport},
+      // The data and the report where the options name them; the usual files are not touched.
+      {{"--dictionary=data/d.txt", "in.txt", "out.txt", "--rules=data/r.txt"},
+       0,
+       loaded(1, 2) + "1\r\n",
+       "",
+       outfileAndReport},
+      {{"--dictionary=data/d.txt", "--dictionary=slovarh.txt", "in.txt", "out.txt"},
+       0,
+       ran,
+       "",
+       outfileAndReport},
+      {{"--dictionary=data/d.txt", "in.txt", "slovarh.txt"},
+       0,
+       loaded(1, 1) + "1\r\n",
+       "",
+       {"protokol.txt", "slovarh.txt"}},
+      {{"in.txt", "out.txt", "--report=data/report.txt"},
+       0,
+       ran,
+       "",
+       {"data/report.txt", "out.txt"}},
+      // Messages name the files as given.
+      {{"--dictionary=nosuch.txt", "in.txt", "out.txt"},
+       2,
+       "Runtime error 002 at 1003:0010.\r\n",
+       "analyzer: nosuch.txt: No such file or directory\n",
+       {}},
+      {{"--dictionary=data/bad.txt", "in.txt", "out.txt"},
+       1,
+       "data/bad.txt: stroka 1 - net 3 polej !!!\r\n",
+       "analyzer: data/bad.txt: line 1 has 2 fields; an entry is a word, a class letter and a "
+       "note\n",
+       {}},
+      {{"--rules=data/bad.txt", "in.txt", "out.txt"},
+       1,
+       "n_slov=0\r\nOtsortir. slovarh.\r\ndata/bad.txt: stroka 1 - net 5 polej !!!\r\n",
+       "analyzer: data/bad.txt: line 1 has 2 fields; a rule is an input signature, an input "
+       "pattern, an output signature, an output pattern and a procedure\n",
+       {}},
+      {{"--utf8", "--dictionary=data/euro.txt", "in.txt", "out.txt"},
+       1,
+       "data/euro.txt: stroka 1 - ne CP866 !!!\r\n",
+       "analyzer: data/euro.txt: line 1 holds U+20AC, a character CP866 lacks; the data may hold "
+       "only characters of CP866\n",
+       {}},
+      {{"--report=nodir/report.txt", "in.txt", "out.txt"},
+       3,
+       ran + "Runtime error 003 at 1005:0020.\r\n",
+       "analyzer: nodir/report.txt: No such file or directory\n",
+       {"out.txt"}},
   };
-  for (const Case& c : cases) {
-    std::filesystem::remove(dir.PathOf("out.txt"));
-    const ProgramResult run = Analyze(c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments.front();
-    EXPECT_EQ(run.output, c.console) << c.arguments.front();
-    EXPECT_EQ(run.errors, c.errors) << c.arguments.front();
-    EXPECT_EQ(dir.Exists("out.txt"), c.console.starts_with("n_slov="))
-        << "only a run opens anything";
+  // Each value that cannot be taken.
+  for (const char* word : {"--jobs=0", "--jobs=abc", "--jobs=-1", "--jobs=", "--jobs=2x"}) {
+    cases.push_back({{word, "in.txt", "out.txt"},
+                     1,
+                     "neizw. opcija " + std::string(word) + " !!!\r\n",
+                     "analyzer: " + std::string(word) + jobsFrom1,
+                     {}});
   }
-  // After infile a word beginning with "--" is an ordinary word: here the debug word.
-  EXPECT_EQ(Analyze({"in.txt", "out.txt", "--utf8"}).status, 0);
-  EXPECT_EQ(dir.Read("out.txt").substr(0, 7), Cp866("кот ---")) << "a CP866 run";
+  for (const char* word : {"--max-forms=0", "--max-forms="}) {
+    cases.push_back({{word, "in.txt", "out.txt"},
+                     1,
+                     "neizw. opcija " + std::string(word) + " !!!\r\n",
+                     "analyzer: " + std::string(word) + formsFrom1,
+                     {}});
+  }
+  for (const char* word : {"--dictionary=", "--rules=", "--report=", "--table=", "--json="}) {
+    cases.push_back({{"in.txt", "out.txt", word},
+                     1,
+                     "neizw. opcija " + std::string(word) + " !!!\r\n",
+                     "analyzer: " + std::string(word) + emptyPath,
+                     {}});
+  }
+  cases.push_back({{"--jobs=99999999999", "in.txt", "out.txt"},
+                   1,
+                   "neizw. opcija --jobs=99999999999 !!!\r\n",
+                   "analyzer: --jobs=99999999999: the number of jobs is a whole number from 1 to "
+                   "2147483647\n",
+                   {}});
+  cases.push_back({{"--max-forms=99999999999999999999", "in.txt", "out.txt"},
+                   1,
+                   "neizw. opcija --max-forms=99999999999999999999 !!!\r\n",
+                   "analyzer: --max-forms=99999999999999999999: the bound on a word's forms is a "
+                   "whole number from 1 to 9223372036854775807\n",
+                   {}});
+  for (const Case& c : cases) {
+    TempDir folder;
+    folder.Write("slovarh.txt", "");
+    folder.Write("pravila.txt", rule);
+    folder.Write("in.txt", "cat.");
+    ASSERT_EQ(::mkdir(folder.PathOf("data").c_str(), 0755), 0);
+    folder.Write("data/d.txt", "a s one\r\n");
+    folder.Write("data/r.txt", rule + rule);
+    folder.Write("data/bad.txt", "A B\r\n");
+    folder.Write("data/euro.txt", "a s \xe2\x82\xac\r\n");
+    const auto before = Contents(folder);
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = folder.Path();
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    std::string words;
+    for (const std::string& word : c.arguments) words += word + " ";
+    EXPECT_EQ(result.status, c.status) << words;
+    EXPECT_EQ(result.output, c.console) << words;
+    EXPECT_EQ(result.errors, c.errors) << words;
+    EXPECT_EQ(FilesWritten(before, Contents(folder)), c.written) << words;
+    if (folder.Exists("out.txt")) {
+      EXPECT_EQ(folder.Read("out.txt"), c.outfile) << words;
+    }
+  }
 }
 
 // The dictionary, the rules and infile open before outfile is created: a run that cannot open
@@ -583,20 +777,6 @@ TEST_F(AnalyzerCli, SearchesInATightAddressSpaceEndWell) {
   EXPECT_GT(finished, 0);
 }
 
-// What a folder holds: each name, with the bytes of a file and "-> target" for a link.
-std::map<std::string, std::string> Contents(const TempDir& folder) {
-  std::map<std::string, std::string> contents;
-  for (const std::string& name : testing_support::FilesIn(folder.Path())) {
-    const std::filesystem::path path = folder.PathOf(name);
-    if (std::filesystem::is_symlink(path)) {
-      contents[name] = "-> " + std::filesystem::read_symlink(path).string();
-    } else if (std::filesystem::is_regular_file(path)) {
-      contents[name] = folder.Read(name);
-    }
-  }
-  return contents;
-}
-
 // Every file the run writes is tested against the files it reads and the files it writes before
 // it; a clash stops the run before anything is opened, created or changed.
 TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCreated) {
@@ -605,10 +785,16 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
       ASSERT_EQ(::symlink(target, folder.PathOf(name).c_str()), 0);
     };
   };
-  const auto outfileRemedy = "; name another outfile\n";
-  const auto reportRemedy =
-      "; the report is always written to protokol.txt in the current folder: rename or move the "
-      "other file, or run the analyzer in another folder\n";
+  // What standard error says of a written file and the file of the run it is.
+  const auto oneFile = [](const std::string& written, const std::string& other,
+                          const std::string& remedy) {
+    return "analyzer: " + written + " and " + other +
+           " are one file, which the run would write over; " + remedy + "\n";
+  };
+  const std::string outfileRemedy = "name another outfile";
+  const std::string reportRemedy = "name another report with --report=PATH";
+  const std::string tableRemedy = "name another word table with --table=PATH";
+  const std::string streamRemedy = "name another word stream with --json=PATH";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -620,57 +806,57 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
        {"in.txt", "in.txt"},
        nullptr,
        "outfile = in.txt !!!\r\n",
-       "analyzer: outfile in.txt and infile in.txt are one file, which the run would write over" +
-           std::string(outfileRemedy)},
+       oneFile("outfile in.txt", "infile in.txt", outfileRemedy)},
       {"outfile is infile by another path",
        {"in.txt", "./sub/../in.txt"},
        nullptr,
        "outfile = in.txt !!!\r\n",
-       "analyzer: outfile ./sub/../in.txt and infile in.txt are one file, which the run would "
-       "write over" +
-           std::string(outfileRemedy)},
+       oneFile("outfile ./sub/../in.txt", "infile in.txt", outfileRemedy)},
       {"outfile is the dictionary",
        {"in.txt", "slovarh.txt"},
        nullptr,
        "outfile = slovarh.txt !!!\r\n",
-       "analyzer: outfile slovarh.txt and the dictionary slovarh.txt are one file, which the run "
-       "would write over" +
-           std::string(outfileRemedy)},
+       oneFile("outfile slovarh.txt", "the dictionary slovarh.txt", outfileRemedy)},
       {"outfile is the rules",
        {"in.txt", "sub/../pravila.txt"},
        nullptr,
        "outfile = pravila.txt !!!\r\n",
-       "analyzer: outfile sub/../pravila.txt and the rules pravila.txt are one file, which the run "
-       "would write over" +
-           std::string(outfileRemedy)},
+       oneFile("outfile sub/../pravila.txt", "the rules pravila.txt", outfileRemedy)},
       {"outfile is the report",
        {"in.txt", "protokol.txt", "/otlad"},
        nullptr,
        "outfile = protokol.txt !!!\r\n",
-       "analyzer: outfile protokol.txt and the usage report protokol.txt are one file, which the "
-       "run would write over" +
-           std::string(outfileRemedy)},
+       oneFile("outfile protokol.txt", "the usage report protokol.txt", outfileRemedy)},
       {"outfile is a link to the report, which is not there yet",
        {"in.txt", "lnk"},
        link("protokol.txt", "lnk"),
        "outfile = protokol.txt !!!\r\n",
-       "analyzer: outfile lnk and the usage report protokol.txt are one file, which the run would "
-       "write over" +
-           std::string(outfileRemedy)},
+       oneFile("outfile lnk", "the usage report protokol.txt", outfileRemedy)},
+      {"outfile is the dictionary an option names",
+       {"--dictionary=sub/d.txt", "in.txt", "sub/d.txt"},
+       nullptr,
+       "outfile = sub/d.txt !!!\r\n",
+       oneFile("outfile sub/d.txt", "the dictionary sub/d.txt", outfileRemedy)},
+      {"outfile is the rules an option names",
+       {"in.txt", "--rules=./r.txt", "r.txt"},
+       nullptr,
+       "outfile = ./r.txt !!!\r\n",
+       oneFile("outfile r.txt", "the rules ./r.txt", outfileRemedy)},
+      {"outfile is the report an option names",
+       {"in.txt", "o.txt", "--report=sub/../o.txt"},
+       nullptr,
+       "outfile = sub/../o.txt !!!\r\n",
+       oneFile("outfile o.txt", "the usage report sub/../o.txt", outfileRemedy)},
       {"the report is infile",
        {"protokol.txt", "out.txt"},
        [](const TempDir& folder) { folder.Write("protokol.txt", Cp866("текст\r\n")); },
        "protokol.txt = protokol.txt !!!\r\n",
-       "analyzer: the usage report protokol.txt and infile protokol.txt are one file, which the "
-       "run would write over" +
-           std::string(reportRemedy)},
+       oneFile("the usage report protokol.txt", "infile protokol.txt", reportRemedy)},
       {"the report is the dictionary",
        {"in.txt", "out.txt"},
        link("slovarh.txt", "protokol.txt"),
        "protokol.txt = slovarh.txt !!!\r\n",
-       "analyzer: the usage report protokol.txt and the dictionary slovarh.txt are one file, which "
-       "the run would write over" +
-           std::string(reportRemedy)},
+       oneFile("the usage report protokol.txt", "the dictionary slovarh.txt", reportRemedy)},
       {"the report is the rules",
        {"in.txt", "out.txt"},
        [](const TempDir& folder) {
@@ -679,9 +865,72 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
              0);
        },
        "protokol.txt = pravila.txt !!!\r\n",
-       "analyzer: the usage report protokol.txt and the rules pravila.txt are one file, which the "
-       "run would write over" +
-           std::string(reportRemedy)},
+       oneFile("the usage report protokol.txt", "the rules pravila.txt", reportRemedy)},
+      {"the report an option names is infile",
+       {"--report=./in.txt", "in.txt", "out.txt"},
+       nullptr,
+       "./in.txt = in.txt !!!\r\n",
+       oneFile("the usage report ./in.txt", "infile in.txt", reportRemedy)},
+      {"the report an option names is the dictionary an option names",
+       {"--dictionary=sub/d.txt", "--report=sub/../sub/d.txt", "in.txt", "out.txt"},
+       nullptr,
+       "sub/../sub/d.txt = sub/d.txt !!!\r\n",
+       oneFile("the usage report sub/../sub/d.txt", "the dictionary sub/d.txt", reportRemedy)},
+      {"the table is infile",
+       {"--table=in.txt", "in.txt", "out.txt"},
+       nullptr,
+       "in.txt = in.txt !!!\r\n",
+       oneFile("the word table in.txt", "infile in.txt", tableRemedy)},
+      {"the table is the dictionary",
+       {"in.txt", "out.txt", "--table=slovarh.txt"},
+       nullptr,
+       "slovarh.txt = slovarh.txt !!!\r\n",
+       oneFile("the word table slovarh.txt", "the dictionary slovarh.txt", tableRemedy)},
+      {"the table is the rules",
+       {"in.txt", "out.txt", "--table=sub/../pravila.txt"},
+       nullptr,
+       "sub/../pravila.txt = pravila.txt !!!\r\n",
+       oneFile("the word table sub/../pravila.txt", "the rules pravila.txt", tableRemedy)},
+      {"the table is outfile",
+       {"in.txt", "out.txt", "--table=./out.txt"},
+       nullptr,
+       "./out.txt = out.txt !!!\r\n",
+       oneFile("the word table ./out.txt", "outfile out.txt", tableRemedy)},
+      {"the table is the report",
+       {"--report=r.txt", "in.txt", "out.txt", "--table=r.txt"},
+       nullptr,
+       "r.txt = r.txt !!!\r\n",
+       oneFile("the word table r.txt", "the usage report r.txt", tableRemedy)},
+      {"the table is tested before the stream",
+       {"--json=in.txt", "--table=out.txt", "in.txt", "out.txt"},
+       nullptr,
+       "out.txt = out.txt !!!\r\n",
+       oneFile("the word table out.txt", "outfile out.txt", tableRemedy)},
+      {"the stream is infile",
+       {"--json=in.txt", "in.txt", "out.txt"},
+       nullptr,
+       "in.txt = in.txt !!!\r\n",
+       oneFile("the word stream in.txt", "infile in.txt", streamRemedy)},
+      {"the stream is the rules",
+       {"--json=pravila.txt", "in.txt", "out.txt"},
+       nullptr,
+       "pravila.txt = pravila.txt !!!\r\n",
+       oneFile("the word stream pravila.txt", "the rules pravila.txt", streamRemedy)},
+      {"the stream is outfile",
+       {"in.txt", "out.txt", "--json=out.txt"},
+       nullptr,
+       "out.txt = out.txt !!!\r\n",
+       oneFile("the word stream out.txt", "outfile out.txt", streamRemedy)},
+      {"the stream is the report",
+       {"in.txt", "out.txt", "--json=protokol.txt"},
+       nullptr,
+       "protokol.txt = protokol.txt !!!\r\n",
+       oneFile("the word stream protokol.txt", "the usage report protokol.txt", streamRemedy)},
+      {"the stream is a link to the table",
+       {"--table=t.tsv", "--json=w.json", "in.txt", "out.txt"},
+       link("t.tsv", "w.json"),
+       "w.json = t.tsv !!!\r\n",
+       oneFile("the word stream w.json", "the word table t.tsv", streamRemedy)},
   };
   for (const Case& c : cases) {
     TempDir folder;

@@ -101,7 +101,7 @@ TEST(Apply, AnUnknownProcedureStopsWhenTheRuleFirstMatches) {
   // Standard error says which rule and what to write instead.
   EXPECT_EQ(
       testing_support::StopOf([] { ApplyRule("x......... * s......... * P", "dom"); }).explanation,
-      "pravila.txt: rule 1 names a procedure other than \".\", the only one there is; write "
+      "rule 1 of the rule book names a procedure other than \".\", the only one there is; write "
       "\".\" as its fifth field");
 }
 
