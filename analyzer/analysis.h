@@ -16,7 +16,7 @@ namespace analyzer {
 class AnalysisFiles {
  public:
   enum class Input { kDictionary, kRules, kText };
-  enum class Output { kOutfile, kReport };
+  enum class Output { kOutfile, kReport, kTable, kJson };
 
   virtual common::ByteSource& Open(Input file) = 0;
   virtual void Close(Input file) = 0;
@@ -37,6 +37,13 @@ struct AnalysisSettings {
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
   // may use.
   int jobs = 1;
+  // No progress lines and no lines of the loading on the console.
+  bool quiet = false;
+  // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
+  bool stats = false;
+  // The word table and the word stream are written (to the files the program names).
+  bool table = false;
+  bool json = false;
   // The forms one word's search may search, from 1; where one more is due, it ends.
   int64_t maxForms = kDefaultMaxForms;
 };
@@ -53,8 +60,10 @@ struct TrialSettings {
 };
 
 // Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
-// outfile (listing the rules into it in debug mode), analyzes the text, closes outfile and the
-// text, and writes the report. The console gets the counts and the progress lines. A stop ends
+// outfile (and the word stream, where asked for; listing the rules into outfile in debug mode),
+// analyzes the text, closes outfile, the stream and the text, and writes the report, then the
+// word table where asked for. The console gets the counts and the progress lines unless quiet,
+// and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
 // or character in the data, data too large for memory) leaves outfile as it was. An input whose
 // first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,
