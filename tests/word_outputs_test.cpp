@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "agreement.h"
 #include "cp866.h"
 #include "memory_analysis.h"
 
@@ -95,6 +96,22 @@ TEST(WordOutputs, WriteEveryWordAndEntryExactly) {
     EXPECT_EQ(outcome.status, 0) << c.name;
     EXPECT_EQ(outcome.table, c.table) << c.name;
     EXPECT_EQ(outcome.json, c.json) << c.name;
+  }
+}
+
+TEST(WordOutputs, AreTheSameWithSeveralSearchesAndInUtf8) {
+  // Words that go on across many stretches, one longer than the letters a search keeps, in
+  // stretches of every length from one byte.
+  const std::string dictionary = Cp866("кот x cat\r\nёлка x fir\r\n");
+  const std::string rules = Cp866(kRules);
+  const std::string text =
+      Cp866("Котами, ЕЛКА " + Letters("ж", 400) + " коты\r\nкот " + Letters("Ё", 260) + "-елка");
+  for (const size_t stretchBytes : {1, 2, 3, 7, 64, 300}) {
+    const reference::Agreement agreement = reference::RunUnderEverySetting(
+        {.inputs = {dictionary, rules, text}, .jobs = 3, .stretchBytes = stretchBytes});
+    EXPECT_EQ(agreement.disagreement, "") << stretchBytes;
+    EXPECT_NE(agreement.plain.json.find(Letters("ж", 400)), std::string::npos)
+        << "the stream holds the long word whole";
   }
 }
 
