@@ -117,7 +117,8 @@ int JobsFor(const AnalysisSettings& settings) {
 // The single search hands each word's result to the outputs as soon as the word ends.
 class ResultsAtOnce final : public WordResultReader {
  public:
-  ResultsAtOnce(WordOutputs& outputs, const TextPlace* place) : outputs_(outputs), logger_(place) {
+  ResultsAtOnce(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, utf8, lexicon) {
     logger_.Into(log_);
   }
   void Read(const WordResult& result) override {
@@ -145,7 +146,7 @@ void SearchText(common::ByteSource& text, common::TextSink& outfile, common::Byt
   }
   TextPlace place;
   TextPlace* const places = scan.words->WantsPlaces() ? &place : nullptr;
-  ResultsAtOnce reader(*scan.words, places);
+  ResultsAtOnce reader(*scan.words, places, options.utf8, tables.lexicon);
   search.ReadResultsWith(reader);
   ScanText(text, outfile, progress, search, options.utf8, places);
 }
@@ -198,7 +199,7 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
   common::ByteSink* const stream = settings.json ? &files.Create(Output::kJson) : nullptr;
   if (settings.debugMode) ListRuleBook(*book, outfile);
   const bool readsWords = settings.stats || settings.table || settings.json;
-  WordOutputs words(*lexicon, utf8, stream, settings.table);
+  WordOutputs words(*lexicon, stream, settings.table);
   const ScanOutputs scan{.progress = !settings.quiet, .words = readsWords ? &words : nullptr};
   Holding(kConsoleSegment, "not enough memory to analyze the text",
           [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial, scan); });

@@ -52,7 +52,7 @@ class Worker {
         console_(&outfile_),
         progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
         keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
-        logger_(keepsPlaces_ ? &place_ : nullptr),
+        logger_(keepsPlaces_ ? &place_ : nullptr, options.utf8, tables.lexicon),
         text_(outfile_, options.utf8),
         search_(tables, options, hits_, outfile_, console_) {
     if (scan.words != nullptr) search_.ReadResultsWith(logger_);

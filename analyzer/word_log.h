@@ -10,38 +10,38 @@
 #include <string_view>
 #include <vector>
 
+#include "lexicon.h"
 #include "word_analysis.h"
 #include "word_result.h"
 
 namespace analyzer {
 
-// Each word: a header of kHeaderNumbers numbers (the offset, the lengths of the header's letters
-// and of the text's, the entries, the numbers of the entries and the letters of their variants),
-// then for each entry its number, its variant's length, its rules' count and the rules. The
-// letters: the header's, the text's, then each entry's variant.
+// Each word: a header of kHeaderNumbers numbers (the length of the header's letters, the
+// entries, the numbers of the entries and the letters of their variants), then for each entry its
+// number, its variant's length, its rules' count and the rules. The letters: the header's, then
+// each entry's variant. Where the stream is asked for, its lines for the words, made by the search
+// that searched them.
 struct WordLog {
   std::vector<int64_t> numbers;
   std::string letters;
+  std::string stream;
 
   void Clear() {
     numbers.clear();
     letters.clear();
+    stream.clear();
   }
 };
 
 // One word as the log gives it back.
 class LoggedWord {
  public:
-  static constexpr size_t kHeaderNumbers = 6;
+  static constexpr size_t kHeaderNumbers = 4;
 
   // Reads the word at the start of the numbers and the letters; Numbers() and Letters() tell how
   // many of them are its.
   LoggedWord(std::span<const int64_t> numbers, std::string_view letters);
 
-  // The byte offset of the word's first letter in infile, and its letters as infile holds them:
-  // 0 and empty unless places were kept.
-  int64_t Offset() const { return offset_; }
-  std::string_view Text() const { return text_; }
   // The word as its header line writes it, in CP866.
   std::string_view Word() const { return word_; }
   bool ReachedAny() const { return entryCount_ != 0; }
@@ -63,11 +63,10 @@ class LoggedWord {
   }
 
   size_t Numbers() const { return kHeaderNumbers + entries_.size(); }
-  size_t Letters() const { return word_.size() + text_.size() + variants_.size(); }
+  size_t Letters() const { return word_.size() + variants_.size(); }
 
  private:
-  int64_t offset_;
-  std::string_view word_, text_;
+  std::string_view word_;
   int64_t entryCount_;
   std::span<const int64_t> entries_;
   std::string_view variants_;
@@ -87,16 +86,20 @@ void ForEachLoggedWord(const WordLog& log, Each each) {
 }
 
 // Logs each word's result as the search gives it, into the log it was last pointed to; with a
-// place, where the word stands in the text too.
+// place, where the word stands in the text, makes its line of the stream too (utf8Text: the text
+// is UTF-8, else CP866).
 class WordLogger final : public WordResultReader {
  public:
-  explicit WordLogger(const TextPlace* place) : place_(place) {}
+  WordLogger(const TextPlace* place, bool utf8Text, const Lexicon& lexicon)
+      : place_(place), utf8Text_(utf8Text), lexicon_(lexicon) {}
 
   void Into(WordLog& log) { log_ = &log; }
   void Read(const WordResult& result) override;
 
  private:
   const TextPlace* const place_;
+  const bool utf8Text_;
+  const Lexicon& lexicon_;
   WordLog* log_ = nullptr;
 };
 

@@ -22,94 +22,58 @@ void AppendCell(std::string& line, std::string_view cp866) {
   }
 }
 
-// A JSON string's content: the UTF-8 of CP866 text, with '"' and '\' after a backslash and the
-// control characters as \u00XX.
-void PutJsonText(common::ByteSink& sink, std::string_view cp866) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char byte : cp866) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (byte == '"' || byte == '\\') {
-      sink.Put('\\');
-      sink.Put(byte);
-    } else if (code < 0x20) {
-      sink.Write("\\u00");
-      sink.Put(kHex[code >> 4]);
-      sink.Put(kHex[code & 0xF]);
-    } else {
-      sink.Write(common::Utf8OfCp866(code));
-    }
-  }
-}
-
-void PutJsonString(common::ByteSink& sink, std::string_view key, std::string_view cp866) {
-  sink.Write(key);
-  sink.Put('"');
-  PutJsonText(sink, cp866);
-  sink.Put('"');
-}
-
 std::string_view ClassOf(const LexEntry& entry) {
   return {&entry.classLetter, 1};
 }
 
 }  // namespace
 
-WordOutputs::WordOutputs(const Lexicon& lexicon, bool utf8Text, common::ByteSink* stream,
-                         bool table)
-    : lexicon_(lexicon), utf8Text_(utf8Text), stream_(stream), table_(table) {}
+WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
+    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 0, 0) {}
 
 void WordOutputs::Take(const WordLog& log) {
+  if (stream_ != nullptr) stream_->Write(log.stream);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     ++words_;
     if (word.ReachedAny()) ++found_;
-    if (stream_ != nullptr) Stream(word);
     if (table_) Tabulate(word);
   });
 }
 
-void WordOutputs::Stream(const LoggedWord& word) {
-  common::ByteSink& sink = *stream_;
-  sink.Write("{\"offset\":");
-  common::PutInt(sink, word.Offset());
-  if (utf8Text_) {
-    // Letters that stand for CP866 letters are well-formed and need no escape.
-    sink.Write(",\"text\":\"");
-    sink.Write(word.Text());
-    sink.Put('"');
-  } else {
-    PutJsonString(sink, ",\"text\":", word.Text());
-  }
-  PutJsonString(sink, ",\"word\":", word.Word());
-  sink.Write(",\"entries\":[");
-  bool first = true;
-  word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
-    const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
-    sink.Write(first ? "" : ",");
-    first = false;
-    PutJsonString(sink, "{\"entry\":", entry.word.View());
-    PutJsonString(sink, ",\"class\":", ClassOf(entry));
-    PutJsonString(sink, ",\"note\":", entry.note.View());
-    sink.Write(",\"line\":");
-    common::PutInt(sink, entry.lineNumber);
-    PutJsonString(sink, ",\"variant\":", variant);
-    sink.Write(",\"rules\":[");
-    for (size_t i = 0; i < rules.size(); ++i) {
-      if (i != 0) sink.Put(',');
-      common::PutInt(sink, rules[i]);
+size_t WordOutputs::RowOf(std::string_view word, bool& isNew) {
+  const size_t hash = std::hash<std::string_view>{}(word);
+  const size_t mask = slots_.size() - 1;
+  size_t at = hash & mask;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    const Row& row = rows_[slots_[at] - 1];
+    if (row.hash == hash && row.word == word) {
+      isNew = false;
+      return slots_[at] - 1;
     }
-    sink.Write("]}");
-  });
-  sink.Write("]}\n");
+  }
+  isNew = true;
+  slots_[at] = static_cast<uint32_t>(rows_.size() + 1);
+  rows_.push_back(Row{std::string(word), hash, 0, {}});
+  if (2 * rows_.size() > slots_.size()) Rehash();
+  return rows_.size() - 1;
+}
+
+void WordOutputs::Rehash() {
+  slots_.assign(2 * slots_.size(), 0);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    size_t at = rows_[i].hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<uint32_t>(i + 1);
+  }
 }
 
 void WordOutputs::Tabulate(const LoggedWord& word) {
-  if (const auto known = rowOf_.find(word.Word()); known != rowOf_.end()) {
-    ++rows_[known->second].count;
-    return;
-  }
-  rowOf_.emplace(word.Word(), rows_.size());
-  Row& row = rows_.emplace_back(Row{1, {}});
-  std::string& lines = row.lines;
+  bool isNew = false;
+  const size_t index = RowOf(word.Word(), isNew);
+  ++rows_[index].count;
+  if (!isNew) return;
+  std::string& lines = rows_[index].lines;
   word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
     const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
     AppendCell(lines, word.Word());

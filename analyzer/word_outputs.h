@@ -1,5 +1,5 @@
-// The outputs that read the words' results, on the thread that writes: the word stream (one JSON
-// line for each word of the text, written as the word is given), the word table (one row for
+// The outputs that read the words' results, on the thread that writes: the word stream (its lines
+// made by the searches, written as each word is given), the word table (one row for
 // each distinct word and entry, written once the text is analyzed) and the counts of the words
 // analyzed and of those that reached an entry. Both files are UTF-8 with LF line ends, whatever
 // the mode; they read the lexicon for the entries' fields.
@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "byte_stream.h"
@@ -20,9 +19,8 @@ namespace analyzer {
 
 class WordOutputs {
  public:
-  // `stream`: where the stream goes, or none; `table`: whether the table is kept. utf8Text: the
-  // text's letters are UTF-8, else CP866.
-  WordOutputs(const Lexicon& lexicon, bool utf8Text, common::ByteSink* stream, bool table);
+  // `stream`: where the stream goes, or none; `table`: whether the table is kept.
+  WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table);
 
   // Whether the words' places in the text are wanted.
   bool WantsPlaces() const { return stream_ != nullptr; }
@@ -35,27 +33,27 @@ class WordOutputs {
   void WriteTable(common::ByteSink& table) const;
 
  private:
-  void Stream(const LoggedWord& word);
   void Tabulate(const LoggedWord& word);
+  // The row of the word, a new one on its first appearance.
+  size_t RowOf(std::string_view word, bool& isNew);
+  void Rehash();
 
-  // The rows of a distinct word, each without its count: "word\tentry\t...\trules\n".
+  // A distinct word, and its rows, each without its count: "word\tentry\t...\trules\n".
   struct Row {
+    std::string word;
+    size_t hash;
     int64_t count;
     std::string lines;
   };
-  struct WordHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
-  };
 
   const Lexicon& lexicon_;
-  const bool utf8Text_;
   common::ByteSink* const stream_;
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
-  std::unordered_map<std::string, size_t, WordHash, std::equal_to<>> rowOf_;
   std::vector<Row> rows_;  // in the order of the words' first appearance
+  // Open addressing over rows_: each slot 0 or a row's index + 1; never more than half full.
+  std::vector<uint32_t> slots_;
 };
 
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and
