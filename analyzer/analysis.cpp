@@ -21,6 +21,8 @@
 #include "utf8_data_file.h"
 #include "utf8_text.h"
 #include "word_level_search.h"
+#include "word_log.h"
+#include "word_outputs.h"
 
 namespace analyzer {
 
@@ -114,9 +116,46 @@ int JobsFor(const AnalysisSettings& settings) {
   return std::clamp(jobs, 1, kMostJobs);
 }
 
+// The single search hands each word's result to the outputs as soon as the word ends.
+class ResultsAtOnce final : public WordResultReader {
+ public:
+  ResultsAtOnce(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, utf8, lexicon) {
+    logger_.Into(log_);
+  }
+  void Read(const WordResult& result) override {
+    logger_.Read(result);
+    outputs_.Take(log_);
+    log_.Clear();
+  }
+
+ private:
+  WordOutputs& outputs_;
+  WordLogger logger_;
+  WordLog log_;
+};
+
+void SearchText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
+                const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,
+                const ScanOutputs& scan) {
+  LexiconHits hits(lexicon);
+  WordLevelSearch search(tables, options, hits, outfile.Bytes(), console);
+  Silence silence;
+  common::ByteSink& progress = scan.progress ? console : silence;
+  if (scan.words == nullptr) {
+    ScanText(text, outfile, progress, search, options.utf8);
+    return;
+  }
+  TextPlace place;
+  TextPlace* const places = scan.words->WantsPlaces() ? &place : nullptr;
+  ResultsAtOnce reader(*scan.words, places, options.utf8, tables.lexicon);
+  search.ReadResultsWith(reader);
+  ScanText(text, outfile, progress, search, options.utf8, places);
+}
+
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
                  const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings,
-                 const TrialSettings& trial) {
+                 const TrialSettings& trial, const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
   const SearchOptions options{
       .debugMode = settings.debugMode,
@@ -125,12 +164,11 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
       .maxForms = settings.maxForms,
       .run = trial.run};
   if (jobs > 1) {
-    AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes);
+    AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes,
+                      scan);
     return;
   }
-  LexiconHits hits(lexicon);
-  WordLevelSearch search(tables, options, hits, outfile.Bytes(), console);
-  ScanText(text, outfile, console, search, settings.utf8);
+  SearchText(text, outfile, console, tables, options, lexicon, scan);
 }
 
 }  // namespace
@@ -145,15 +183,17 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
   const bool utf8 = settings.utf8;
   NoteEncodings(files, dictionary, rules, text, utf8);
 
+  Silence silence;
+  common::ByteSink& loading = settings.quiet ? silence : console;
   const auto lexicon = std::make_unique<Lexicon>();
   Holding(
       kDictionarySegment,
       std::string(files.Name(Input::kDictionary)) + ": not enough memory to hold the dictionary",
-      [&] { LoadLexicon(files, dictionary, utf8, *lexicon, console); });
+      [&] { LoadLexicon(files, dictionary, utf8, *lexicon, loading); });
   const auto book = std::make_unique<RuleBook>();
   Holding(kRulesSegment,
           std::string(files.Name(Input::kRules)) + ": not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, rules, utf8, *book, console); });
+          [&] { LoadRuleBook(files, rules, utf8, *book, loading); });
   // The search's tables and its work are held by no file: their memory stops print the console's
   // segment, the analyzer's first.
   std::unique_ptr<SearchTables> tables;
@@ -161,14 +201,25 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
           [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
 
   common::TextSink outfile(files.Create(Output::kOutfile), utf8);
+  common::ByteSink* const stream = settings.json ? &files.Create(Output::kJson) : nullptr;
   if (settings.debugMode) ListRuleBook(*book, outfile);
+  const bool readsWords = settings.stats || settings.table || settings.json;
+  WordOutputs words(*lexicon, stream, settings.table);
+  const ScanOutputs scan{.progress = !settings.quiet, .words = readsWords ? &words : nullptr};
   Holding(kConsoleSegment, "not enough memory to analyze the text",
-          [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial); });
+          [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial, scan); });
   files.Close(Output::kOutfile);
+  if (stream != nullptr) files.Close(Output::kJson);
   files.Close(Input::kText);
+  if (settings.stats) words.WriteStats(console);
   common::TextSink report(files.Create(Output::kReport), utf8);
   WriteUsageReport(*lexicon, report);
   files.Close(Output::kReport);
+  if (settings.table) {
+    Holding(kConsoleSegment, "not enough memory to write the word table",
+            [&] { words.WriteTable(files.Create(Output::kTable)); });
+    files.Close(Output::kTable);
+  }
 }
 
 }  // namespace analyzer

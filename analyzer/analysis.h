@@ -62,8 +62,10 @@ struct TrialSettings {
 };
 
 // Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
-// outfile (listing the rules into it in debug mode), analyzes the text, closes outfile and the
-// text, and writes the report. The console gets the counts and the progress lines. A stop ends
+// outfile (and the word stream, where asked for; listing the rules into outfile in debug mode),
+// analyzes the text, closes outfile, the stream and the text, and writes the report, then the
+// word table where asked for. The console gets the counts and the progress lines unless quiet,
+// and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
 // or character in the data, data too large for memory) leaves outfile as it was. An input whose
 // first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,

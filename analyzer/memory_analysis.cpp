@@ -22,7 +22,7 @@ class MemoryFiles final : public AnalysisFiles {
   void Close(Input) override {}
   common::ByteSink& Create(Output file) override {
     reported_ = reported_ || file == Output::kReport;
-    return file == Output::kOutfile ? outfile_ : report_;
+    return Sink(file);
   }
   void Close(Output) override {}
   void Note(Input file, std::string_view remark) override {
@@ -32,8 +32,12 @@ class MemoryFiles final : public AnalysisFiles {
 
   bool Reported() const { return reported_; }
   const std::string& Errors() const { return errors_; }
-  common::MemorySink& Outfile() { return outfile_; }
-  common::MemorySink& Report() { return report_; }
+  common::MemorySink& Sink(Output file) {
+    return file == Output::kOutfile  ? outfile_
+           : file == Output::kReport ? report_
+           : file == Output::kTable  ? table_
+                                     : json_;
+  }
 
  private:
   static int Index(Input file) { return static_cast<int>(file); }
@@ -45,7 +49,7 @@ class MemoryFiles final : public AnalysisFiles {
 
   const MemoryInputs& inputs_;
   std::optional<common::MemorySource> sources_[3];
-  common::MemorySink outfile_, report_;
+  common::MemorySink outfile_, report_, table_, json_;
   bool reported_ = false;
   std::string errors_;
 };
@@ -64,10 +68,12 @@ MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings
     common::PutLine(console, common::ConsoleLine(stop));
     if (!stop.explanation.empty()) outcome.errors += stop.explanation + "\n";
   }
-  outcome.outfile = files.Outfile().Bytes();
+  outcome.outfile = files.Sink(AnalysisFiles::Output::kOutfile).Bytes();
   outcome.console = console.Bytes();
   outcome.reported = files.Reported();
-  outcome.report = files.Report().Bytes();
+  outcome.report = files.Sink(AnalysisFiles::Output::kReport).Bytes();
+  outcome.table = files.Sink(AnalysisFiles::Output::kTable).Bytes();
+  outcome.json = files.Sink(AnalysisFiles::Output::kJson).Bytes();
   outcome.errors = files.Errors() + outcome.errors;
   return outcome;
 }

@@ -19,7 +19,8 @@ struct MemoryOutcome {
   std::string console;  // with the line a stop ends it with
   std::string report;   // empty unless reported
   bool reported = false;
-  std::string errors;  // the lines for standard error
+  std::string table, json;  // the word table and the word stream, empty unless asked for
+  std::string errors;       // the lines for standard error
 
   bool operator==(const MemoryOutcome&) const = default;
 };

@@ -18,6 +18,7 @@
 #include "stretch_reader.h"
 #include "system_calls.h"
 #include "word_level_search.h"
+#include "word_log.h"
 
 namespace analyzer {
 
@@ -28,6 +29,7 @@ struct Task {
   Stretch stretch;
   Recording recording;
   std::vector<int32_t> hits;
+  WordLog words;
   std::optional<common::Stop> stop;
   std::exception_ptr failure;  // anything else that ended it, with the recording in part
   bool done = false;
@@ -35,6 +37,7 @@ struct Task {
   void Begin() {
     recording.Clear();
     hits.clear();
+    words.Clear();
     stop.reset();
     failure = nullptr;
     done = false;
@@ -44,11 +47,16 @@ struct Task {
 // One search with its own run cache, analyzing stretches one after another.
 class Worker {
  public:
-  Worker(const SearchTables& tables, const SearchOptions& options)
+  Worker(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan)
       : utf8_(options.utf8),
         console_(&outfile_),
+        progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
+        keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
+        logger_(keepsPlaces_ ? &place_ : nullptr, options.utf8, tables.lexicon),
         text_(outfile_, options.utf8),
-        search_(tables, options, hits_, outfile_, console_) {}
+        search_(tables, options, hits_, outfile_, console_) {
+    if (scan.words != nullptr) search_.ReadResultsWith(logger_);
+  }
 
   void AbandonWhen(const std::atomic<bool>& flag) { search_.AbandonWhen(flag); }
 
@@ -56,6 +64,7 @@ class Worker {
     outfile_.Into(task.recording);
     console_.Into(task.recording);
     hits_.Into(task.hits);
+    logger_.Into(task.words);
     try {
       try {
         Scan(task.stretch);
@@ -75,7 +84,8 @@ class Worker {
 
  private:
   void Scan(const Stretch& stretch) {
-    TextScanner scanner(text_, console_, search_, utf8_, stretch.count);
+    TextScanner scanner(text_, progress_, search_, utf8_, stretch.count);
+    if (keepsPlaces_) scanner.KeepPlaces(place_, stretch.bytes);
     scanner.ResumeWord(stretch.wordSoFar);
     scanner.Feed(stretch.text);
     if (stretch.endsText) {
@@ -88,6 +98,11 @@ class Worker {
   const bool utf8_;
   RecordingSink outfile_;
   RecordingSink console_;
+  Silence silence_;
+  common::ByteSink& progress_;  // the console, or silence for a quiet run
+  const bool keepsPlaces_;
+  TextPlace place_;
+  WordLogger logger_;
   HitLog hits_;
   common::TextSink text_;
   WordLevelSearch search_;
@@ -99,14 +114,15 @@ class Worker {
 // written out in order whoever searched it, so the bytes are the same.
 class Pool {
  public:
-  Pool(const SearchTables& tables, const SearchOptions& options, int jobs) {
+  Pool(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan, int jobs)
+      : scan_(scan) {
     workers_.reserve(static_cast<size_t>(jobs));
     threads_.reserve(static_cast<size_t>(jobs));
     for (int job = 0; job < jobs; ++job) {
       if (!StartWorker(tables, options)) break;
     }
     // The worker of the calling thread: a memory that cannot hold it cannot hold the analysis.
-    if (workers_.empty()) workers_.push_back(std::make_unique<Worker>(tables, options));
+    if (workers_.empty()) workers_.push_back(std::make_unique<Worker>(tables, options, scan_));
   }
   // Whatever the searches are still doing is not wanted any more: the analysis has ended, or
   // stopped at a stretch before theirs.
@@ -148,7 +164,7 @@ class Pool {
   bool StartWorker(const SearchTables& tables, const SearchOptions& options) {
     std::unique_ptr<Worker> made;
     try {
-      made = std::make_unique<Worker>(tables, options);
+      made = std::make_unique<Worker>(tables, options, scan_);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -183,6 +199,7 @@ class Pool {
     }
   }
 
+  const ScanOutputs scan_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
@@ -192,13 +209,15 @@ class Pool {
   std::atomic<bool> abandoned_ = false;
 };
 
-// Writes what a stretch gave, in the order its search wrote it, counts its hits and makes its
-// stop; a stretch that failed otherwise writes nothing and fails the analysis.
+// Writes what a stretch gave, in the order its search wrote it, counts its hits, gives its words'
+// results to the outputs and makes its stop; a stretch that failed otherwise writes nothing and
+// fails the analysis.
 void WriteOut(const Task& task, common::TextSink& outfile, common::ByteSink& console,
-              LexiconHits& hits) {
+              LexiconHits& hits, WordOutputs* words) {
   if (task.failure) std::rethrow_exception(task.failure);
   PlayBack(task.recording, outfile.Bytes(), console);
   hits.CountAll(task.hits);
+  if (words != nullptr) words->Take(task.words);
   if (task.stop) throw *task.stop;
 }
 
@@ -207,14 +226,15 @@ void WriteOut(const Task& task, common::TextSink& outfile, common::ByteSink& con
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
-                       size_t stretchBytes) {
+                       size_t stretchBytes, const ScanOutputs& scan) {
   // The tasks outlive the pool, whose searches may still work on them when a stop ends the
   // analysis.
   std::vector<Task> tasks;
-  Pool pool(tables, options, jobs);
+  Pool pool(tables, options, scan, jobs);
   // Two stretches a search: one it works on, one that waits for it or to be written out.
   tasks.resize(2 * pool.Searches());
-  StretchReader reader(text, options.utf8, stretchBytes);
+  StretchReader reader(text, options.utf8, stretchBytes,
+                       scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
   for (size_t read = 0, written = 0;; ++written) {
     for (; reader.More() && read - written < tasks.size(); ++read) {
@@ -226,7 +246,7 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
     if (written == read) break;
     const Task& next = tasks[written % tasks.size()];
     pool.AwaitDone(next);
-    WriteOut(next, outfile, console, hits);
+    WriteOut(next, outfile, console, hits, scan.words);
   }
   reader.StopIfReadingFailed();
 }

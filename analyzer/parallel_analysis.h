@@ -12,15 +12,17 @@
 #include "cp866_utf8.h"
 #include "lexicon.h"
 #include "search_setup.h"
+#include "word_outputs.h"
 
 namespace analyzer {
 
 // jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
-// wait. A failure to read the text is the stop of the analysis once every stretch read before it
-// is written out, as it would be for one search.
+// wait. The words' results go to the outputs of the scan in the text's order, each stretch's
+// after its outfile and console. A failure to read the text is the stop of the analysis once every
+// stretch read before it is written out, as it would be for one search.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
-                       size_t stretchBytes);
+                       size_t stretchBytes, const ScanOutputs& scan);
 
 }  // namespace analyzer

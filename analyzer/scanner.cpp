@@ -31,14 +31,35 @@ unsigned char LetterOf(char byte) {
   return kLetterOf[static_cast<unsigned char>(byte)];
 }
 
+// Where the outputs that show a word's place ask for it, the letters of the word being read go
+// into its place as they are met: `offset` is where `letters` stand in the text.
+void KeepPlace(TextPlace& place, bool wordBegins, int64_t offset, std::string_view letters) {
+  if (wordBegins) {
+    place.offset = offset;
+    place.letters.assign(letters);
+  } else {
+    place.letters.append(letters);
+  }
+}
+
 // Scans bytes that hold no progress point: letters go into the word, and the first byte after a
-// word hands the word on before the non-letters from there on are copied.
+// word hands the word on before the non-letters from there on are copied. With kPlaces, `offset`
+// is where the bytes stand in the text.
+template <bool kPlaces>
 void ScanUpToProgressPoint(std::string_view bytes, TextWord& word, common::TextSink& outfile,
-                           WordSearch& search) {
+                           WordSearch& search, TextPlace* place, int64_t offset) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
+    const char* const letters = at;
+    const bool wordBegins = word.IsEmpty();
     for (; at < end && LetterOf(*at) != 0; ++at) word.Append(static_cast<char>(LetterOf(*at)));
+    if constexpr (kPlaces) {
+      if (at > letters) {
+        KeepPlace(*place, wordBegins, offset + (letters - bytes.data()),
+                  {letters, static_cast<size_t>(at - letters)});
+      }
+    }
     if (at == end) break;
     if (!word.IsEmpty()) AnalyzeWord(word, outfile, search);
     const char* const nonLetters = at;
@@ -50,7 +71,8 @@ void ScanUpToProgressPoint(std::string_view bytes, TextWord& word, common::TextS
 // The same for UTF-8 bytes that end on a whole character, up to `budget` characters; returns
 // the bytes taken and adds the characters to `counted`.
 size_t ScanUtf8UpToProgressPoint(std::string_view bytes, int64_t budget, int64_t& counted,
-                                 TextWord& word, common::TextSink& outfile, WordSearch& search) {
+                                 TextWord& word, common::TextSink& outfile, WordSearch& search,
+                                 TextPlace* place, int64_t offset) {
   size_t at = 0;
   size_t uncopied = 0;  // where the non-letters not yet copied begin
   int64_t characters = 0;
@@ -59,6 +81,10 @@ size_t ScanUtf8UpToProgressPoint(std::string_view bytes, int64_t budget, int64_t
     const unsigned char letter = character.cp866 < 0 ? 0 : kLetterOf[character.cp866];
     if (letter != 0) {
       if (at > uncopied) outfile.Raw(bytes.substr(uncopied, at - uncopied));
+      if (place != nullptr) {
+        KeepPlace(*place, word.IsEmpty(), offset + static_cast<int64_t>(at),
+                  bytes.substr(at, static_cast<size_t>(character.length)));
+      }
       word.Append(static_cast<char>(letter));
       uncopied = at + static_cast<size_t>(character.length);
     } else if (!word.IsEmpty()) {
@@ -82,7 +108,15 @@ void TextScanner::PutProgress() {
   common::PutLineEnd(console_);
 }
 
+void TextScanner::KeepPlaces(TextPlace& place, int64_t bytesBefore) {
+  place_ = &place;
+  bytes_ = bytesBefore;
+}
+
 void TextScanner::ResumeWord(std::string_view letters) {
+  if (place_ != nullptr) {
+    KeepPlace(*place_, true, bytes_ - static_cast<int64_t>(letters.size()), letters);
+  }
   if (!utf8_) {
     for (const char byte : letters) word_.Append(static_cast<char>(LetterOf(byte)));
     return;
@@ -109,7 +143,13 @@ void TextScanner::FeedCp866(std::string_view bytes) {
     if (count_ % kProgressStep == 0) PutProgress();
     const auto untilProgress =
         std::min<size_t>(bytes.size(), static_cast<size_t>(kProgressStep - count_ % kProgressStep));
-    ScanUpToProgressPoint(bytes.substr(0, untilProgress), word_, outfile_, search_);
+    const std::string_view piece = bytes.substr(0, untilProgress);
+    if (place_ != nullptr) {
+      ScanUpToProgressPoint<true>(piece, word_, outfile_, search_, place_, bytes_);
+      bytes_ += static_cast<int64_t>(untilProgress);
+    } else {
+      ScanUpToProgressPoint<false>(piece, word_, outfile_, search_, nullptr, 0);
+    }
     count_ += static_cast<int64_t>(untilProgress);
     bytes.remove_prefix(untilProgress);
   }
@@ -133,8 +173,11 @@ void TextScanner::FeedUtf8(std::string_view bytes) {
 void TextScanner::ScanWholeCharacters(std::string_view bytes) {
   while (!bytes.empty()) {
     if (count_ % kProgressStep == 0) PutProgress();
-    bytes.remove_prefix(ScanUtf8UpToProgressPoint(bytes, kProgressStep - count_ % kProgressStep,
-                                                  count_, word_, outfile_, search_));
+    const size_t taken =
+        ScanUtf8UpToProgressPoint(bytes, kProgressStep - count_ % kProgressStep, count_, word_,
+                                  outfile_, search_, place_, bytes_);
+    bytes_ += static_cast<int64_t>(taken);
+    bytes.remove_prefix(taken);
   }
 }
 
@@ -152,8 +195,9 @@ void TextScanner::Finish() {
 }
 
 void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search, bool utf8) {
+              WordSearch& search, bool utf8, TextPlace* place) {
   TextScanner scanner(outfile, console, search, utf8);
+  if (place != nullptr) scanner.KeepPlaces(*place, 0);
   while (!infile.AtEnd()) {
     scanner.Feed(infile.Window());
     infile.Skip(infile.Window().size());

@@ -23,6 +23,9 @@ class TextScanner {
   TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search, bool utf8,
               int64_t count = 0);
 
+  // The scanner puts where each word stands into `place` before it hands the word on;
+  // `bytesBefore`: the bytes of the text before the first piece. Before ResumeWord.
+  void KeepPlaces(TextPlace& place, int64_t bytesBefore);
   // The text before the first piece ended inside a word: the word's letters so far, as the text
   // holds them, go into the word, neither counted nor written.
   void ResumeWord(std::string_view letters);
@@ -48,12 +51,14 @@ class TextScanner {
   const bool utf8_;
   int64_t count_;
   TextWord word_;
+  TextPlace* place_ = nullptr;  // none unless asked for
+  int64_t bytes_ = 0;           // the bytes of the text scanned, where places are kept
   // A UTF-8 piece is scanned behind the bytes of a character the one before it cut short.
   std::vector<char> staged_;
 };
 
-// Reads the whole text from infile through a scanner.
+// Reads the whole text from infile through a scanner; with a place, keeps each word's in it.
 void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search, bool utf8);
+              WordSearch& search, bool utf8, TextPlace* place = nullptr);
 
 }  // namespace analyzer

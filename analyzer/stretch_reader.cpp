@@ -30,8 +30,9 @@ int64_t CountCharacters(std::string_view bytes) {
 
 }  // namespace
 
-StretchReader::StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes)
-    : text_(text), utf8_(utf8), stretchBytes_(stretchBytes) {
+StretchReader::StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes,
+                             bool wholeWords)
+    : text_(text), utf8_(utf8), stretchBytes_(stretchBytes), wholeWords_(wholeWords) {
   // A UTF-8 character is at most four bytes.
   pending_.reserve(stretchBytes_ + 4);
 }
@@ -48,11 +49,13 @@ void StretchReader::Next(Stretch& stretch) {
   finished_ = ended_ && cut == pending_.size();
   stretch.text.assign(taken);
   stretch.count = count_;
+  stretch.bytes = bytes_;
   stretch.wordSoFar.assign(wordSoFar_);
   stretch.endsText = finished_ && !failure_.has_value();
   stretch.endsInFailure = finished_ && failure_.has_value();
 
   count_ += utf8_ ? CountCharacters(taken) : static_cast<int64_t>(taken.size());
+  bytes_ += static_cast<int64_t>(taken.size());
   if (afterNonLetter_ == 0) {
     KeepWordSoFar(taken);
   } else {
@@ -110,8 +113,12 @@ void StretchReader::Classify() {
 }
 
 // The letters of a stretch that ends inside a word, for the next one: the scanner keeps only a
-// word's first letters and drops the others.
+// word's first letters and drops the others, unless whole words are kept.
 void StretchReader::KeepWordSoFar(std::string_view letters) {
+  if (wholeWords_) {
+    wordSoFar_.append(letters);
+    return;
+  }
   size_t kept = 0;
   for (; kept < letters.size() && wordLetters_ < TextWord::kCapacity; ++wordLetters_) {
     kept += static_cast<size_t>(CharacterAt(letters.substr(kept), utf8_).length);

@@ -16,8 +16,9 @@ namespace analyzer {
 struct Stretch {
   std::string text;
   int64_t count = 0;  // the bytes or characters of the text before it
+  int64_t bytes = 0;  // the bytes of the text before it
   // When it begins inside a word: the word's letters before it, as the text holds them, up to
-  // the last one the scanner keeps; else empty.
+  // the last one the scanner keeps (all of them where the reader keeps whole words); else empty.
   std::string wordSoFar;
   // The text ends with it, read to its end: its scanner finishes the text. Any other stretch
   // ends on a whole character, whatever its last bytes seem to begin.
@@ -30,10 +31,11 @@ struct Stretch {
 // A stretch ends after a non-letter, so that the words before it are its own; one that holds
 // no non-letter is the middle of a long word and ends on a whole character. A stretch holds at
 // most stretchBytes bytes, or a single character where that is longer; only so much of the text
-// is held at once, however long its windows or its words.
+// is held at once, however long its windows or, unless whole words are kept, its words.
 class StretchReader {
  public:
-  StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes);
+  // wholeWords: a word that goes on across stretches is carried with all its letters.
+  StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes, bool wholeWords = false);
 
   // False once the last stretch has been taken.
   bool More() const { return !finished_; }
@@ -52,12 +54,14 @@ class StretchReader {
   common::ByteSource& text_;
   const bool utf8_;
   const size_t stretchBytes_;
+  const bool wholeWords_;
   std::string pending_;    // read, and not yet in a stretch
   size_t classified_ = 0;  // the bytes of pending_ whose characters are known to be letters or not
   size_t afterNonLetter_ = 0;  // the end of the last non-letter among them, or 0
   std::string wordSoFar_;      // the word the next stretch begins inside
   int wordLetters_ = 0;        // the letters in wordSoFar_
   int64_t count_ = 0;
+  int64_t bytes_ = 0;
   bool ended_ = false;
   bool finished_ = false;
   std::optional<common::Stop> failure_;

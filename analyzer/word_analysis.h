@@ -2,6 +2,9 @@
 // of its ё-variants.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "cp866_utf8.h"
 #include "letters.h"
 #include "word_form.h"
@@ -16,6 +19,14 @@ class WordSearch {
 
  protected:
   ~WordSearch() = default;
+};
+
+// Where the word being read stands in the text, for the outputs that show it: the byte offset of
+// its first letter in infile, from 0, and all its letters as infile holds them (not lower-cased,
+// however many). Kept only where such an output asks for it.
+struct TextPlace {
+  int64_t offset = 0;
+  std::string letters;
 };
 
 // Only the first ten 'е' of a word get a variant.

@@ -1,6 +1,7 @@
 // The whole analyzer on a fuzzed dictionary, rule book and text, under every setting that must
 // give the same bytes (the plain search sets them; the fast paths without and with the run cache,
-// two searches at once, the UTF-8 form of the case), with a small bound on the forms of one
+// two searches at once, the UTF-8 form of the case; with the word table, the word stream and the
+// counts of the words found, and without them), with a small bound on the forms of one
 // word's search, so that no input makes a run slow and many reach the bound. The UTF-8 mode must
 // take the raw bytes too.
 #include <cstdio>
@@ -44,8 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(false, "every setting gives the bytes of the plain search");
   }
   // And the UTF-8 mode takes any bytes: broken sequences, characters CP866 lacks.
-  const analyzer::MemoryOutcome raw = analyzer::AnalyzeInMemory(
-      inputs, {.debugMode = !debug.empty(), .utf8 = true, .maxForms = MaxFormsFor(size)});
+  const analyzer::MemoryOutcome raw =
+      analyzer::AnalyzeInMemory(inputs, {.debugMode = !debug.empty(),
+                                         .utf8 = true,
+                                         .stats = true,
+                                         .table = true,
+                                         .json = true,
+                                         .maxForms = MaxFormsFor(size)});
   Require(EndsWell(raw.status), "the UTF-8 mode ends well or with an orderly stop on any bytes");
   return 0;
 }

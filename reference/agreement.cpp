@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "cp866_utf8.h"
 #include "plain_search.h"
@@ -28,60 +29,114 @@ std::string Difference(const MemoryOutcome& got, const MemoryOutcome& wanted, bo
   std::string difference = FirstDifference("outfile", got.outfile, wanted.outfile);
   if (difference.empty()) difference = FirstDifference("the console", got.console, wanted.console);
   if (difference.empty()) difference = FirstDifference("the report", got.report, wanted.report);
+  if (difference.empty()) difference = FirstDifference("the word table", got.table, wanted.table);
+  if (difference.empty()) difference = FirstDifference("the word stream", got.json, wanted.json);
   if (difference.empty() && sameMode) {
     difference = FirstDifference("standard error", got.errors, wanted.errors);
   }
   return difference;
 }
 
-MemoryOutcome Utf8FormOf(const MemoryOutcome& outcome) {
+// The word stream of a CP866 text with each offset where the same letter stands in the text's
+// UTF-8 form.
+std::string Utf8OffsetsOf(std::string_view json, std::string_view text) {
+  std::vector<size_t> utf8Offset(text.size() + 1, 0);
+  for (size_t at = 0; at < text.size(); ++at) {
+    utf8Offset[at + 1] =
+        utf8Offset[at] + common::Utf8OfCp866(static_cast<unsigned char>(text[at])).size();
+  }
+  constexpr std::string_view kOffset = "{\"offset\":";
+  std::string form;
+  while (!json.empty()) {
+    const size_t digits = json.find(',');
+    const size_t offset = std::stoull(std::string(json.substr(kOffset.size(), digits)));
+    const size_t end = json.find('\n') + 1;
+    form.append(kOffset)
+        .append(std::to_string(utf8Offset[offset]))
+        .append(json.substr(digits, end - digits));
+    json.remove_prefix(end);
+  }
+  return form;
+}
+
+MemoryOutcome Utf8FormOf(const MemoryOutcome& outcome, std::string_view text) {
   MemoryOutcome form = outcome;
   form.outfile = common::Utf8String(outcome.outfile);
   form.console = common::Utf8String(outcome.console);
   form.report = common::Utf8String(outcome.report);
+  form.json = Utf8OffsetsOf(outcome.json, text);
   return form;
+}
+
+// What a run without the word outputs must give: the same without them and without the line of
+// the counts of the words found.
+MemoryOutcome WithoutWordOutputs(const MemoryOutcome& outcome) {
+  MemoryOutcome without = outcome;
+  without.table.clear();
+  without.json.clear();
+  const size_t stats =
+      without.console.starts_with("slov=") ? 0 : without.console.find("\nslov=") + 1;
+  if (stats != std::string::npos + 1) {
+    without.console.erase(stats, without.console.find('\n', stats) + 1 - stats);
+  }
+  return without;
 }
 
 // The settings that must give what the plain search gave.
 struct Setting {
   const char* name;
-  bool utf8Form;   // the UTF-8 form of a CP866 case
-  bool several;    // several searches at once
-  bool keepsRuns;  // with the run cache
+  bool utf8Form;     // the UTF-8 form of a CP866 case
+  bool several;      // several searches at once
+  bool keepsRuns;    // with the run cache
+  bool wordOutputs;  // with the word table, the word stream and the counts of the words found
 };
 constexpr Setting kSettings[] = {
-    {"the fast search", false, false, false},
-    {"the fast search with its run cache", false, false, true},
-    {"several searches at once", false, true, true},
-    {"the UTF-8 form", true, false, false},
-    {"the UTF-8 form with several searches at once", true, true, true},
+    {"the fast search", false, false, false, true},
+    {"the fast search with its run cache", false, false, true, true},
+    {"the fast search with its run cache, without the word outputs", false, false, true, false},
+    {"several searches at once", false, true, true, true},
+    {"several searches at once, without the word outputs", false, true, true, false},
+    {"the UTF-8 form", true, false, false, true},
+    {"the UTF-8 form with several searches at once", true, true, true, true},
 };
+
+analyzer::AnalysisSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
+                                       bool wordOutputs) {
+  return {.debugMode = which.debugMode,
+          .utf8 = utf8,
+          .jobs = jobs,
+          .stats = wordOutputs,
+          .table = wordOutputs,
+          .json = wordOutputs,
+          .maxForms = which.maxForms};
+}
 
 }  // namespace
 
 Agreement RunUnderEverySetting(const AgreementCase& which) {
   Agreement agreement;
-  agreement.plain = analyzer::AnalyzeInMemory(
-      which.inputs, {.debugMode = which.debugMode, .utf8 = which.utf8, .maxForms = which.maxForms},
-      PlainSearch());
+  agreement.plain = analyzer::AnalyzeInMemory(which.inputs, SettingsFor(which, which.utf8, 1, true),
+                                              PlainSearch());
   const std::string dictionary = common::Utf8String(which.inputs.dictionary);
   const std::string rules = common::Utf8String(which.inputs.rules);
   const std::string text = common::Utf8String(which.inputs.text);
-  const MemoryOutcome utf8Form = Utf8FormOf(agreement.plain);
+  const MemoryOutcome utf8Form = Utf8FormOf(agreement.plain, which.inputs.text);
+  const MemoryOutcome withoutWordOutputs = WithoutWordOutputs(agreement.plain);
 
   for (const Setting& setting : kSettings) {
     if (setting.utf8Form && which.utf8) continue;
-    const analyzer::AnalysisSettings settings{.debugMode = which.debugMode,
-                                              .utf8 = which.utf8 || setting.utf8Form,
-                                              .jobs = setting.several ? which.jobs : 1,
-                                              .maxForms = which.maxForms};
+    const analyzer::AnalysisSettings settings =
+        SettingsFor(which, which.utf8 || setting.utf8Form, setting.several ? which.jobs : 1,
+                    setting.wordOutputs);
     const analyzer::TrialSettings trial{.keepsRuns = setting.keepsRuns,
                                         .stretchBytes = which.stretchBytes};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(
         setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs, settings,
         trial);
-    const std::string difference =
-        Difference(got, setting.utf8Form ? utf8Form : agreement.plain, !setting.utf8Form);
+    const MemoryOutcome& wanted = setting.utf8Form      ? utf8Form
+                                  : setting.wordOutputs ? agreement.plain
+                                                        : withoutWordOutputs;
+    const std::string difference = Difference(got, wanted, !setting.utf8Form);
     if (!difference.empty()) {
       agreement.disagreement = std::string(setting.name) + ": " + difference;
       break;
