@@ -457,6 +457,11 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        ran,
        "",
        {"data/report.txt", "out.txt"}},
+      {{"--table=data/t.tsv", "--json=w.json", "in.txt", "out.txt"},
+       0,
+       ran,
+       "",
+       {"data/t.tsv", "out.txt", "protokol.txt", "w.json"}},
       // Messages name the files as given.
       {{"--dictionary=nosuch.txt", "in.txt", "out.txt"},
        2,
