@@ -41,7 +41,8 @@ h2 { font-size: 1.1rem; margin: 0.6rem 0 0.3rem; }
 .w.current { outline: 3px solid var(--focus); background: #fff2cc; }
 #tree { height: 70vh; overflow: auto; border: 1px solid var(--line); padding: 0.5rem; background: #fff; }
 #tree ul { list-style: none; margin: 0; padding-left: 1.4rem; border-left: 2px solid var(--line); }
-#tree > ul, #tree .run > ul { border-left: none; padding-left: 0.2rem; }
+#tree .run > ul { border-left: none; padding-left: 0.2rem; }
+.root > .box { border-style: dashed; background: #fff; }
 #tree li { margin: 0.25rem 0; position: relative; }
 #tree ul ul > li::before { content: ""; position: absolute; left: -1.4rem; top: 0.9rem; width: 1.2rem;
   border-top: 2px solid var(--line); }
@@ -221,11 +222,16 @@ inline constexpr std::string_view kPageTail = R"PAGE(</script>
            kinds[kind] + "</span><span class=\"kind\">" + kindNames[kind] + "</span> <span class=\"form\">" +
            esc(form) + "</span> <span class=\"sig\">" + esc(sig) + "</span>" + leaf + "</span>";
   }
-  function runHtml(run) {
+  // A run whose first form has no line (it found nothing, and misses show only in debug mode)
+  // still shows that form, outside the lines, as the root its lines hang from.
+  function runHtml(run, word) {
     const lines = run[1], children = lines.map(() => []), roots = [];
     lines.forEach((line, i) => (line[6] < 0 ? roots : children[line[6]]).push(i));
     const list = ids => ids.length ? "<ul>" + ids.map(i => nodeHtml(lines[i]) + list(children[i]) + "</li>").join("") + "</ul>" : "";
-    return list(roots);
+    if (lines.length && lines[0][0] === 1) return list(roots);
+    const first = (run[0] || word).slice(0, 25);
+    return "<ul><li class=\"root\"><span class=\"box\"><span class=\"kind\">first form, no line</span> " +
+           "<span class=\"form\">" + esc(first) + "</span> <span class=\"sig\">x.........</span></span>" + list(roots) + "</li></ul>";
   }
   function showTree(w) {
     const word = words[w];
@@ -234,7 +240,7 @@ inline constexpr std::string_view kPageTail = R"PAGE(</script>
     let html = "<h3 class=\"word-title\">" + title + "</h3>";
     word[3].forEach(run => {
       html += "<div class=\"run\"><h3>" + (run[0] === "" ? "The word's own run" : "The е-variant " + esc(run[0])) +
-              "</h3>" + (run[1].length ? runHtml(run) : "<p>Nothing traced" + (data.debug ? "" : " (misses show in debug mode)") + ".</p>") + "</div>";
+              "</h3>" + (run[1].length ? runHtml(run, word[0]) : "<p>Nothing traced" + (data.debug ? "" : " (misses show in debug mode)") + ".</p>") + "</div>";
     });
     $("tree").innerHTML = html;
   }
