@@ -15,6 +15,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { launchChromium } from "./chromium.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const examples = path.resolve(here, "../../examples");
@@ -35,17 +36,6 @@ function check(ok, what, detail = "") {
     failed++;
     console.log(`not ok - ${what}${detail ? ": " + detail : ""}`);
   }
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser"]) {
-    for (const dir of (process.env.PATH || "").split(":")) {
-      const file = path.join(dir, name);
-      if (dir && fs.existsSync(file)) return file;
-    }
-  }
-  throw new Error("no chromium on PATH; install it (bash scripts/install-deps browser) or set CHROMIUM");
 }
 
 // The blocks of outfile: for each word's header line, the trace lines after it.
@@ -172,14 +162,7 @@ async function checkKeyboard(page, name) {
 }
 
 async function run() {
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "page-test-profile-")),
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync",
-           ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
-  });
+  const browser = await launchChromium(puppeteer);
   try {
     const cases = [
       {name: "the starter text", args: [], text: fs.readFileSync(path.join(examples, "text.txt")),
