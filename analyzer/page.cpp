@@ -132,52 +132,65 @@ class TreeRecorder final : public TraceListener {
   int32_t lineAt_[kMaxSearchDepth + 1] = {};
 };
 
-// Each distinct word: its header, count, entries as the table gives them, and its runs' lines.
+// The word's runs, each ["variant",[lines]], searched again by a search the recorder hears.
+void AppendRuns(const TextWord& word, const SearchTables& tables, Derivation& search,
+                TreeRecorder& recorder, WordResult& result, Json& runs) {
+  result.Begin(word);
+  search.BeginWord();
+  runs.Raw("[");
+  bool firstRun = true;
+  try {
+    ForEachRun(word, [&](const WordForm& form, int yoAt) {
+      TextWord variant;
+      if (yoAt != 0) {
+        variant = word;
+        variant.Set(yoAt, kSmallYo);
+      }
+      runs.Raw(firstRun ? "[" : "]],[").Cp866(variant.View()).Raw(",[");
+      firstRun = false;
+      recorder.BeginRun();
+      search.Run(tables, form, result.NewRun(yoAt));
+    });
+  } catch (const Derivation::BoundReached&) {
+    // The word's search ends at its bound, as it did in the analysis.
+  }
+  runs.Raw("]]]");
+}
+
+// The entries the word's runs reached, as the word table gives them: [n,"variant",[rules]].
+void AppendReached(const WordResult& result, Named& named, Json& json) {
+  json.Raw("[");
+  bool first = true;
+  result.ForEachEntry([&](int entry, const TextWord& variant, std::span<const int32_t> rules) {
+    json.Raw(first ? "[" : ",[").Number(entry).Raw(",").Cp866(variant.View());
+    json.Raw(",").Numbers(rules).Raw("]");
+    first = false;
+    named.entries[static_cast<size_t>(entry)] = true;
+  });
+  json.Raw("]");
+}
+
+// Each distinct word: its header, count, entries and its runs' lines.
 void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   Silence nowhere;
   common::TextSink silentTrace(nowhere, false), silentWarnings(nowhere, false);
   // Without debug mode the search writes only its first hits to nowhere; the recorder hears
   // every form whatever the mode.
   Derivation search(inputs.tables, false, inputs.maxForms, silentTrace, silentWarnings);
-  TreeRecorder recorder(inputs.debugMode, json, named);
+  Json runs;
+  TreeRecorder recorder(inputs.debugMode, runs, named);
   search.ListenWith(recorder);
   WordResult result;
   bool first = true;
   json.Raw("[");
   inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
     const TextWord word(header);
-    json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",[");
+    runs.Out().clear();
+    AppendRuns(word, inputs.tables, search, recorder, result, runs);
+    json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
+    AppendReached(result, named, json);
+    json.Raw(",").Raw(runs.Out()).Raw("]");
     first = false;
-    result.Begin(word);
-    search.BeginWord();
-    bool firstRun = true;
-    json.Raw("],[");  // the entries follow the runs in the result; they are put in place below
-    const size_t runsAt = json.Out().size();
-    try {
-      ForEachRun(word, [&](const WordForm& form, int yoAt) {
-        TextWord variant;
-        if (yoAt != 0) {
-          variant = word;
-          variant.Set(yoAt, kSmallYo);
-        }
-        json.Raw(firstRun ? "[" : "]],[").Cp866(variant.View()).Raw(",[");
-        firstRun = false;
-        recorder.BeginRun();
-        search.Run(inputs.tables, form, result.NewRun(yoAt));
-      });
-    } catch (const Derivation::BoundReached&) {
-      // The word's search ends at its bound, as it did in the analysis.
-    }
-    json.Raw("]]]]");
-    Json entries;
-    bool firstEntry = true;
-    result.ForEachEntry([&](int entry, const TextWord& variant, std::span<const int32_t> rules) {
-      entries.Raw(firstEntry ? "[" : ",[").Number(entry).Raw(",").Cp866(variant.View());
-      entries.Raw(",").Numbers(rules).Raw("]");
-      firstEntry = false;
-      named.entries[static_cast<size_t>(entry)] = true;
-    });
-    json.Out().insert(runsAt - 3, entries.Out());
   });
   json.Raw("]");
 }
