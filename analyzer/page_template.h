@@ -10,7 +10,7 @@
 namespace analyzer {
 
 inline constexpr std::string_view kPageHead = R"PAGE(<!DOCTYPE html>
-<html lang="ru">
+<html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -31,7 +31,7 @@ h2 { font-size: 1.1rem; margin: 0.6rem 0 0.3rem; }
 #text { white-space: pre-wrap; overflow-wrap: anywhere; font-size: 1.05rem; height: 70vh;
   overflow: auto; border: 1px solid var(--line); padding: 0.5rem; background: #fff; }
 #text:focus, #text .current:focus { outline: 3px solid var(--focus); outline-offset: 1px; }
-.chunk { content-visibility: auto; contain-intrinsic-size: auto 40rem; }
+.chunk { content-visibility: auto; }
 .w { cursor: pointer; border-radius: 2px; }
 .w.f { text-decoration: underline solid var(--found) 1px; text-underline-offset: 3px; }
 .w.v { color: var(--variant); text-decoration: underline dashed var(--variant) 2px;
@@ -93,7 +93,7 @@ tr.unknown td.word { color: var(--unknown); }
 <div>
 <h2 id="textTitle">The text</h2>
 <p class="note">Click a word, or Tab to the text and use ← → (and u for the next unknown word).</p>
-<div id="text" tabindex="0" role="group" aria-labelledby="textTitle"></div>
+<div id="text" lang="ru" tabindex="0" role="group" aria-labelledby="textTitle"></div>
 </div>
 <div>
 <h2 id="treeTitle">The derivation tree</h2>
@@ -109,7 +109,7 @@ made the form and its patterns. Entries show their word, class and note.</p>
 <label><input type="checkbox" id="unknownOnly"> only the unknown words</label>
 <span id="rowCount" aria-live="polite"></span>
 </div>
-<table id="table">
+<table id="table" lang="ru">
 <thead><tr>
 <th scope="col"><button type="button" data-sort="count">count</button></th>
 <th scope="col"><button type="button" data-sort="word">word</button></th>
@@ -147,35 +147,53 @@ inline constexpr std::string_view kPageTail = R"PAGE(</script>
   const firstMark = new Int32Array(words.length).fill(-1);
   for (let m = marks.length / 3 - 1; m >= 0; m--) firstMark[marks[3 * m + 2]] = m;
 
-  // The text, in chunks that the browser lays out only when they are seen.
+  // The text, in chunks of about 20000 characters, each drawn once it comes near the view (or a
+  // word in it is chosen) and laid out by the browser only while it is seen; until it is drawn
+  // it holds its place with a height guessed from its lines.
   const text = data.text, textBox = $("text");
-  const chunkStarts = [];
-  (function drawText() {
-    const count = marks.length / 3, parts = [];
+  const chunks = [], chunkStarts = [];
+  (function cutText() {
+    const count = marks.length / 3;
     let at = 0, m = 0;
-    while (at < text.length || m < count) {
-      chunkStarts.push(m);
-      const html = [];
+    while (at < text.length) {
       let end = Math.min(text.length, at + 20000);
       // A chunk ends after a line; a text of very long lines is cut after a blank.
       let cut = text.indexOf("\n", end);
       if (cut < 0 || cut > end + 20000) cut = text.indexOf(" ", end);
       end = cut < 0 ? text.length : cut + 1;
-      while (m < count && marks[3 * m] < end) {
-        const start = marks[3 * m], length = marks[3 * m + 1];
-        html.push(esc(text.slice(at, start)), "<span class=\"w ", status[marks[3 * m + 2]], "\">",
-                  esc(text.slice(start, start + length)), "</span>");
-        at = start + length;
-        m++;
-        if (at > end) end = at;
-      }
-      html.push(esc(text.slice(at, end)));
+      const first = m;
+      for (; m < count && marks[3 * m] < end; m++) end = Math.max(end, marks[3 * m] + marks[3 * m + 1]);
+      let lines = 1;
+      for (let nl = text.indexOf("\n", at); nl >= 0 && nl < end; nl = text.indexOf("\n", nl + 1)) lines++;
+      chunks.push({from: at, to: end, first, last: m, lines: lines + Math.floor((end - at) / 70), drawn: false});
+      chunkStarts.push(first);
       at = end;
-      parts.push("<div class=\"chunk\">" + html.join("") + "</div>");
-      if (at >= text.length && m >= count) break;
     }
-    textBox.innerHTML = parts.join("");
+    textBox.innerHTML = chunks.map(c => "<div class=\"chunk\" style=\"height:" + (1.6 * c.lines).toFixed(1) + "em\"></div>").join("");
   })();
+  function drawChunk(c) {
+    const chunk = chunks[c];
+    if (chunk.drawn) return;
+    const html = [];
+    let at = chunk.from;
+    for (let m = chunk.first; m < chunk.last; m++) {
+      const start = marks[3 * m], length = marks[3 * m + 1];
+      html.push(esc(text.slice(at, start)), "<span class=\"w ", status[marks[3 * m + 2]], "\">",
+                esc(text.slice(start, start + length)), "</span>");
+      at = start + length;
+    }
+    html.push(esc(text.slice(at, chunk.to)));
+    const box = textBox.children[c];
+    box.innerHTML = html.join("");
+    // Off the view, a drawn chunk keeps the height it last had, or else the guess.
+    box.style.containIntrinsicSize = "auto " + box.style.height;
+    box.style.height = "";
+    chunk.drawn = true;
+  }
+  const nearView = new IntersectionObserver(seen => seen.forEach(entry => {
+    if (entry.isIntersecting) drawChunk(Array.prototype.indexOf.call(textBox.children, entry.target));
+  }), {root: textBox, rootMargin: "1500px 0px"});
+  for (const box of textBox.children) nearView.observe(box);
 
   function chunkOf(m) {
     let lo = 0, hi = chunkStarts.length - 1;
@@ -187,6 +205,7 @@ inline constexpr std::string_view kPageTail = R"PAGE(</script>
   }
   function spanOf(m) {
     const c = chunkOf(m);
+    drawChunk(c);
     return textBox.children[c].children[m - chunkStarts[c]];
   }
   function markOf(span) {
@@ -308,7 +327,7 @@ inline constexpr std::string_view kPageTail = R"PAGE(</script>
     document.querySelector("#table tbody").innerHTML = filtered.slice(0, shown).map(rowHtml).join("");
     $("rowCount").textContent = Math.min(shown, filtered.length) + " of " + filtered.length + " rows shown";
     $("more").hidden = $("all").hidden = filtered.length <= shown;
-    document.querySelectorAll("th button").forEach(b => b.setAttribute("aria-sort", b.dataset.sort === sortKey ? (sortDown ? "descending" : "ascending") : "none"));
+    document.querySelectorAll("th button").forEach(b => b.parentElement.setAttribute("aria-sort", b.dataset.sort === sortKey ? (sortDown ? "descending" : "ascending") : "none"));
   }
   $("search").addEventListener("input", () => { shown = 200; drawTable(); });
   $("unknownOnly").addEventListener("change", () => { shown = 200; drawTable(); });

@@ -66,14 +66,23 @@ async function measurePage(browser, file) {
     await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
     opens.push(Number(process.hrtime.bigint() - start) / 1e9);
   }
-  // A click on words spread over the text, until the next frame is painted.
+  // A click on words spread over the text (each scrolled to first, as a reader would), until the
+  // next frame is painted.
   const clicks = await page.evaluate(async () => {
-    const spans = document.querySelectorAll("#text .w"), times = [];
+    const frame = () => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const box = document.getElementById("text"), times = [];
     for (let i = 1; i <= 9; i++) {
-      const span = spans[Math.floor(spans.length * i / 10)];
+      box.scrollTop = box.scrollHeight * i / 10;
+      await frame();
+      await frame();
+      const place = box.getBoundingClientRect();
+      const spans = [...document.querySelectorAll("#text .w")].filter(s => {
+        const r = s.getBoundingClientRect();
+        return r.top > place.top && r.bottom < place.bottom;
+      });
       const start = performance.now();
-      span.click();
-      await new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
+      spans[Math.floor(spans.length / 2)].click();
+      await frame();
       times.push(performance.now() - start);
     }
     return times;
@@ -94,7 +103,7 @@ async function measurePage(browser, file) {
     return {filter, jump: performance.now() - start};
   });
   const facts = await page.evaluate(() => ({
-    words: document.querySelectorAll("#text .w").length,
+    words: JSON.parse(document.getElementById("data").textContent).marks.length / 3,
     distinct: JSON.parse(document.getElementById("data").textContent).words.length,
     cut: !document.getElementById("cutNote").hidden,
   }));
