@@ -357,23 +357,7 @@ void AppendText(const PageInputs& inputs, Json& json) {
   json.Raw(",\"cut\":").Bool(cut).Raw(",\"shown\":").Number(shown);
 }
 
-}  // namespace
-
-TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(text) {
-  SetSizeHint(text.SizeHint());
-}
-
-bool TextStartKeeper::Refill() {
-  if (text_.AtEnd()) return false;
-  const std::string_view window = text_.Window();
-  const size_t room = kKeptBytes - kept_.size();
-  kept_.append(window.substr(0, room));
-  goesOn_ = goesOn_ || window.size() > room;
-  SetWindow(window.data(), window.data() + window.size());
-  text_.Skip(window.size());
-  return true;
-}
-
+// The data of the page, as WritePage puts it between the page's head and tail.
 std::string PageData(const PageInputs& inputs) {
   const Lexicon& lexicon = inputs.tables.lexicon;
   Named named{std::vector<bool>(static_cast<size_t>(lexicon.Count()) + 1, false),
@@ -392,6 +376,23 @@ std::string PageData(const PageInputs& inputs) {
   AppendText(inputs, json);
   json.Raw(",\"usage\":").Raw(usage.Out()).Raw("}");
   return std::move(json.Out());
+}
+
+}  // namespace
+
+TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(text) {
+  SetSizeHint(text.SizeHint());
+}
+
+bool TextStartKeeper::Refill() {
+  if (text_.AtEnd()) return false;
+  const std::string_view window = text_.Window();
+  const size_t room = kKeptBytes - kept_.size();
+  kept_.append(window.substr(0, room));
+  goesOn_ = goesOn_ || window.size() > room;
+  SetWindow(window.data(), window.data() + window.size());
+  text_.Skip(window.size());
+  return true;
 }
 
 void WritePage(common::ByteSink& page, const PageInputs& inputs) {

@@ -71,7 +71,4 @@ struct PageInputs {
 // draw its tree, and writes the page.
 void WritePage(common::ByteSink& page, const PageInputs& inputs);
 
-// The data of the page, as WritePage puts it between the page's head and tail.
-std::string PageData(const PageInputs& inputs);
-
 }  // namespace analyzer
