@@ -12,7 +12,7 @@ import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { launchChromium } from "../tests/browser/chromium.mjs";
+import { withChromium } from "../tests/browser/chromium.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const puppeteer = createRequire(path.join(root, "tests/browser/package.json"))("puppeteer-core");
@@ -112,22 +112,22 @@ async function measurePage(browser, file) {
 }
 
 const work = fs.mkdtempSync(path.join(fs.existsSync("/dev/shm") ? "/dev/shm" : os.tmpdir(), "page-bench-"));
-const browser = await launchChromium(puppeteer);
-try {
-  console.log(`analyzer: ${analyzer}; chromium ${(await browser.version())}`);
-  console.log("| text | words shown / distinct | page | analyzer s | with --html s | open s | click s (worst) | filter s | jump s |");
-  console.log("|---|---|---|---|---|---|---|---|---|");
-  for (const load of workloads(work)) {
-    const debug = load.debug ? ["/otlad"] : [];
-    const plain = seconds(["--quiet", "--jobs=1", "text.txt", "out.txt", ...debug], load.folder);
-    const html = seconds(["--quiet", "--jobs=1", "--html=page.html", "text.txt", "out.txt", ...debug], load.folder);
-    const size = fs.statSync(path.join(load.folder, "page.html")).size;
-    const m = await measurePage(browser, path.join(load.folder, "page.html"));
-    console.log(`| ${load.name} | ${m.words} / ${m.distinct}${m.cut ? " (cut)" : ""} | ${(size / 1e6).toFixed(2)} MB | ` +
-                `${plain.toFixed(3)} | ${html.toFixed(3)} | ${m.open.toFixed(2)} | ${m.click.toFixed(3)} ` +
-                `(${m.worstClick.toFixed(3)}) | ${(m.filter / 1000).toFixed(3)} | ${(m.jump / 1000).toFixed(3)} |`);
+await withChromium(puppeteer, async browser => {
+  try {
+    console.log(`analyzer: ${analyzer}; chromium ${(await browser.version())}`);
+    console.log("| text | words shown / distinct | page | analyzer s | with --html s | open s | click s (worst) | filter s | jump s |");
+    console.log("|---|---|---|---|---|---|---|---|---|");
+    for (const load of workloads(work)) {
+      const debug = load.debug ? ["/otlad"] : [];
+      const plain = seconds(["--quiet", "--jobs=1", "text.txt", "out.txt", ...debug], load.folder);
+      const html = seconds(["--quiet", "--jobs=1", "--html=page.html", "text.txt", "out.txt", ...debug], load.folder);
+      const size = fs.statSync(path.join(load.folder, "page.html")).size;
+      const m = await measurePage(browser, path.join(load.folder, "page.html"));
+      console.log(`| ${load.name} | ${m.words} / ${m.distinct}${m.cut ? " (cut)" : ""} | ${(size / 1e6).toFixed(2)} MB | ` +
+                  `${plain.toFixed(3)} | ${html.toFixed(3)} | ${m.open.toFixed(2)} | ${m.click.toFixed(3)} ` +
+                  `(${m.worstClick.toFixed(3)}) | ${(m.filter / 1000).toFixed(3)} | ${(m.jump / 1000).toFixed(3)} |`);
+    }
+  } finally {
+    fs.rmSync(work, {recursive: true, force: true});
   }
-} finally {
-  await browser.close();
-  fs.rmSync(work, {recursive: true, force: true});
-}
+});

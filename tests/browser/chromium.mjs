@@ -16,13 +16,24 @@ function findChromium() {
   throw new Error("no chromium on PATH; install it (bash scripts/install-deps browser) or set CHROMIUM");
 }
 
-export function launchChromium(puppeteer) {
-  return puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "chromium-profile-")),
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync",
-           ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
-  });
+// Starts chromium, hands it to work, and closes it and removes its profile however work ends.
+export async function withChromium(puppeteer, work) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "chromium-profile-"));
+  try {
+    const browser = await puppeteer.launch({
+      executablePath: findChromium(),
+      headless: true,
+      userDataDir: profile,
+      args: ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync",
+             ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
+    });
+    try {
+      return await work(browser);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5});
+  }
 }

@@ -15,7 +15,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
-import { launchChromium } from "./chromium.mjs";
+import { withChromium } from "./chromium.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const examples = path.resolve(here, "../../examples");
@@ -161,58 +161,53 @@ async function checkKeyboard(page, name) {
         `${name}: Home and → reach the second word and show its tree`, JSON.stringify(second));
 }
 
-async function run() {
-  const browser = await launchChromium(puppeteer);
-  try {
-    const cases = [
-      {name: "the starter text", args: [], text: fs.readFileSync(path.join(examples, "text.txt")),
-       data: examples, decode: b => new TextDecoder("ibm866").decode(b)},
-      {name: "UTF-8, unknown words, debug mode",
-       args: ["--utf8", "--max-forms=20000"],
-       text: Buffer.concat([fs.readFileSync(path.join(examples, "utf8/text.txt")),
-                            Buffer.from("Глокая куздра штеко будланула бокра и кудрячит бокрёнка.\r\n")]),
-       data: path.join(examples, "utf8"), decode: b => b.toString("utf8"), debug: true},
-    ];
-    for (const c of cases) {
-      const folder = fs.mkdtempSync(path.join(os.tmpdir(), "page-test-"));
-      for (const file of ["slovarh.txt", "pravila.txt"]) fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
-      fs.writeFileSync(path.join(folder, "in.txt"), c.text);
-      analyze(folder, c.args, c.debug);
-      const pageUrl = pathToFileURL(path.join(folder, "page.html")).href;
-      const page = await browser.newPage();
-      await page.setViewport({width: 1280, height: 860});
-      const asked = [];
-      await page.setRequestInterception(true);
-      page.on("request", request => {
-        if (request.url() === pageUrl) {
-          request.continue();
-        } else {
-          asked.push(request.url());
-          request.abort();
-        }
-      });
-      const errors = [];
-      page.on("pageerror", error => errors.push(String(error)));
-      page.on("console", message => { if (message.type() === "error") errors.push(message.text()); });
-      await page.goto(pageUrl, {waitUntil: "load"});
-      await page.waitForFunction(() => document.body.dataset.ready === "yes", {timeout: 20000});
+async function run(browser) {
+  const cases = [
+    {name: "the starter text", args: [], text: fs.readFileSync(path.join(examples, "text.txt")),
+     data: examples, decode: b => new TextDecoder("ibm866").decode(b)},
+    {name: "UTF-8, unknown words, debug mode",
+     args: ["--utf8", "--max-forms=20000"],
+     text: Buffer.concat([fs.readFileSync(path.join(examples, "utf8/text.txt")),
+                          Buffer.from("Глокая куздра штеко будланула бокра и кудрячит бокрёнка.\r\n")]),
+     data: path.join(examples, "utf8"), decode: b => b.toString("utf8"), debug: true},
+  ];
+  for (const c of cases) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "page-test-"));
+    for (const file of ["slovarh.txt", "pravila.txt"]) fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
+    fs.writeFileSync(path.join(folder, "in.txt"), c.text);
+    analyze(folder, c.args, c.debug);
+    const pageUrl = pathToFileURL(path.join(folder, "page.html")).href;
+    const page = await browser.newPage();
+    await page.setViewport({width: 1280, height: 860});
+    const asked = [];
+    await page.setRequestInterception(true);
+    page.on("request", request => {
+      if (request.url() === pageUrl) {
+        request.continue();
+      } else {
+        asked.push(request.url());
+        request.abort();
+      }
+    });
+    const errors = [];
+    page.on("pageerror", error => errors.push(String(error)));
+    page.on("console", message => { if (message.type() === "error") errors.push(message.text()); });
+    await page.goto(pageUrl, {waitUntil: "load"});
+    await page.waitForFunction(() => document.body.dataset.ready === "yes", {timeout: 20000});
 
-      const blocks = blocksOf(c.decode(fs.readFileSync(path.join(folder, "out.txt"))));
-      const words = await checkTrees(page, blocks, c.name);
-      check(words > 10, `${c.name}: the text has its words`, `${words}`);
-      await checkTable(page, fs.readFileSync(path.join(folder, "t.tsv"), "utf8"), c.name);
-      await checkKeyboard(page, c.name);
-      check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
-      check(asked.length === 0, `${c.name}: the page asked for nothing beyond its file`, asked.join(" "));
-      check(await page.$$eval("[src], [href]", found => found.length) === 0,
-            `${c.name}: nothing in the page names another file`);
+    const blocks = blocksOf(c.decode(fs.readFileSync(path.join(folder, "out.txt"))));
+    const words = await checkTrees(page, blocks, c.name);
+    check(words > 10, `${c.name}: the text has its words`, `${words}`);
+    await checkTable(page, fs.readFileSync(path.join(folder, "t.tsv"), "utf8"), c.name);
+    await checkKeyboard(page, c.name);
+    check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
+    check(asked.length === 0, `${c.name}: the page asked for nothing beyond its file`, asked.join(" "));
+    check(await page.$$eval("[src], [href]", found => found.length) === 0,
+          `${c.name}: nothing in the page names another file`);
 
-      if (shots) await screenshots(page, c, shots);
-      await page.close();
-      fs.rmSync(folder, {recursive: true, force: true});
-    }
-  } finally {
-    await browser.close();
+    if (shots) await screenshots(page, c, shots);
+    await page.close();
+    fs.rmSync(folder, {recursive: true, force: true});
   }
 }
 
@@ -232,7 +227,7 @@ async function screenshots(page, c, dir) {
   await page.screenshot({path: path.join(dir, "page-table.png")});
 }
 
-run().then(() => {
+withChromium(puppeteer, run).then(() => {
   console.log(`page test: ${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }, error => {
