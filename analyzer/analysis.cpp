@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "files.h"
 #include "hit_counters.h"
 #include "lexicon.h"
+#include "page.h"
 #include "parallel_analysis.h"
 #include "rule_book.h"
 #include "run_cache.h"
@@ -203,11 +205,15 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
   common::TextSink outfile(files.Create(Output::kOutfile), utf8);
   common::ByteSink* const stream = settings.json ? &files.Create(Output::kJson) : nullptr;
   if (settings.debugMode) ListRuleBook(*book, outfile);
-  const bool readsWords = settings.stats || settings.table || settings.json;
-  WordOutputs words(*lexicon, stream, settings.table);
+  const bool readsWords = settings.stats || settings.table || settings.json || settings.html;
+  WordOutputs words(*lexicon, stream, settings.table || settings.html);
   const ScanOutputs scan{.progress = !settings.quiet, .words = readsWords ? &words : nullptr};
+  // The page shows the start of the text: it is kept as it is read.
+  std::optional<TextStartKeeper> textStart;
+  if (settings.html) textStart.emplace(text);
+  common::ByteSource& read = textStart ? *textStart : text;
   Holding(kConsoleSegment, "not enough memory to analyze the text",
-          [&] { AnalyzeText(text, outfile, console, *tables, *lexicon, settings, trial, scan); });
+          [&] { AnalyzeText(read, outfile, console, *tables, *lexicon, settings, trial, scan); });
   files.Close(Output::kOutfile);
   if (stream != nullptr) files.Close(Output::kJson);
   files.Close(Input::kText);
@@ -219,6 +225,17 @@ void Analyze(AnalysisFiles& files, common::ByteSink& console, const AnalysisSett
     Holding(kConsoleSegment, "not enough memory to write the word table",
             [&] { words.WriteTable(files.Create(Output::kTable)); });
     files.Close(Output::kTable);
+  }
+  if (settings.html) {
+    const PageInputs page{.tables = *tables,
+                          .debugMode = settings.debugMode,
+                          .maxForms = settings.maxForms,
+                          .utf8 = utf8,
+                          .text = *textStart,
+                          .words = words};
+    Holding(kConsoleSegment, "not enough memory to write the page",
+            [&] { WritePage(files.Create(Output::kHtml), page); });
+    files.Close(Output::kHtml);
   }
 }
 

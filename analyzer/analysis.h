@@ -16,7 +16,7 @@ namespace analyzer {
 class AnalysisFiles {
  public:
   enum class Input { kDictionary, kRules, kText };
-  enum class Output { kOutfile, kReport, kTable, kJson };
+  enum class Output { kOutfile, kReport, kTable, kJson, kHtml };
 
   virtual common::ByteSource& Open(Input file) = 0;
   virtual void Close(Input file) = 0;
@@ -43,9 +43,10 @@ struct AnalysisSettings {
   bool quiet = false;
   // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
   bool stats = false;
-  // The word table and the word stream are written (to the files the program names).
+  // The word table, the word stream and the page are written (to the files the program names).
   bool table = false;
   bool json = false;
+  bool html = false;
   // The forms one word's search may search, from 1; where one more is due, it ends.
   int64_t maxForms = kDefaultMaxForms;
 };
@@ -64,8 +65,8 @@ struct TrialSettings {
 // Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
 // outfile (and the word stream, where asked for; listing the rules into outfile in debug mode),
 // analyzes the text, closes outfile, the stream and the text, and writes the report, then the
-// word table where asked for. The console gets the counts and the progress lines unless quiet,
-// and the counts of the words found before the report where asked for. A stop ends
+// word table and the page where asked for. The console gets the counts and the progress lines
+// unless quiet, and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
 // or character in the data, data too large for memory) leaves outfile as it was. An input whose
 // first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,

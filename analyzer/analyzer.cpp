@@ -53,6 +53,15 @@ std::vector<WrittenFile> WrittenFiles(const CommandLine& line) {
     if (!line.table.empty()) stream.against.push_back(table);
     written.push_back(std::move(stream));
   }
+  if (!line.html.empty()) {
+    WrittenFile page{line.html,
+                     {"the page", line.html},
+                     {text, dictionary, rules, outfile, report},
+                     "name another page with --html=PATH"};
+    if (!line.table.empty()) page.against.push_back(table);
+    if (!line.json.empty()) page.against.push_back({"the word stream", line.json});
+    written.push_back(std::move(page));
+  }
   return written;
 }
 
@@ -87,7 +96,8 @@ class DiskFiles final : public AnalysisFiles {
     created.Create(file == Output::kOutfile  ? line_.outfile
                    : file == Output::kReport ? line_.report
                    : file == Output::kTable  ? line_.table
-                                             : line_.json);
+                   : file == Output::kJson   ? line_.json
+                                             : line_.html);
     return created;
   }
   void Close(Output file) override { Out(file).Close(); }
@@ -108,7 +118,8 @@ class DiskFiles final : public AnalysisFiles {
     return file == Output::kOutfile  ? outfile_
            : file == Output::kReport ? report_
            : file == Output::kTable  ? table_
-                                     : stream_;
+           : file == Output::kJson   ? stream_
+                                     : page_;
   }
 
   const CommandLine& line_;
@@ -119,6 +130,7 @@ class DiskFiles final : public AnalysisFiles {
   common::OutFile report_{kReportSegment};
   common::OutFile table_{kTableSegment};
   common::OutFile stream_{kStreamSegment};
+  common::OutFile page_{kPageSegment};
 };
 
 }  // namespace
@@ -133,6 +145,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
                                   .stats = line.stats,
                                   .table = !line.table.empty(),
                                   .json = !line.json.empty(),
+                                  .html = !line.html.empty(),
                                   .maxForms = line.maxForms};
   const auto files = std::make_unique<DiskFiles>(line);
   Analyze(*files, console, settings);

@@ -24,6 +24,7 @@ inline constexpr uint16_t kRulesSegment = 0x1004;
 inline constexpr uint16_t kReportSegment = 0x1005;
 inline constexpr uint16_t kTableSegment = 0x1006;
 inline constexpr uint16_t kStreamSegment = 0x1007;
+inline constexpr uint16_t kPageSegment = 0x1008;
 
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console);
 

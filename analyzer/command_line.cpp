@@ -65,7 +65,8 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
                                        {"--rules=", &CommandLine::rules},
                                        {"--report=", &CommandLine::report},
                                        {"--table=", &CommandLine::table},
-                                       {"--json=", &CommandLine::json}};
+                                       {"--json=", &CommandLine::json},
+                                       {"--html=", &CommandLine::html}};
 
 void ReadOption(std::string_view word, CommandLine& line) {
   constexpr std::string_view kJobs = "--jobs=";

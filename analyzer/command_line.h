@@ -25,6 +25,7 @@ inline constexpr std::string_view kOptionsHelp =
     "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
     "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
     "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
+    "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
     "  --help             write this help\r\n"
     "  --version          write the version\r\n"
     "  --                 end the options: later words are files or the debug word";
@@ -42,7 +43,7 @@ struct CommandLine {
   std::string_view rules = kRulesFile;
   std::string_view report = kReportFile;
   // Empty: the file is not written.
-  std::string_view table, json;
+  std::string_view table, json, html;
 };
 
 // Reads the options from left to right; the first of "--help" (or a single "-h" or "/?"),

@@ -25,7 +25,11 @@ Derivation::Derivation(const SearchTables& tables, bool debugMode, int64_t maxFo
 
 void Derivation::Hit(int entry, const WordForm& form, int ruleNumber) {
   const Note& note = tables_.lexicon.entries[entry].note;
-  if (seen_.Add(entry)) {
+  const bool first = seen_.Add(entry);
+  if (listener_ != nullptr) {
+    listener_->Met(searchDepth_, ruleNumber, form, entry, first ? kNewHitMark : kRepeatHitMark);
+  }
+  if (first) {
     WriteTraceLine(outfile_, searchDepth_, kNewHitMark, form, ruleNumber, &note);
     // The rules from the first form's on: the first form is made by none.
     reached_->Add(entry, {rulePath_ + 1, static_cast<size_t>(searchDepth_ - 1)});

@@ -49,6 +49,9 @@ class Derivation {
   void Spend(int64_t forms) { formsLeft_ -= forms; }
   struct BoundReached {};
 
+  // Every form met from now on is told to the listener too.
+  void ListenWith(TraceListener& listener) { listener_ = &listener; }
+
   // Once the flag is set, the search gives up at the next form it reaches by throwing Abandoned:
   // for a search whose work is no longer wanted, as one of several after the run has stopped.
   void AbandonWhen(const std::atomic<bool>& flag) { abandoned_ = &flag; }
@@ -72,6 +75,7 @@ class Derivation {
   const int64_t maxForms_;
   int64_t formsLeft_;
   const std::atomic<bool>* abandoned_ = nullptr;
+  TraceListener* listener_ = nullptr;
   common::TextSink& outfile_;
   common::TextSink& console_;
 
@@ -94,8 +98,9 @@ void Derivation::Derive(const Ways& ways, const WordForm& form, int ruleNumber) 
   const PackedForm packed = PackForm(form);
   if (const int entry = ways.Find(form, packed); entry != 0) {
     Hit(entry, form, ruleNumber);
-  } else if (debugMode_) {
-    WriteTraceLine(outfile_, searchDepth_, kMissMark, form, ruleNumber, nullptr);
+  } else {
+    if (debugMode_) WriteTraceLine(outfile_, searchDepth_, kMissMark, form, ruleNumber, nullptr);
+    if (listener_ != nullptr) listener_->Met(searchDepth_, ruleNumber, form, 0, kMissMark);
   }
 
   if (MayDescend(form, ruleNumber)) {

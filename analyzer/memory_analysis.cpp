@@ -36,7 +36,8 @@ class MemoryFiles final : public AnalysisFiles {
     return file == Output::kOutfile  ? outfile_
            : file == Output::kReport ? report_
            : file == Output::kTable  ? table_
-                                     : json_;
+           : file == Output::kJson   ? json_
+                                     : html_;
   }
 
  private:
@@ -49,7 +50,7 @@ class MemoryFiles final : public AnalysisFiles {
 
   const MemoryInputs& inputs_;
   std::optional<common::MemorySource> sources_[3];
-  common::MemorySink outfile_, report_, table_, json_;
+  common::MemorySink outfile_, report_, table_, json_, html_;
   bool reported_ = false;
   std::string errors_;
 };
@@ -74,6 +75,7 @@ MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const AnalysisSettings
   outcome.report = files.Sink(AnalysisFiles::Output::kReport).Bytes();
   outcome.table = files.Sink(AnalysisFiles::Output::kTable).Bytes();
   outcome.json = files.Sink(AnalysisFiles::Output::kJson).Bytes();
+  outcome.html = files.Sink(AnalysisFiles::Output::kHtml).Bytes();
   outcome.errors = files.Errors() + outcome.errors;
   return outcome;
 }

@@ -19,8 +19,9 @@ struct MemoryOutcome {
   std::string console;  // with the line a stop ends it with
   std::string report;   // empty unless reported
   bool reported = false;
-  std::string table, json;  // the word table and the word stream, empty unless asked for
-  std::string errors;       // the lines for standard error
+  // The word table, the word stream and the page, empty unless asked for.
+  std::string table, json, html;
+  std::string errors;  // the lines for standard error
 
   bool operator==(const MemoryOutcome&) const = default;
 };

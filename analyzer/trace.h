@@ -24,6 +24,18 @@ inline constexpr std::string_view kMissMark = "----- ";
 void WriteTraceLine(common::TextSink& outfile, int depth, std::string_view mark,
                     const WordForm& form, int ruleNumber, const Note* note);
 
+// What a listener is told of every form a run meets, traced or not: its depth from 1, the rule
+// that derived it (0 for the run's first form), the entry it found (0 for none) and the mark of
+// the trace line it has or would have in debug mode. For an output that draws the search.
+class TraceListener {
+ public:
+  virtual void Met(int depth, int ruleNumber, const WordForm& form, int entry,
+                   std::string_view mark) = 0;
+
+ protected:
+  ~TraceListener() = default;
+};
+
 // The form equals one on the path of its run.
 void WriteCycleWarning(common::TextSink& console, const WordForm& form, int ruleNumber);
 // The form stands at the deepest level the search goes to.

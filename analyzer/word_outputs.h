@@ -19,7 +19,8 @@ namespace analyzer {
 
 class WordOutputs {
  public:
-  // `stream`: where the stream goes, or none; `table`: whether the table is kept.
+  // `stream`: where the stream goes, or none; `table`: whether the table is kept (for the table
+  // or the page).
   WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table);
 
   // Whether the words' places in the text are wanted.
@@ -31,6 +32,12 @@ class WordOutputs {
   void WriteStats(common::ByteSink& console) const;
   // The heading and the rows, by count, highest first, then by the word's first appearance.
   void WriteTable(common::ByteSink& table) const;
+  // Calls each(word, count) for every distinct word, in the order of its first appearance: the
+  // word as its header line writes it, in CP866. Only where the table is kept.
+  template <typename Each>
+  void ForEachDistinctWord(Each each) const {
+    for (const Row& row : rows_) each(std::string_view(row.word), row.count);
+  }
 
  private:
   void Tabulate(const LoggedWord& word);

@@ -31,6 +31,7 @@ std::string Difference(const MemoryOutcome& got, const MemoryOutcome& wanted, bo
   if (difference.empty()) difference = FirstDifference("the report", got.report, wanted.report);
   if (difference.empty()) difference = FirstDifference("the word table", got.table, wanted.table);
   if (difference.empty()) difference = FirstDifference("the word stream", got.json, wanted.json);
+  if (difference.empty()) difference = FirstDifference("the page", got.html, wanted.html);
   if (difference.empty() && sameMode) {
     difference = FirstDifference("standard error", got.errors, wanted.errors);
   }
@@ -74,6 +75,7 @@ MemoryOutcome WithoutWordOutputs(const MemoryOutcome& outcome) {
   MemoryOutcome without = outcome;
   without.table.clear();
   without.json.clear();
+  without.html.clear();
   const size_t stats =
       without.console.starts_with("slov=") ? 0 : without.console.find("\nslov=") + 1;
   if (stats != std::string::npos + 1) {
@@ -85,10 +87,11 @@ MemoryOutcome WithoutWordOutputs(const MemoryOutcome& outcome) {
 // The settings that must give what the plain search gave.
 struct Setting {
   const char* name;
-  bool utf8Form;     // the UTF-8 form of a CP866 case
-  bool several;      // several searches at once
-  bool keepsRuns;    // with the run cache
-  bool wordOutputs;  // with the word table, the word stream and the counts of the words found
+  bool utf8Form;   // the UTF-8 form of a CP866 case
+  bool several;    // several searches at once
+  bool keepsRuns;  // with the run cache
+  // With the word table, the word stream, the page and the counts of the words found.
+  bool wordOutputs;
 };
 constexpr Setting kSettings[] = {
     {"the fast search", false, false, false, true},
@@ -108,6 +111,7 @@ analyzer::AnalysisSettings SettingsFor(const AgreementCase& which, bool utf8, in
           .stats = wordOutputs,
           .table = wordOutputs,
           .json = wordOutputs,
+          .html = wordOutputs,
           .maxForms = which.maxForms};
 }
 

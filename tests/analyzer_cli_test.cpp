@@ -295,6 +295,7 @@ const std::string kHelp =
     "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
     "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
     "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
+    "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
     "  --help             write this help\r\n"
     "  --version          write the version\r\n"
     "  --                 end the options: later words are files or the debug word\r\n";
@@ -308,8 +309,8 @@ std::string SettingsOf(const std::vector<std::string_view>& words) {
       std::string(line.infile) + " " + std::string(line.outfile) +
       " dictionary=" + std::string(line.dictionary) + " rules=" + std::string(line.rules) +
       " report=" + std::string(line.report) + " table=" + std::string(line.table) +
-      " json=" + std::string(line.json) + " jobs=" + std::to_string(line.jobs) +
-      " max-forms=" + std::to_string(line.maxForms);
+      " json=" + std::string(line.json) + " html=" + std::string(line.html) +
+      " jobs=" + std::to_string(line.jobs) + " max-forms=" + std::to_string(line.maxForms);
   for (const auto& [on, name] : {std::pair{line.debugMode, " debug"},
                                  {line.utf8, " utf8"},
                                  {line.quiet, " quiet"},
@@ -323,8 +324,8 @@ std::string SettingsOf(const std::vector<std::string_view>& words) {
 // given twice holds; the other words are infile, outfile and the debug word.
 TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
   const std::string plain =
-      " dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= jobs=0 "
-      "max-forms=1000000";
+      " dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= html= "
+      "jobs=0 max-forms=1000000";
   struct Case {
     std::vector<std::string_view> words;
     std::string settings;
@@ -335,14 +336,14 @@ TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
        "in.txt out.txt" + plain + " utf8 quiet stats"},
       {{"in.txt", "out.txt", "/otlad", "--jobs=3", "--max-forms=7"},
        "in.txt out.txt dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= "
-       "jobs=3 max-forms=7 debug"},
+       "html= jobs=3 max-forms=7 debug"},
       {{"--dictionary=d/a.txt", "--rules=r.txt", "in.txt", "--report=../rep.txt", "out.txt",
-        "--table=t.tsv", "--json=w.json"},
+        "--table=t.tsv", "--json=w.json", "--html=p.html"},
        "in.txt out.txt dictionary=d/a.txt rules=r.txt report=../rep.txt table=t.tsv json=w.json "
-       "jobs=0 max-forms=1000000"},
+       "html=p.html jobs=0 max-forms=1000000"},
       {{"--table=a", "--dictionary=x", "in.txt", "out.txt", "--table=b", "--dictionary=y"},
-       "in.txt out.txt dictionary=y rules=pravila.txt report=protokol.txt table=b json= jobs=0 "
-       "max-forms=1000000"},
+       "in.txt out.txt dictionary=y rules=pravila.txt report=protokol.txt table=b json= html= "
+       "jobs=0 max-forms=1000000"},
       {{"in.txt", "--", "--quiet", "--"}, "in.txt --quiet" + plain + " debug"},
       {{"--", "--x", "out.txt"}, "--x out.txt" + plain},
       {{"--stats", "--", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " stats"},
@@ -390,11 +391,6 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        1,
        "neizw. opcija --bogus !!!\r\n",
        "analyzer: --bogus" + noSuchOption,
-       {}},
-      {{"in.txt", "out.txt", "--html=page.html"},
-       1,
-       "neizw. opcija --html=page.html !!!\r\n",
-       "analyzer: --html=page.html" + noSuchOption,
        {}},
       {{"--quiet=yes", "in.txt", "out.txt"},
        1,
@@ -457,11 +453,11 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        ran,
        "",
        {"data/report.txt", "out.txt"}},
-      {{"--table=data/t.tsv", "--json=w.json", "in.txt", "out.txt"},
+      {{"--table=data/t.tsv", "--json=w.json", "in.txt", "out.txt", "--html=data/p.html"},
        0,
        ran,
        "",
-       {"data/t.tsv", "out.txt", "protokol.txt", "w.json"}},
+       {"data/p.html", "data/t.tsv", "out.txt", "protokol.txt", "w.json"}},
       // Messages name the files as given.
       {{"--dictionary=nosuch.txt", "in.txt", "out.txt"},
        2,
@@ -507,7 +503,8 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
                      "analyzer: " + std::string(word) + formsFrom1,
                      {}});
   }
-  for (const char* word : {"--dictionary=", "--rules=", "--report=", "--table=", "--json="}) {
+  for (const char* word :
+       {"--dictionary=", "--rules=", "--report=", "--table=", "--json=", "--html="}) {
     cases.push_back({{"in.txt", "out.txt", word},
                      1,
                      "neizw. opcija " + std::string(word) + " !!!\r\n",
@@ -800,6 +797,7 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
   const std::string reportRemedy = "name another report with --report=PATH";
   const std::string tableRemedy = "name another word table with --table=PATH";
   const std::string streamRemedy = "name another word stream with --json=PATH";
+  const std::string pageRemedy = "name another page with --html=PATH";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -936,6 +934,41 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
        link("t.tsv", "w.json"),
        "w.json = t.tsv !!!\r\n",
        oneFile("the word stream w.json", "the word table t.tsv", streamRemedy)},
+      {"the page is infile",
+       {"--html=in.txt", "in.txt", "out.txt"},
+       nullptr,
+       "in.txt = in.txt !!!\r\n",
+       oneFile("the page in.txt", "infile in.txt", pageRemedy)},
+      {"the page is the dictionary",
+       {"--html=./slovarh.txt", "in.txt", "out.txt"},
+       nullptr,
+       "./slovarh.txt = slovarh.txt !!!\r\n",
+       oneFile("the page ./slovarh.txt", "the dictionary slovarh.txt", pageRemedy)},
+      {"the page is outfile",
+       {"in.txt", "out.txt", "--html=out.txt"},
+       nullptr,
+       "out.txt = out.txt !!!\r\n",
+       oneFile("the page out.txt", "outfile out.txt", pageRemedy)},
+      {"the page is the report",
+       {"in.txt", "out.txt", "--html=sub/../protokol.txt"},
+       nullptr,
+       "sub/../protokol.txt = protokol.txt !!!\r\n",
+       oneFile("the page sub/../protokol.txt", "the usage report protokol.txt", pageRemedy)},
+      {"the page is the table",
+       {"--table=t.tsv", "--html=t.tsv", "in.txt", "out.txt"},
+       nullptr,
+       "t.tsv = t.tsv !!!\r\n",
+       oneFile("the page t.tsv", "the word table t.tsv", pageRemedy)},
+      {"the page is a link to the stream",
+       {"--json=w.json", "--html=p.html", "in.txt", "out.txt"},
+       link("w.json", "p.html"),
+       "p.html = w.json !!!\r\n",
+       oneFile("the page p.html", "the word stream w.json", pageRemedy)},
+      {"the stream is tested before the page",
+       {"--html=out.txt", "--json=in.txt", "in.txt", "out.txt"},
+       nullptr,
+       "in.txt = in.txt !!!\r\n",
+       oneFile("the word stream in.txt", "infile in.txt", streamRemedy)},
   };
   for (const Case& c : cases) {
     TempDir folder;

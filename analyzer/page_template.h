@@ -1,0 +1,381 @@
+// The page's own markup, style and script, around its data (page.h says what the data holds).
+// The script draws everything from the data: the text with its words marked, the tree of the
+// word chosen in the text, the word table and the usage chart. It asks for nothing beyond the
+// file, and it works from the keyboard: Tab reaches the text, the table and its controls; in
+// the text, the arrow keys go from word to word and "u" to the next unknown word.
+#pragma once
+
+#include <string_view>
+
+namespace analyzer {
+
+inline constexpr std::string_view kPageHead = R"PAGE(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'">
+<title>analyzer: the text, its words and their derivations</title>
+<style>
+:root { --ink: #1b1b1b; --paper: #fdfdfb; --line: #8a8a8a; --found: #1d5e20; --variant: #0b4f8a;
+  --unknown: #9b1c1c; --unknown-bg: #fde8e8; --focus: #b35900; --soft: #f0f0ec; }
+* { box-sizing: border-box; }
+body { margin: 0; font: 16px/1.5 system-ui, sans-serif; color: var(--ink); background: var(--paper); }
+header, section { padding: 0.5rem 1rem; }
+h1 { font-size: 1.3rem; margin: 0.3rem 0; }
+h2 { font-size: 1.1rem; margin: 0.6rem 0 0.3rem; }
+.summary, .note { margin: 0.2rem 0; }
+.legend { display: flex; flex-wrap: wrap; gap: 1rem; padding: 0; margin: 0.3rem 0; list-style: none; }
+.split { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); gap: 1rem; }
+@media (max-width: 900px) { .split { grid-template-columns: 1fr; } }
+#text { white-space: pre-wrap; overflow-wrap: anywhere; font-size: 1.05rem; height: 70vh;
+  overflow: auto; border: 1px solid var(--line); padding: 0.5rem; background: #fff; }
+#text:focus, #text .current:focus { outline: 3px solid var(--focus); outline-offset: 1px; }
+.chunk { content-visibility: auto; }
+.w { cursor: pointer; border-radius: 2px; }
+.w.f { text-decoration: underline solid var(--found) 1px; text-underline-offset: 3px; }
+.w.v { color: var(--variant); text-decoration: underline dashed var(--variant) 2px;
+  text-underline-offset: 3px; }
+.w.u { color: var(--unknown); background: var(--unknown-bg);
+  text-decoration: underline wavy var(--unknown) 1px; text-underline-offset: 3px; }
+.w.current { outline: 3px solid var(--focus); background: #fff2cc; }
+#tree { height: 70vh; overflow: auto; border: 1px solid var(--line); padding: 0.5rem; background: #fff; }
+#tree ul { list-style: none; margin: 0; padding-left: 1.4rem; border-left: 2px solid var(--line); }
+#tree .run > ul { border-left: none; padding-left: 0.2rem; }
+.root > .box { border-style: dashed; background: #fff; }
+#tree li { margin: 0.25rem 0; position: relative; }
+#tree ul ul > li::before { content: ""; position: absolute; left: -1.4rem; top: 0.9rem; width: 1.2rem;
+  border-top: 2px solid var(--line); }
+.run { margin-bottom: 0.8rem; }
+.run > h3 { font-size: 1rem; margin: 0.3rem 0; }
+.box { display: inline-block; border: 2px solid var(--ink); border-radius: 4px; padding: 0 0.4rem;
+  background: var(--soft); }
+.node.k0 > .box { border-color: var(--found); background: #e9f5e9; }
+.node.k1 > .box { border-style: dashed; }
+.node.k2 > .box { opacity: 0.55; border-style: dotted; }
+.edge { font-size: 0.85rem; color: #333; margin-right: 0.3rem; }
+.edge .rule { font-weight: bold; }
+.edge.via { font-style: italic; }
+.mark, .sig, .pat { font-family: ui-monospace, monospace; font-size: 0.9rem; }
+.form { font-weight: bold; }
+.entry { display: block; font-size: 0.9rem; }
+.kind { font-size: 0.8rem; text-transform: uppercase; letter-spacing: 0.03em; margin-left: 0.3rem; }
+.controls { display: flex; flex-wrap: wrap; gap: 1rem; align-items: center; margin: 0.3rem 0; }
+input[type=search] { font: inherit; padding: 0.2rem 0.4rem; }
+button { font: inherit; cursor: pointer; }
+button:focus-visible, input:focus-visible, tr:focus-visible { outline: 3px solid var(--focus); }
+table { border-collapse: collapse; width: 100%; font-size: 0.95rem; }
+th, td { border: 1px solid #c8c8c8; padding: 0.15rem 0.4rem; text-align: left; vertical-align: top; }
+th button { border: none; background: none; font-weight: bold; padding: 0; }
+tbody tr { cursor: pointer; }
+tbody tr:hover { background: #f6f6e8; }
+tr.unknown td.word { color: var(--unknown); }
+.chart { list-style: none; padding: 0; margin: 0; max-width: 60rem; }
+.chart li { display: grid; grid-template-columns: 18rem 1fr 4rem; gap: 0.5rem; align-items: center;
+  margin: 0.15rem 0; }
+.bar { height: 1rem; background: repeating-linear-gradient(45deg, #2f5f8f, #2f5f8f 4px, #3f7fbf 4px, #3f7fbf 8px); }
+.hits { text-align: right; font-variant-numeric: tabular-nums; }
+.visually-hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }
+</style>
+</head>
+<body>
+<header>
+<h1>The text, its words and their derivations</h1>
+<p class="summary" id="summary"></p>
+<p class="note" id="cutNote" hidden></p>
+<ul class="legend" aria-label="How the words are marked">
+<li><span class="w f">found</span>: reached an entry (solid underline)</li>
+<li><span class="w v">variant</span>: reached entries only as an е-variant, with ё (dashed underline)</li>
+<li><span class="w u">unknown</span>: reached no entry (wavy underline, shaded)</li>
+</ul>
+</header>
+<section class="split">
+<div>
+<h2 id="textTitle">The text</h2>
+<p class="note">Click a word, or Tab to the text and use ← → (and u for the next unknown word).</p>
+<div id="text" lang="ru" tabindex="0" role="group" aria-labelledby="textTitle"></div>
+</div>
+<div>
+<h2 id="treeTitle">The derivation tree</h2>
+<p class="note">The forms the search met, with their signatures; each edge names the rule that
+made the form and its patterns. Entries show their word, class and note.</p>
+<div id="tree" aria-live="polite" aria-labelledby="treeTitle"><p>Choose a word in the text or the table.</p></div>
+</div>
+</section>
+<section aria-labelledby="tableTitle">
+<h2 id="tableTitle">The word table</h2>
+<div class="controls">
+<label>Search a word <input type="search" id="search" autocomplete="off"></label>
+<label><input type="checkbox" id="unknownOnly"> only the unknown words</label>
+<span id="rowCount" aria-live="polite"></span>
+</div>
+<table id="table" lang="ru">
+<thead><tr>
+<th scope="col"><button type="button" data-sort="count">count</button></th>
+<th scope="col"><button type="button" data-sort="word">word</button></th>
+<th scope="col">entry</th><th scope="col">class</th><th scope="col">note</th>
+<th scope="col"><button type="button" data-sort="line">line</button></th>
+<th scope="col">variant</th><th scope="col">rules</th>
+</tr></thead>
+<tbody></tbody>
+</table>
+<p><button type="button" id="more" hidden>Show more rows</button>
+<button type="button" id="all" hidden>Show all rows</button></p>
+</section>
+<section aria-labelledby="usageTitle">
+<h2 id="usageTitle">The most used entries</h2>
+<p class="note" id="unreached"></p>
+<ol class="chart" id="chart"></ol>
+</section>
+<script type="application/json" id="data">)PAGE";
+
+inline constexpr std::string_view kPageTail = R"PAGE(</script>
+<script>
+"use strict";
+(function () {
+  const data = JSON.parse(document.getElementById("data").textContent);
+  const words = data.words, marks = data.marks;
+  const entries = new Map(data.entries.map(e => [e[0], e]));
+  const rules = new Map(data.rules.map(r => [r[0], r]));
+  const kinds = ["-+++-", "-***-", "-----"];
+  const kindNames = ["found", "found again", "miss"];
+  const $ = id => document.getElementById(id);
+  const esc = s => s.replace(/[&<>"]/g, c => ({"&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;"})[c]);
+
+  // Each word: found (f), found only through an е-variant (v) or unknown (u).
+  const status = words.map(w => w[2].length === 0 ? "u" : w[2].every(e => e[1] !== "") ? "v" : "f");
+  const firstMark = new Int32Array(words.length).fill(-1);
+  for (let m = marks.length / 3 - 1; m >= 0; m--) firstMark[marks[3 * m + 2]] = m;
+
+  // The text, in chunks of about 20000 characters, each drawn once it comes near the view (or a
+  // word in it is chosen) and laid out by the browser only while it is seen; until it is drawn
+  // it holds its place with a height guessed from its lines.
+  const text = data.text, textBox = $("text");
+  const chunks = [], chunkStarts = [];
+  (function cutText() {
+    const count = marks.length / 3;
+    let at = 0, m = 0;
+    while (at < text.length) {
+      let end = Math.min(text.length, at + 20000);
+      // A chunk ends after a line; a text of very long lines is cut after a blank.
+      let cut = text.indexOf("\n", end);
+      if (cut < 0 || cut > end + 20000) cut = text.indexOf(" ", end);
+      end = cut < 0 ? text.length : cut + 1;
+      const first = m;
+      for (; m < count && marks[3 * m] < end; m++) end = Math.max(end, marks[3 * m] + marks[3 * m + 1]);
+      let lines = 1;
+      for (let nl = text.indexOf("\n", at); nl >= 0 && nl < end; nl = text.indexOf("\n", nl + 1)) lines++;
+      chunks.push({from: at, to: end, first, last: m, lines: lines + Math.floor((end - at) / 70), drawn: false});
+      chunkStarts.push(first);
+      at = end;
+    }
+    textBox.innerHTML = chunks.map(c => "<div class=\"chunk\" style=\"height:" + (1.6 * c.lines).toFixed(1) + "em\"></div>").join("");
+  })();
+  function drawChunk(c) {
+    const chunk = chunks[c];
+    if (chunk.drawn) return;
+    const html = [];
+    let at = chunk.from;
+    for (let m = chunk.first; m < chunk.last; m++) {
+      const start = marks[3 * m], length = marks[3 * m + 1];
+      html.push(esc(text.slice(at, start)), "<span class=\"w ", status[marks[3 * m + 2]], "\">",
+                esc(text.slice(start, start + length)), "</span>");
+      at = start + length;
+    }
+    html.push(esc(text.slice(at, chunk.to)));
+    const box = textBox.children[c];
+    box.innerHTML = html.join("");
+    // Off the view, a drawn chunk keeps the height it last had, or else the guess.
+    box.style.containIntrinsicSize = "auto " + box.style.height;
+    box.style.height = "";
+    chunk.drawn = true;
+  }
+  const nearView = new IntersectionObserver(seen => seen.forEach(entry => {
+    if (entry.isIntersecting) drawChunk(Array.prototype.indexOf.call(textBox.children, entry.target));
+  }), {root: textBox, rootMargin: "1500px 0px"});
+  for (const box of textBox.children) nearView.observe(box);
+
+  function chunkOf(m) {
+    let lo = 0, hi = chunkStarts.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (chunkStarts[mid] <= m) lo = mid; else hi = mid - 1;
+    }
+    return lo;
+  }
+  function spanOf(m) {
+    const c = chunkOf(m);
+    drawChunk(c);
+    return textBox.children[c].children[m - chunkStarts[c]];
+  }
+  function markOf(span) {
+    const chunk = span.parentElement;
+    const c = Array.prototype.indexOf.call(textBox.children, chunk);
+    return chunkStarts[c] + Array.prototype.indexOf.call(chunk.children, span);
+  }
+
+  // The tree of a word: each run of its search, its trace lines as nested lists.
+  function ruleText(k) {
+    const r = rules.get(k);
+    return r ? esc(r[1]) + " " + esc(r[2]) + " → " + esc(r[3]) + " " + esc(r[4]) : "";
+  }
+  function nodeHtml(line) {
+    const [depth, kind, rule, form, sig, entry, , via] = line;
+    let edge = "";
+    if (rule !== 0 || via.length) {
+      const chain = via.map(k => "<span class=\"via-rule\" title=\"rule " + k + ": " + ruleText(k) +
+                                  "\">" + k + "</span> → ").join("");
+      edge = "<span class=\"edge" + (via.length ? " via" : "") + "\">" +
+             (via.length ? "through " + chain : "") + "rule <span class=\"rule\">" + rule +
+             "</span> <span class=\"pat\">" + ruleText(rule) + "</span></span>";
+    }
+    let leaf = "";
+    if (entry !== 0) {
+      const e = entries.get(entry);
+      leaf = "<span class=\"entry\">entry <b class=\"entry-word\">" + esc(e[1]) +
+             "</b> class <span class=\"entry-class\">" + esc(e[2]) + "</span> note <span class=\"entry-note\">" +
+             esc(e[3]) + "</span> (line " + e[4] + ")</span>";
+    }
+    return "<li class=\"node k" + kind + "\" data-depth=\"" + depth + "\" data-rule=\"" + rule +
+           "\" data-entry=\"" + entry + "\">" + edge + "<span class=\"box\"><span class=\"mark\">" +
+           kinds[kind] + "</span><span class=\"kind\">" + kindNames[kind] + "</span> <span class=\"form\">" +
+           esc(form) + "</span> <span class=\"sig\">" + esc(sig) + "</span>" + leaf + "</span>";
+  }
+  // A run whose first form has no line (it found nothing, and misses show only in debug mode)
+  // still shows that form, outside the lines, as the root its lines hang from.
+  function runHtml(run, word) {
+    const lines = run[1], children = lines.map(() => []), roots = [];
+    lines.forEach((line, i) => (line[6] < 0 ? roots : children[line[6]]).push(i));
+    const list = ids => ids.length ? "<ul>" + ids.map(i => nodeHtml(lines[i]) + list(children[i]) + "</li>").join("") + "</ul>" : "";
+    if (lines.length && lines[0][0] === 1) return list(roots);
+    const first = (run[0] || word).slice(0, 25);
+    return "<ul><li class=\"root\"><span class=\"box\"><span class=\"kind\">first form, no line</span> " +
+           "<span class=\"form\">" + esc(first) + "</span> <span class=\"sig\">x.........</span></span>" + list(roots) + "</li></ul>";
+  }
+  function showTree(w) {
+    const word = words[w];
+    const title = esc(word[0]) + " — " + word[1] + (word[1] === 1 ? " time" : " times") + ", " +
+                  ({f: "found", v: "found only through an е-variant", u: "unknown"})[status[w]];
+    let html = "<h3 class=\"word-title\">" + title + "</h3>";
+    word[3].forEach(run => {
+      html += "<div class=\"run\"><h3>" + (run[0] === "" ? "The word's own run" : "The е-variant " + esc(run[0])) +
+              "</h3>" + (run[1].length ? runHtml(run, word[0]) : "<p>Nothing traced" + (data.debug ? "" : " (misses show in debug mode)") + ".</p>") + "</div>";
+    });
+    $("tree").innerHTML = html;
+  }
+
+  let current = -1;
+  function choose(m, focus) {
+    if (m < 0 || m >= marks.length / 3) return;
+    if (current >= 0) { const old = spanOf(current); old.classList.remove("current"); old.removeAttribute("tabindex"); }
+    current = m;
+    const span = spanOf(m);
+    span.classList.add("current");
+    span.tabIndex = -1;
+    if (focus) span.focus({preventScroll: true});
+    span.scrollIntoView({block: "nearest"});
+    showTree(marks[3 * m + 2]);
+  }
+  textBox.addEventListener("click", ev => {
+    const span = ev.target.closest(".w");
+    if (span && textBox.contains(span)) choose(markOf(span), true);
+  });
+  textBox.addEventListener("keydown", ev => {
+    const count = marks.length / 3;
+    let m = -2;
+    if (ev.key === "ArrowRight") m = current < 0 ? 0 : current + 1;
+    else if (ev.key === "ArrowLeft") m = current < 0 ? 0 : current - 1;
+    else if (ev.key === "Home") m = 0;
+    else if (ev.key === "End") m = count - 1;
+    else if (ev.key === "u") {
+      for (let i = current + 1; i < count; i++) if (status[marks[3 * i + 2]] === "u") { m = i; break; }
+    }
+    if (m === -2) return;
+    ev.preventDefault();
+    choose(Math.max(0, Math.min(count - 1, m)), true);
+  });
+
+  // The word table: a row for each distinct word and entry, as the --table file has them.
+  const rows = [];
+  words.forEach((w, i) => {
+    if (w[2].length === 0) rows.push({w: i, e: null, first: rows.length});
+    w[2].forEach(e => rows.push({w: i, e: e, first: rows.length}));
+  });
+  const byCount = (a, b) => words[b.w][1] - words[a.w][1] || a.first - b.first;
+  rows.sort(byCount);
+  rows.forEach((r, i) => { r.order = i; });
+  const collator = new Intl.Collator("ru");
+  const sorts = {
+    count: byCount,
+    word: (a, b) => collator.compare(words[a.w][0], words[b.w][0]) || a.order - b.order,
+    line: (a, b) => (a.e ? entries.get(a.e[0])[4] : Infinity) - (b.e ? entries.get(b.e[0])[4] : Infinity) || a.order - b.order,
+  };
+  let sortKey = "count", sortDown = true, shown = 200, filtered = rows;
+  function rowHtml(r) {
+    const w = words[r.w], e = r.e ? entries.get(r.e[0]) : null;
+    const cells = [w[1], w[0], e ? e[1] : "", e ? e[2] : "", e ? e[3] : "", e ? e[4] : "",
+                   r.e ? r.e[1] : "", r.e ? r.e[2].join(" ") : ""];
+    return "<tr tabindex=\"0\" data-w=\"" + r.w + "\"" + (status[r.w] === "u" ? " class=\"unknown\"" : "") + ">" +
+           cells.map((c, i) => "<td" + (i === 1 ? " class=\"word\"" : "") + ">" + esc(String(c)) + "</td>").join("") + "</tr>";
+  }
+  function drawTable() {
+    const query = $("search").value.trim().toLowerCase();
+    const unknownOnly = $("unknownOnly").checked;
+    filtered = rows.filter(r => (!unknownOnly || status[r.w] === "u") && (query === "" || words[r.w][0].includes(query)));
+    const order = sorts[sortKey];
+    filtered.sort(sortDown ? order : (a, b) => order(b, a));
+    document.querySelector("#table tbody").innerHTML = filtered.slice(0, shown).map(rowHtml).join("");
+    $("rowCount").textContent = Math.min(shown, filtered.length) + " of " + filtered.length + " rows shown";
+    $("more").hidden = $("all").hidden = filtered.length <= shown;
+    document.querySelectorAll("th button").forEach(b => b.parentElement.setAttribute("aria-sort", b.dataset.sort === sortKey ? (sortDown ? "descending" : "ascending") : "none"));
+  }
+  $("search").addEventListener("input", () => { shown = 200; drawTable(); });
+  $("unknownOnly").addEventListener("change", () => { shown = 200; drawTable(); });
+  $("more").addEventListener("click", () => { shown += 1000; drawTable(); });
+  $("all").addEventListener("click", () => { shown = Infinity; drawTable(); });
+  document.querySelectorAll("th button").forEach(b => b.addEventListener("click", () => {
+    if (sortKey === b.dataset.sort) sortDown = !sortDown; else { sortKey = b.dataset.sort; sortDown = sortKey === "count"; }
+    drawTable();
+  }));
+  function jumpFromRow(tr) {
+    const w = Number(tr.dataset.w);
+    if (firstMark[w] >= 0) choose(firstMark[w], true); else showTree(w);
+  }
+  const tbody = document.querySelector("#table tbody");
+  tbody.addEventListener("click", ev => { const tr = ev.target.closest("tr"); if (tr) jumpFromRow(tr); });
+  tbody.addEventListener("keydown", ev => {
+    const tr = ev.target.closest("tr");
+    if (tr && (ev.key === "Enter" || ev.key === " ")) { ev.preventDefault(); jumpFromRow(tr); }
+  });
+  drawTable();
+
+  // The usage: the most reached entries as bars, and how many entries no run reached.
+  const top = data.usage.top, most = top.length ? top[0][1] : 1;
+  $("chart").innerHTML = top.map(([n, hits]) => {
+    const e = entries.get(n);
+    return "<li><span>" + esc(e[1]) + " " + esc(e[2]) + " " + esc(e[3]) + " (line " + e[4] + ")</span>" +
+           "<span class=\"bar\" style=\"width:" + (100 * hits / most).toFixed(1) + "%\" role=\"presentation\"></span>" +
+           "<span class=\"hits\">" + hits + "</span></li>";
+  }).join("");
+  $("unreached").textContent = data.usage.unreached + " of " + data.usage.entries +
+      " entries of the dictionary were never reached; the " + top.length + " most reached, by hits:";
+
+  const found = status.filter(s => s === "f").length, variants = status.filter(s => s === "v").length;
+  $("summary").textContent = words.reduce((n, w) => n + w[1], 0) + " words, " + words.length + " distinct: " +
+      found + " found, " + variants + " found only through an е-variant, " +
+      (words.length - found - variants) + " unknown." + (data.debug ? " Debug mode: misses and repeated hits are shown." : "");
+  if (data.cut) {
+    const note = $("cutNote");
+    note.hidden = false;
+    note.textContent = "The text is longer than the page shows: it shows its first " + data.shown +
+        " characters (the page holds at most 1048576, and ends before a word the limit cuts). " +
+        "The word table, the trees and the counts hold every word of the text.";
+  }
+  document.body.dataset.ready = "yes";
+})();
+</script>
+</body>
+</html>
+)PAGE";
+
+}  // namespace analyzer

@@ -1,0 +1,237 @@
+// The analyzer's page in a real browser (Debian's chromium, headless, driven by puppeteer-core):
+// for the starter text, and for the starter text in UTF-8 with words no entry knows in debug mode,
+// every word of the text is chosen and its tree's nodes are checked against the word's block in
+// outfile; the word table is checked against the --table file, whole and filtered to the unknown
+// words and to a search; a row leads to the word's first place; the keyboard walks the text; and
+// the page asks for nothing beyond its own file.
+//
+//   node tests/browser/page_test.mjs ANALYZER [--screenshots DIR]
+//
+// CHROMIUM names the browser where it is not "chromium" on PATH. With --screenshots, pictures of
+// the page go into DIR (for the README), and nothing else changes.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+import { withChromium } from "./chromium.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const examples = path.resolve(here, "../../examples");
+const [given, ...rest] = process.argv.slice(2);
+const analyzer = given && path.resolve(given);
+const shotsAt = rest.indexOf("--screenshots");
+const shots = shotsAt >= 0 ? path.resolve(rest[shotsAt + 1]) : null;
+if (!given) {
+  console.error("usage: node tests/browser/page_test.mjs ANALYZER [--screenshots DIR]");
+  process.exit(2);
+}
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) {
+    passed++;
+  } else {
+    failed++;
+    console.log(`not ok - ${what}${detail ? ": " + detail : ""}`);
+  }
+}
+
+// The blocks of outfile: for each word's header line, the trace lines after it.
+const traceLine = /^( +)(-\+\+\+-|-\*\*\*-|-----) ( *\d+) (\S*) (\S+)(?: (.*))?$/;
+function blocksOf(outfile) {
+  const blocks = new Map();
+  let lines = null;
+  for (const line of outfile.split("\r\n")) {
+    const header = /([а-яё]+) -{16}$/.exec(line);
+    if (header) {
+      lines = blocks.has(header[1]) ? null : [];
+      if (lines) blocks.set(header[1], lines);
+      continue;
+    }
+    const trace = traceLine.exec(line);
+    if (trace && lines) {
+      lines.push({depth: trace[1].length, mark: trace[2], rule: Number(trace[3]), form: trace[4],
+                  sig: trace[5], note: trace[6] ?? ""});
+    } else if (!trace) {
+      lines = null;
+    }
+  }
+  return blocks;
+}
+
+// The page, the table and outfile of in.txt; any third word is the debug word.
+function analyze(folder, args, debug) {
+  execFileSync(analyzer, ["--quiet", "--html=page.html", "--table=t.tsv", ...args, "in.txt", "out.txt",
+                          ...(debug ? ["/otlad"] : [])], {cwd: folder});
+}
+
+// The tree the page draws for the chosen word, node by node, in the order of the document.
+const treeNodes = page => page.$$eval("#tree li.node", nodes => nodes.map(n => ({
+  depth: Number(n.dataset.depth),
+  mark: n.querySelector(":scope > .box > .mark").textContent,
+  rule: Number(n.dataset.rule),
+  edgeRule: n.querySelector(":scope > .edge .rule")?.textContent ?? null,
+  form: n.querySelector(":scope > .box > .form").textContent,
+  sig: n.querySelector(":scope > .box > .sig").textContent,
+  entryWord: n.querySelector(":scope > .box .entry-word")?.textContent ?? null,
+  entryClass: n.querySelector(":scope > .box .entry-class")?.textContent ?? null,
+  note: n.querySelector(":scope > .box .entry-note")?.textContent ?? "",
+})));
+
+const tableRows = page => page.$$eval("#table tbody tr",
+                                      rows => rows.map(r => [...r.cells].map(c => c.textContent).join("\t")));
+
+async function checkTrees(page, blocks, name) {
+  const words = await page.$$eval("#text .w", spans => spans.map(s => s.textContent.toLowerCase()));
+  const seen = new Set();
+  for (let i = 0; i < words.length; i++) {
+    if (seen.has(words[i])) continue;
+    seen.add(words[i]);
+    await page.evaluate(at => document.querySelectorAll("#text .w")[at].click(), i);
+    const nodes = await treeNodes(page);
+    const block = blocks.get(words[i]) ?? [];
+    const got = nodes.map(n => [n.depth, n.mark, n.rule, n.form, n.sig, n.note].join(" "));
+    const wanted = block.map(l => [l.depth, l.mark, l.rule, l.form, l.sig, l.note].join(" "));
+    check(JSON.stringify(got) === JSON.stringify(wanted), `${name}: the tree of ${words[i]} is its block`,
+          `\n  page:    ${JSON.stringify(got)}\n  outfile: ${JSON.stringify(wanted)}`);
+    for (const n of nodes) {
+      if (n.rule !== 0) check(n.edgeRule === String(n.rule), `${name}: ${words[i]}: the edge names rule ${n.rule}`);
+      if (n.mark !== "-----") {
+        check(n.entryWord === n.form && n.entryClass === n.sig[0],
+              `${name}: ${words[i]}: the entry of ${n.form} shows its word and class`);
+      }
+    }
+  }
+  return seen.size;
+}
+
+async function checkTable(page, table, name) {
+  const all = table.replace(/\n$/, "").split("\n").slice(1);
+  if (await page.$eval("#all", b => !b.hidden)) await page.click("#all");
+  check(JSON.stringify(await tableRows(page)) === JSON.stringify(all), `${name}: the table's rows are the --table rows`);
+
+  await page.click("#unknownOnly");
+  const unknown = all.filter(row => row.split("\t")[2] === "");
+  if (await page.$eval("#all", b => !b.hidden)) await page.click("#all");
+  const shown = await tableRows(page);
+  check(JSON.stringify(shown) === JSON.stringify(unknown), `${name}: only the unknown words' rows`,
+        `${shown.length} rows, ${unknown.length} wanted`);
+  await page.click("#unknownOnly");
+
+  const some = all[Math.floor(all.length / 2)].split("\t")[1].slice(0, 3);
+  await page.type("#search", some);
+  if (await page.$eval("#all", b => !b.hidden)) await page.click("#all");
+  check(JSON.stringify(await tableRows(page)) === JSON.stringify(all.filter(r => r.split("\t")[1].includes(some))),
+        `${name}: the rows of the words with "${some}"`);
+  await page.$eval("#search", s => { s.value = ""; s.dispatchEvent(new Event("input")); });
+
+  await page.click("th button[data-sort=count]");
+  const counts = (await tableRows(page)).map(r => Number(r.split("\t")[0]));
+  check(counts.every((c, i) => i === 0 || counts[i - 1] <= c), `${name}: sorted by count, lowest first`);
+  await page.click("th button[data-sort=count]");
+
+  // A row leads to the word's first place in the text.
+  const row = all.findLast(r => true).split("\t");
+  await page.$eval("#search", (s, w) => { s.value = w; s.dispatchEvent(new Event("input")); }, row[1]);
+  await page.click("#table tbody tr");
+  const place = await page.evaluate(() => {
+    const spans = [...document.querySelectorAll("#text .w")];
+    const current = document.querySelector("#text .current");
+    return {at: spans.indexOf(current), first: spans.findIndex(s => s.textContent.toLowerCase() ===
+                                                                    current.textContent.toLowerCase()),
+            word: current.textContent.toLowerCase(), focused: document.activeElement === current};
+  });
+  check(place.word === row[1] && place.at === place.first && place.focused,
+        `${name}: the row of ${row[1]} leads to its first place`, JSON.stringify(place));
+  await page.$eval("#search", s => { s.value = ""; s.dispatchEvent(new Event("input")); });
+}
+
+async function checkKeyboard(page, name) {
+  await page.focus("#text");
+  await page.keyboard.press("Home");
+  await page.keyboard.press("ArrowRight");
+  const second = await page.evaluate(() => ({
+    current: document.querySelector("#text .current")?.textContent,
+    wanted: document.querySelectorAll("#text .w")[1].textContent,
+    title: document.querySelector("#tree .word-title")?.textContent ?? "",
+  }));
+  check(second.current === second.wanted && second.title.startsWith(second.wanted.toLowerCase()),
+        `${name}: Home and → reach the second word and show its tree`, JSON.stringify(second));
+}
+
+async function run(browser) {
+  const cases = [
+    {name: "the starter text", args: [], text: fs.readFileSync(path.join(examples, "text.txt")),
+     data: examples, decode: b => new TextDecoder("ibm866").decode(b)},
+    {name: "UTF-8, unknown words, debug mode",
+     args: ["--utf8", "--max-forms=20000"],
+     text: Buffer.concat([fs.readFileSync(path.join(examples, "utf8/text.txt")),
+                          Buffer.from("Глокая куздра штеко будланула бокра и кудрячит бокрёнка.\r\n")]),
+     data: path.join(examples, "utf8"), decode: b => b.toString("utf8"), debug: true},
+  ];
+  for (const c of cases) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "page-test-"));
+    for (const file of ["slovarh.txt", "pravila.txt"]) fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
+    fs.writeFileSync(path.join(folder, "in.txt"), c.text);
+    analyze(folder, c.args, c.debug);
+    const pageUrl = pathToFileURL(path.join(folder, "page.html")).href;
+    const page = await browser.newPage();
+    await page.setViewport({width: 1280, height: 860});
+    const asked = [];
+    await page.setRequestInterception(true);
+    page.on("request", request => {
+      if (request.url() === pageUrl) {
+        request.continue();
+      } else {
+        asked.push(request.url());
+        request.abort();
+      }
+    });
+    const errors = [];
+    page.on("pageerror", error => errors.push(String(error)));
+    page.on("console", message => { if (message.type() === "error") errors.push(message.text()); });
+    await page.goto(pageUrl, {waitUntil: "load"});
+    await page.waitForFunction(() => document.body.dataset.ready === "yes", {timeout: 20000});
+
+    const blocks = blocksOf(c.decode(fs.readFileSync(path.join(folder, "out.txt"))));
+    const words = await checkTrees(page, blocks, c.name);
+    check(words > 10, `${c.name}: the text has its words`, `${words}`);
+    await checkTable(page, fs.readFileSync(path.join(folder, "t.tsv"), "utf8"), c.name);
+    await checkKeyboard(page, c.name);
+    check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
+    check(asked.length === 0, `${c.name}: the page asked for nothing beyond its file`, asked.join(" "));
+    check(await page.$$eval("[src], [href]", found => found.length) === 0,
+          `${c.name}: nothing in the page names another file`);
+
+    if (shots) await screenshots(page, c, shots);
+    await page.close();
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// The README's pictures, of the debug run: a word's tree beside the text, and the table of the
+// unknown words above the usage chart.
+async function screenshots(page, c, dir) {
+  if (!c.debug) return;
+  fs.mkdirSync(dir, {recursive: true});
+  await page.evaluate(() => {
+    [...document.querySelectorAll("#text .w")].find(s => s.textContent === "братом").click();
+    document.querySelector("#text").scrollTop = 0;
+    window.scrollTo(0, 0);
+  });
+  await page.screenshot({path: path.join(dir, "page.png")});
+  await page.click("#unknownOnly");
+  await page.evaluate(() => document.querySelector("#tableTitle").scrollIntoView());
+  await page.screenshot({path: path.join(dir, "page-table.png")});
+}
+
+withChromium(puppeteer, run).then(() => {
+  console.log(`page test: ${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}, error => {
+  console.log(`not ok - the page test stopped: ${error.stack || error}`);
+  console.log(`page test: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
