@@ -1,98 +1,81 @@
 #include "word_outputs.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
-#include "cp866_utf8.h"
+#include "spelled_text.h"
 #include "text_output.h"
 
 namespace analyzer {
 
 namespace {
 
-// A table cell: the UTF-8 of CP866 text, where a tab, CR or LF would end the cell or the row, a
-// blank.
 void AppendCell(std::string& line, std::string_view cp866) {
-  for (const char byte : cp866) {
-    if (byte == '\t' || byte == '\r' || byte == '\n') {
-      line += ' ';
-    } else {
-      line.append(common::Utf8OfCp866(static_cast<unsigned char>(byte)));
-    }
-  }
+  AppendSpelled(line, cp866, kCellSpellings);
 }
 
-std::string_view ClassOf(const LexEntry& entry) {
-  return {&entry.classLetter, 1};
+void AppendNumber(std::string& line, int64_t number) {
+  char digits[24];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 }  // namespace
 
 WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
-    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 0, 0) {}
+    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
 
 void WordOutputs::Take(const WordLog& log) {
   if (stream_ != nullptr) stream_->Write(log.stream);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
-    ++words_;
-    if (word.ReachedAny()) ++found_;
+    words_ += word.Count();
+    if (word.ReachedAny()) found_ += word.Count();
     if (table_) Tabulate(word);
   });
 }
 
-size_t WordOutputs::RowOf(std::string_view word, bool& isNew) {
-  const size_t hash = std::hash<std::string_view>{}(word);
-  const size_t mask = slots_.size() - 1;
-  size_t at = hash & mask;
-  for (; slots_[at] != 0; at = (at + 1) & mask) {
-    const Row& row = rows_[slots_[at] - 1];
-    if (row.hash == hash && row.word == word) {
-      isNew = false;
-      return slots_[at] - 1;
-    }
-  }
-  isNew = true;
-  slots_[at] = static_cast<uint32_t>(rows_.size() + 1);
-  rows_.push_back(Row{std::string(word), hash, 0, {}});
-  if (2 * rows_.size() > slots_.size()) Rehash();
-  return rows_.size() - 1;
-}
-
-void WordOutputs::Rehash() {
-  slots_.assign(2 * slots_.size(), 0);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    size_t at = rows_[i].hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = static_cast<uint32_t>(i + 1);
-  }
-}
-
 void WordOutputs::Tabulate(const LoggedWord& word) {
-  bool isNew = false;
-  const size_t index = RowOf(word.Word(), isNew);
-  ++rows_[index].count;
-  if (!isNew) return;
-  std::string& lines = rows_[index].lines;
+  const uint32_t number = slots_.Enter(
+      word.Hash(), [&](uint32_t n) { return WordOf(distinct_[n]) == word.Word(); },
+      [&](uint32_t n) { return distinct_[n].hash; });
+  if (number < distinct_.size()) {
+    distinct_[number].count += word.Count();
+    return;
+  }
+  distinct_.push_back({word.Hash(), word.Count(), arena_.size(), word.Word().size()});
+  arena_.append(word.Word());
+  AppendRows(word);
+}
+
+void WordOutputs::AppendRows(const LoggedWord& word) {
+  const size_t begin = arena_.size();
   word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
     const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
-    AppendCell(lines, word.Word());
-    for (const std::string_view cell : {entry.word.View(), ClassOf(entry), entry.note.View()}) {
-      lines += '\t';
-      AppendCell(lines, cell);
+    AppendCell(arena_, word.Word());
+    for (const std::string_view cell :
+         {entry.word.View(), {&entry.classLetter, 1}, entry.note.View()}) {
+      arena_ += '\t';
+      AppendCell(arena_, cell);
     }
-    lines.append("\t").append(std::to_string(entry.lineNumber)).append("\t");
-    AppendCell(lines, variant);
-    lines += '\t';
+    arena_ += '\t';
+    AppendNumber(arena_, entry.lineNumber);
+    arena_ += '\t';
+    AppendCell(arena_, variant);
+    arena_ += '\t';
     for (size_t i = 0; i < rules.size(); ++i) {
-      lines.append(i == 0 ? "" : " ").append(std::to_string(rules[i]));
+      if (i != 0) arena_ += ' ';
+      AppendNumber(arena_, rules[i]);
     }
-    lines += '\n';
+    arena_ += '\n';
   });
-  if (lines.empty()) {
-    AppendCell(lines, word.Word());
-    lines.append("\t\t\t\t\t\t\n");
+  if (arena_.size() == begin) {
+    AppendCell(arena_, word.Word());
+    arena_.append("\t\t\t\t\t\t\n");
   }
+}
+
+size_t WordOutputs::EndOf(size_t distinct) const {
+  return distinct + 1 < distinct_.size() ? distinct_[distinct + 1].at : arena_.size();
 }
 
 void WordOutputs::WriteStats(common::ByteSink& console) const {
@@ -107,17 +90,21 @@ void WordOutputs::WriteStats(common::ByteSink& console) const {
 
 void WordOutputs::WriteTable(common::ByteSink& table) const {
   table.Write("count\tword\tentry\tclass\tnote\tline\tvariant\trules\n");
-  std::vector<size_t> order(rows_.size());
+  std::vector<size_t> order(distinct_.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return rows_[a].count > rows_[b].count; });
+                   [&](size_t a, size_t b) { return distinct_[a].count > distinct_[b].count; });
   for (const size_t index : order) {
-    const Row& row = rows_[index];
-    const std::string count = std::to_string(row.count) + "\t";
-    std::string_view lines = row.lines;
+    const Distinct& word = distinct_[index];
+    char count[24];
+    char* const countEnd = std::to_chars(count, count + sizeof count - 1, word.count).ptr;
+    *countEnd = '\t';
+    const std::string_view countCell(count, static_cast<size_t>(countEnd + 1 - count));
+    const size_t linesAt = word.at + word.letters;
+    std::string_view lines(arena_.data() + linesAt, EndOf(index) - linesAt);
     while (!lines.empty()) {
       const size_t end = lines.find('\n') + 1;
-      table.Write(count);
+      table.Write(countCell);
       table.Write(lines.substr(0, end));
       lines.remove_prefix(end);
     }

@@ -14,6 +14,7 @@
 #include "byte_stream.h"
 #include "lexicon.h"
 #include "word_log.h"
+#include "word_slots.h"
 
 namespace analyzer {
 
@@ -33,27 +34,31 @@ class WordOutputs {
   void WriteTable(common::ByteSink& table) const;
 
  private:
-  void Tabulate(const LoggedWord& word);
-  // The row of the word, a new one on its first appearance.
-  size_t RowOf(std::string_view word, bool& isNew);
-  void Rehash();
-
-  // A distinct word, and its rows, each without its count: "word\tentry\t...\trules\n".
-  struct Row {
-    std::string word;
-    size_t hash;
+  // A distinct word: its hash, how many words of the text have it, and where it stands in the
+  // arena, its letters followed by its rows, each without its count: "word\tentry\t...\trules\n".
+  struct Distinct {
+    uint64_t hash;
     int64_t count;
-    std::string lines;
+    size_t at;
+    size_t letters;
   };
+
+  void Tabulate(const LoggedWord& word);
+  void AppendRows(const LoggedWord& word);
+  std::string_view WordOf(const Distinct& word) const {
+    return {arena_.data() + word.at, word.letters};
+  }
+  // Where the lines of a distinct word end in the arena: where the next one's letters begin.
+  size_t EndOf(size_t distinct) const;
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
-  std::vector<Row> rows_;  // in the order of the words' first appearance
-  // Open addressing over rows_: each slot 0 or a row's index + 1; never more than half full.
-  std::vector<uint32_t> slots_;
+  std::vector<Distinct> distinct_;  // in the order of their first appearance
+  std::string arena_;               // their letters and lines, in the same order
+  WordSlots slots_;                 // over distinct_
 };
 
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and

@@ -1,56 +1,18 @@
 #include "word_stream.h"
 
-#include <array>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
-#include "cp866_utf8.h"
+#include "spelled_text.h"
 
 namespace analyzer {
 
 namespace {
 
-// Each CP866 byte as it stands inside a JSON string: at most six bytes.
-struct Escaped {
-  char bytes[6];
-  uint8_t length;
-};
-
-const std::array<Escaped, 256> kJsonOf = [] {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::array<Escaped, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    Escaped& escaped = table[byte];
-    if (byte == '"' || byte == '\\') {
-      escaped = {{'\\', static_cast<char>(byte)}, 2};
-    } else if (byte < 0x20) {
-      escaped = {{'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]}, 6};
-    } else {
-      const std::string_view utf8 = common::Utf8OfCp866(static_cast<unsigned char>(byte));
-      std::memcpy(escaped.bytes, utf8.data(), utf8.size());
-      escaped.length = static_cast<uint8_t>(utf8.size());
-    }
-  }
-  return table;
-}();
-
-void AppendJsonText(std::string& lines, std::string_view cp866) {
-  const size_t start = lines.size();
-  lines.resize(start + sizeof(Escaped::bytes) * cp866.size());
-  char* at = lines.data() + start;
-  for (const char byte : cp866) {
-    const Escaped& escaped = kJsonOf[static_cast<unsigned char>(byte)];
-    std::memcpy(at, escaped.bytes, sizeof escaped.bytes);
-    at += escaped.length;
-  }
-  lines.resize(static_cast<size_t>(at - lines.data()));
-}
-
 void AppendString(std::string& lines, std::string_view key, std::string_view cp866) {
   lines.append(key);
   lines += '"';
-  AppendJsonText(lines, cp866);
+  AppendSpelled(lines, cp866, kJsonSpellings);
   lines += '"';
 }
 
@@ -62,8 +24,7 @@ void AppendNumber(std::string& lines, int64_t number) {
 
 }  // namespace
 
-void AppendStreamLine(std::string& lines, const WordResult& result, const TextPlace& place,
-                      bool utf8Text, const Lexicon& lexicon) {
+void AppendStreamHead(std::string& lines, const TextPlace& place, bool utf8Text) {
   lines.append("{\"offset\":");
   AppendNumber(lines, place.offset);
   if (utf8Text) {
@@ -72,6 +33,9 @@ void AppendStreamLine(std::string& lines, const WordResult& result, const TextPl
   } else {
     AppendString(lines, ",\"text\":", place.letters);
   }
+}
+
+void AppendStreamTail(std::string& lines, const WordResult& result, const Lexicon& lexicon) {
   AppendString(lines, ",\"word\":", result.Word().View());
   lines.append(",\"entries\":[");
   bool first = true;
