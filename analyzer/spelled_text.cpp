@@ -1,5 +1,8 @@
 #include "spelled_text.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "cp866_utf8.h"
 
 namespace analyzer {
@@ -38,5 +41,14 @@ const Spellings kCellSpellings = [] {
   }
   return table;
 }();
+
+void TextBuffer::Grow(size_t most) {
+  constexpr size_t kLeast = 4096;
+  const size_t capacity = std::max({2 * capacity_, size_ + most, kLeast});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
 
 }  // namespace analyzer

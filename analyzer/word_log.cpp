@@ -18,20 +18,20 @@ void WordLogger::Read(const WordResult& result) {
   if (place_ != nullptr) AppendStreamHead(log.stream, *place_, utf8Text_);
   const std::string_view word = result.Word().View();
   const uint64_t hash = HashOfWord(word);
-  const uint32_t number = log.slots.Enter(
-      hash,
-      [&](uint32_t n) {
+  const uint64_t number = log.slots.Enter(
+      hash, log.distinct.size(),
+      [&](uint64_t n) {
         const WordLog::Distinct& seen = log.distinct[n];
         const auto length = static_cast<size_t>(log.numbers[seen.numbers + LoggedWord::kLetters]);
         return std::string_view(log.letters).substr(seen.letters, length) == word;
       },
-      [&](uint32_t n) {
+      [&](uint64_t n) {
         return static_cast<uint64_t>(log.numbers[log.distinct[n].numbers + LoggedWord::kHash]);
       });
   if (number < log.distinct.size()) {
     const WordLog::Distinct& seen = log.distinct[number];
     ++log.numbers[seen.numbers + LoggedWord::kCount];
-    if (place_ != nullptr) log.stream.append(log.stream, seen.tail, seen.tailLength);
+    if (place_ != nullptr) log.stream.AppendOwn(seen.tail, seen.tailLength);
     return;
   }
   LogWhole(result, hash);
@@ -43,7 +43,7 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
   std::string& letters = log.letters;
   const size_t header = numbers.size();
   const std::string_view word = result.Word().View();
-  log.distinct.push_back({header, letters.size(), log.stream.size(), 0});
+  log.distinct.push_back({header, letters.size(), log.stream.Size(), 0});
   numbers.insert(numbers.end(),
                  {static_cast<int64_t>(hash), 1, static_cast<int64_t>(word.size()), 0, 0, 0});
   letters.append(word);
@@ -63,7 +63,7 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
       static_cast<int64_t>(letters.size() - variantsBegin);
   if (place_ != nullptr) {
     AppendStreamTail(log.stream, result, lexicon_);
-    log.distinct.back().tailLength = log.stream.size() - log.distinct.back().tail;
+    log.distinct.back().tailLength = log.stream.Size() - log.distinct.back().tail;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lexicon.h"
+#include "spelled_text.h"
 #include "word_analysis.h"
 #include "word_result.h"
 #include "word_slots.h"
@@ -27,7 +28,7 @@ namespace analyzer {
 struct WordLog {
   std::vector<int64_t> numbers;
   std::string letters;
-  std::string stream;
+  TextBuffer stream;
   int64_t words = 0;  // every word logged
 
   // Where each distinct word's numbers and letters begin, and the tail of its stream line, so
@@ -44,7 +45,7 @@ struct WordLog {
   void Clear() {
     numbers.clear();
     letters.clear();
-    stream.clear();
+    stream.Clear();
     words = 0;
     distinct.clear();
     slots.Clear();

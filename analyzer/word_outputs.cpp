@@ -1,7 +1,7 @@
 #include "word_outputs.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <numeric>
 
 #include "spelled_text.h"
@@ -9,24 +9,12 @@
 
 namespace analyzer {
 
-namespace {
-
-void AppendCell(std::string& line, std::string_view cp866) {
-  AppendSpelled(line, cp866, kCellSpellings);
-}
-
-void AppendNumber(std::string& line, int64_t number) {
-  char digits[24];
-  line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
-
-}  // namespace
-
 WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
     : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
 
 void WordOutputs::Take(const WordLog& log) {
-  if (stream_ != nullptr) stream_->Write(log.stream);
+  if (stream_ != nullptr) stream_->Write(log.stream.View());
+  if (table_) PrefetchFor(log);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
     if (word.ReachedAny()) found_ += word.Count();
@@ -34,48 +22,79 @@ void WordOutputs::Take(const WordLog& log) {
   });
 }
 
+std::string_view WordOutputs::LettersAt(size_t record) const {
+  const std::string_view records = records_.View();
+  return records.substr(record + kRecordHeader,
+                        static_cast<unsigned char>(records[record + kCountBytes]));
+}
+
+int64_t WordOutputs::CountAt(size_t record) const {
+  int64_t count;
+  std::memcpy(&count, records_.View().data() + record, sizeof count);
+  return count;
+}
+
+void WordOutputs::PrefetchFor(const WordLog& log) const {
+  ForEachLoggedWord(log, [this](const LoggedWord& word) { slots_.Prefetch(word.Hash()); });
+  ForEachLoggedWord(log, [this](const LoggedWord& word) {
+    slots_.WithLikelyValue(
+        word.Hash(), [this](uint64_t record) { PrefetchAt(records_.View().data() + record); });
+  });
+}
+
 void WordOutputs::Tabulate(const LoggedWord& word) {
-  const uint32_t number = slots_.Enter(
-      word.Hash(), [&](uint32_t n) { return WordOf(distinct_[n]) == word.Word(); },
-      [&](uint32_t n) { return distinct_[n].hash; });
-  if (number < distinct_.size()) {
-    distinct_[number].count += word.Count();
+  const std::string_view letters = word.Word();
+  const size_t added = records_.Size();
+  const uint64_t record = slots_.Enter(
+      word.Hash(), added, [&](uint64_t at) { return LettersAt(at) == letters; },
+      [&](uint64_t at) { return HashOfWord(LettersAt(at)); });
+  if (record != added) {
+    const int64_t count = CountAt(record) + word.Count();
+    std::memcpy(records_.At(record), &count, sizeof count);
     return;
   }
-  distinct_.push_back({word.Hash(), word.Count(), arena_.size(), word.Word().size()});
-  arena_.append(word.Word());
+  char* at = records_.Room(kRecordHeader + letters.size());
+  const int64_t count = word.Count();
+  std::memcpy(at, &count, sizeof count);
+  at[kCountBytes] = static_cast<char>(letters.size());
+  records_.EndAt(Put(at + kRecordHeader, letters));
   AppendRows(word);
+  rowsEnd_.push_back(rows_.Size());
 }
 
 void WordOutputs::AppendRows(const LoggedWord& word) {
-  const size_t begin = arena_.size();
+  const std::string_view letters = word.Word();
+  const size_t begin = rows_.Size();
   word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
     const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
-    AppendCell(arena_, word.Word());
-    for (const std::string_view cell :
-         {entry.word.View(), {&entry.classLetter, 1}, entry.note.View()}) {
-      arena_ += '\t';
-      AppendCell(arena_, cell);
+    const std::string_view entryWord = entry.word.View(), note = entry.note.View();
+    // Six tabs, the line's number and its end.
+    char* at = rows_.Room(
+        6 + kMostNumberBytes + 1 +
+        kMostSpelledBytes * (letters.size() + entryWord.size() + 1 + note.size() + variant.size()) +
+        (kMostNumberBytes + 1) * rules.size());
+    at = PutSpelled(at, letters, kCellSpellings);
+    for (const std::string_view cell : {entryWord, {&entry.classLetter, 1}, note}) {
+      *at++ = '\t';
+      at = PutSpelled(at, cell, kCellSpellings);
     }
-    arena_ += '\t';
-    AppendNumber(arena_, entry.lineNumber);
-    arena_ += '\t';
-    AppendCell(arena_, variant);
-    arena_ += '\t';
+    *at++ = '\t';
+    at = PutNumber(at, entry.lineNumber);
+    *at++ = '\t';
+    at = PutSpelled(at, variant, kCellSpellings);
+    *at++ = '\t';
     for (size_t i = 0; i < rules.size(); ++i) {
-      if (i != 0) arena_ += ' ';
-      AppendNumber(arena_, rules[i]);
+      if (i != 0) *at++ = ' ';
+      at = PutNumber(at, rules[i]);
     }
-    arena_ += '\n';
+    *at++ = '\n';
+    rows_.EndAt(at);
   });
-  if (arena_.size() == begin) {
-    AppendCell(arena_, word.Word());
-    arena_.append("\t\t\t\t\t\t\n");
+  if (rows_.Size() == begin) {
+    constexpr std::string_view kNoEntry = "\t\t\t\t\t\t\n";
+    char* const at = rows_.Room(kMostSpelledBytes * letters.size() + kNoEntry.size());
+    rows_.EndAt(Put(PutSpelled(at, letters, kCellSpellings), kNoEntry));
   }
-}
-
-size_t WordOutputs::EndOf(size_t distinct) const {
-  return distinct + 1 < distinct_.size() ? distinct_[distinct + 1].at : arena_.size();
 }
 
 void WordOutputs::WriteStats(common::ByteSink& console) const {
@@ -90,18 +109,25 @@ void WordOutputs::WriteStats(common::ByteSink& console) const {
 
 void WordOutputs::WriteTable(common::ByteSink& table) const {
   table.Write("count\tword\tentry\tclass\tnote\tline\tvariant\trules\n");
-  std::vector<size_t> order(distinct_.size());
-  std::iota(order.begin(), order.end(), size_t{0});
+  struct Counted {
+    int64_t count;
+    size_t number;
+  };
+  std::vector<Counted> order;
+  order.reserve(rowsEnd_.size());
+  for (size_t record = 0; record < records_.Size();
+       record += kRecordHeader + LettersAt(record).size()) {
+    order.push_back({CountAt(record), order.size()});
+  }
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return distinct_[a].count > distinct_[b].count; });
-  for (const size_t index : order) {
-    const Distinct& word = distinct_[index];
-    char count[24];
-    char* const countEnd = std::to_chars(count, count + sizeof count - 1, word.count).ptr;
-    *countEnd = '\t';
-    const std::string_view countCell(count, static_cast<size_t>(countEnd + 1 - count));
-    const size_t linesAt = word.at + word.letters;
-    std::string_view lines(arena_.data() + linesAt, EndOf(index) - linesAt);
+                   [](const Counted& a, const Counted& b) { return a.count > b.count; });
+  for (const auto& [count, number] : order) {
+    char cell[kMostNumberBytes + 1];
+    char* const cellEnd = PutNumber(cell, count);
+    *cellEnd = '\t';
+    const std::string_view countCell(cell, static_cast<size_t>(cellEnd + 1 - cell));
+    const size_t begin = number == 0 ? 0 : rowsEnd_[number - 1];
+    std::string_view lines = rows_.View().substr(begin, rowsEnd_[number] - begin);
     while (!lines.empty()) {
       const size_t end = lines.find('\n') + 1;
       table.Write(countCell);

@@ -13,6 +13,7 @@
 
 #include "byte_stream.h"
 #include "lexicon.h"
+#include "spelled_text.h"
 #include "word_log.h"
 #include "word_slots.h"
 
@@ -34,31 +35,29 @@ class WordOutputs {
   void WriteTable(common::ByteSink& table) const;
 
  private:
-  // A distinct word: its hash, how many words of the text have it, and where it stands in the
-  // arena, its letters followed by its rows, each without its count: "word\tentry\t...\trules\n".
-  struct Distinct {
-    uint64_t hash;
-    int64_t count;
-    size_t at;
-    size_t letters;
-  };
-
   void Tabulate(const LoggedWord& word);
+  // Asks for the slots and the records the log's words will be looked for in, all at once, so
+  // that their memory is fetched together.
+  void PrefetchFor(const WordLog& log) const;
   void AppendRows(const LoggedWord& word);
-  std::string_view WordOf(const Distinct& word) const {
-    return {arena_.data() + word.at, word.letters};
-  }
-  // Where the lines of a distinct word end in the arena: where the next one's letters begin.
-  size_t EndOf(size_t distinct) const;
+
+  // A distinct word's record: its count, the length of its letters, its letters.
+  static constexpr size_t kCountBytes = sizeof(int64_t);
+  static constexpr size_t kRecordHeader = kCountBytes + 1;
+  std::string_view LettersAt(size_t record) const;
+  int64_t CountAt(size_t record) const;
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
-  std::vector<Distinct> distinct_;  // in the order of their first appearance
-  std::string arena_;               // their letters and lines, in the same order
-  WordSlots slots_;                 // over distinct_
+  // The distinct words' records, and their rows, each without its count:
+  // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
+  TextBuffer records_;
+  TextBuffer rows_;
+  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
+  WordSlots slots_;              // over the records, by where they begin
 };
 
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and

@@ -1,62 +1,66 @@
 #include "word_stream.h"
 
-#include <charconv>
 #include <string_view>
-
-#include "spelled_text.h"
 
 namespace analyzer {
 
 namespace {
 
-void AppendString(std::string& lines, std::string_view key, std::string_view cp866) {
-  lines.append(key);
-  lines += '"';
-  AppendSpelled(lines, cp866, kJsonSpellings);
-  lines += '"';
-}
-
-void AppendNumber(std::string& lines, int64_t number) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  lines.append(digits, end);
-}
+// The keys and marks around each part of the line.
+constexpr std::string_view kOffset = "{\"offset\":", kText = ",\"text\":\"", kWord = ",\"word\":\"",
+                           kEntries = "\",\"entries\":[", kEnd = "]}\n";
+constexpr std::string_view kEntry = "{\"entry\":\"", kClass = "\",\"class\":\"",
+                           kNote = "\",\"note\":\"",
+                           kLine = "\",\"line\":", kVariant = ",\"variant\":\"",
+                           kRules = "\",\"rules\":[", kEntryEnd = "]}";
+constexpr size_t kEntryMarks = 1 + kEntry.size() + kClass.size() + kNote.size() + kLine.size() +
+                               kMostNumberBytes + kVariant.size() + kRules.size() +
+                               kEntryEnd.size();
 
 }  // namespace
 
-void AppendStreamHead(std::string& lines, const TextPlace& place, bool utf8Text) {
-  lines.append("{\"offset\":");
-  AppendNumber(lines, place.offset);
-  if (utf8Text) {
-    // Letters that stand for CP866 letters are well-formed and need no escape.
-    lines.append(",\"text\":\"").append(place.letters) += '"';
-  } else {
-    AppendString(lines, ",\"text\":", place.letters);
-  }
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text) {
+  const std::string_view letters = place.letters;
+  char* at = lines.Room(kOffset.size() + kMostNumberBytes + kText.size() +
+                        kMostSpelledBytes * letters.size() + 1);
+  at = Put(at, kOffset);
+  at = PutNumber(at, place.offset);
+  at = Put(at, kText);
+  // Letters that stand for CP866 letters are well-formed UTF-8 and need no escape.
+  at = utf8Text ? Put(at, letters) : PutSpelled(at, letters, kJsonSpellings);
+  *at++ = '"';
+  lines.EndAt(at);
 }
 
-void AppendStreamTail(std::string& lines, const WordResult& result, const Lexicon& lexicon) {
-  AppendString(lines, ",\"word\":", result.Word().View());
-  lines.append(",\"entries\":[");
+void AppendStreamTail(TextBuffer& lines, const WordResult& result, const Lexicon& lexicon) {
+  const std::string_view word = result.Word().View();
+  char* at = lines.Room(kWord.size() + kMostSpelledBytes * word.size() + kEntries.size());
+  at = Put(at, kWord);
+  at = PutSpelled(at, word, kJsonSpellings);
+  lines.EndAt(Put(at, kEntries));
   bool first = true;
   result.ForEachEntry([&](int e, const TextWord& variant, std::span<const int32_t> rules) {
     const LexEntry& entry = lexicon.entries[static_cast<size_t>(e)];
-    lines.append(first ? "" : ",");
+    const std::string_view entryWord = entry.word.View(), note = entry.note.View();
+    char* at = lines.Room(kEntryMarks +
+                          kMostSpelledBytes *
+                              (entryWord.size() + 1 + note.size() + variant.View().size()) +
+                          (kMostNumberBytes + 1) * rules.size());
+    if (!first) *at++ = ',';
     first = false;
-    AppendString(lines, "{\"entry\":", entry.word.View());
-    AppendString(lines, ",\"class\":", {&entry.classLetter, 1});
-    AppendString(lines, ",\"note\":", entry.note.View());
-    lines.append(",\"line\":");
-    AppendNumber(lines, entry.lineNumber);
-    AppendString(lines, ",\"variant\":", variant.View());
-    lines.append(",\"rules\":[");
+    at = PutSpelled(Put(at, kEntry), entryWord, kJsonSpellings);
+    at = PutSpelled(Put(at, kClass), {&entry.classLetter, 1}, kJsonSpellings);
+    at = PutSpelled(Put(at, kNote), note, kJsonSpellings);
+    at = PutNumber(Put(at, kLine), entry.lineNumber);
+    at = PutSpelled(Put(at, kVariant), variant.View(), kJsonSpellings);
+    at = Put(at, kRules);
     for (size_t i = 0; i < rules.size(); ++i) {
-      if (i != 0) lines += ',';
-      AppendNumber(lines, rules[i]);
+      if (i != 0) *at++ = ',';
+      at = PutNumber(at, rules[i]);
     }
-    lines.append("]}");
+    lines.EndAt(Put(at, kEntryEnd));
   });
-  lines.append("]}\n");
+  lines.EndAt(Put(lines.Room(kEnd.size()), kEnd));
 }
 
 }  // namespace analyzer

@@ -6,9 +6,8 @@
 // ,"word": on, is the same for every word with the same header.
 #pragma once
 
-#include <string>
-
 #include "lexicon.h"
+#include "spelled_text.h"
 #include "word_analysis.h"
 #include "word_result.h"
 
@@ -16,8 +15,8 @@ namespace analyzer {
 
 // Appends the head of the line of a word whose place in the text is `place`; utf8Text: the
 // place's letters are UTF-8 as the text holds them, else CP866.
-void AppendStreamHead(std::string& lines, const TextPlace& place, bool utf8Text);
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text);
 // Appends the tail of the line of the word whose result it is.
-void AppendStreamTail(std::string& lines, const WordResult& result, const Lexicon& lexicon);
+void AppendStreamTail(TextBuffer& lines, const WordResult& result, const Lexicon& lexicon);
 
 }  // namespace analyzer
