@@ -43,13 +43,21 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
   std::string& letters = log.letters;
   const size_t header = numbers.size();
   const std::string_view word = result.Word().View();
-  log.distinct.push_back({header, letters.size(), log.stream.Size(), 0});
+  const size_t tail = log.stream.Size();
+  log.distinct.push_back({header, letters.size(), tail, 0});
   numbers.insert(numbers.end(),
                  {static_cast<int64_t>(hash), 1, static_cast<int64_t>(word.size()), 0, 0, 0});
   letters.append(word);
+  // The stream line's tail is made as the entries are logged.
+  const bool makesTail = place_ != nullptr;
+  if (makesTail) AppendStreamWord(log.stream, word);
   int64_t entries = 0;
   const size_t variantsBegin = letters.size();
   result.ForEachEntry([&](int entry, const TextWord& variant, std::span<const int32_t> rules) {
+    if (makesTail) {
+      AppendStreamEntry(log.stream, entries == 0, lexicon_.entries[static_cast<size_t>(entry)],
+                        variant.View(), rules);
+    }
     ++entries;
     numbers.insert(numbers.end(), {entry, static_cast<int64_t>(variant.Length()),
                                    static_cast<int64_t>(rules.size())});
@@ -61,10 +69,8 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
       static_cast<int64_t>(numbers.size() - header - LoggedWord::kHeaderNumbers);
   numbers[header + LoggedWord::kVariantLetters] =
       static_cast<int64_t>(letters.size() - variantsBegin);
-  if (place_ != nullptr) {
-    AppendStreamTail(log.stream, result, lexicon_);
-    log.distinct.back().tailLength = log.stream.Size() - log.distinct.back().tail;
-  }
+  if (makesTail) AppendStreamEnd(log.stream);
+  log.distinct.back().tailLength = log.stream.Size() - tail;
 }
 
 }  // namespace analyzer

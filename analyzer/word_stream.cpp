@@ -32,34 +32,32 @@ void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text) 
   lines.EndAt(at);
 }
 
-void AppendStreamTail(TextBuffer& lines, const WordResult& result, const Lexicon& lexicon) {
-  const std::string_view word = result.Word().View();
-  char* at = lines.Room(kWord.size() + kMostSpelledBytes * word.size() + kEntries.size());
-  at = Put(at, kWord);
-  at = PutSpelled(at, word, kJsonSpellings);
-  lines.EndAt(Put(at, kEntries));
-  bool first = true;
-  result.ForEachEntry([&](int e, const TextWord& variant, std::span<const int32_t> rules) {
-    const LexEntry& entry = lexicon.entries[static_cast<size_t>(e)];
-    const std::string_view entryWord = entry.word.View(), note = entry.note.View();
-    char* at = lines.Room(kEntryMarks +
-                          kMostSpelledBytes *
-                              (entryWord.size() + 1 + note.size() + variant.View().size()) +
-                          (kMostNumberBytes + 1) * rules.size());
-    if (!first) *at++ = ',';
-    first = false;
-    at = PutSpelled(Put(at, kEntry), entryWord, kJsonSpellings);
-    at = PutSpelled(Put(at, kClass), {&entry.classLetter, 1}, kJsonSpellings);
-    at = PutSpelled(Put(at, kNote), note, kJsonSpellings);
-    at = PutNumber(Put(at, kLine), entry.lineNumber);
-    at = PutSpelled(Put(at, kVariant), variant.View(), kJsonSpellings);
-    at = Put(at, kRules);
-    for (size_t i = 0; i < rules.size(); ++i) {
-      if (i != 0) *at++ = ',';
-      at = PutNumber(at, rules[i]);
-    }
-    lines.EndAt(Put(at, kEntryEnd));
-  });
+void AppendStreamWord(TextBuffer& lines, std::string_view word) {
+  char* const at = lines.Room(kWord.size() + kMostSpelledBytes * word.size() + kEntries.size());
+  lines.EndAt(Put(PutSpelled(Put(at, kWord), word, kJsonSpellings), kEntries));
+}
+
+void AppendStreamEntry(TextBuffer& lines, bool first, const LexEntry& entry,
+                       std::string_view variant, std::span<const int32_t> rules) {
+  const std::string_view entryWord = entry.word.View(), note = entry.note.View();
+  char* at = lines.Room(kEntryMarks +
+                        kMostSpelledBytes * (entryWord.size() + 1 + note.size() + variant.size()) +
+                        (kMostNumberBytes + 1) * rules.size());
+  if (!first) *at++ = ',';
+  at = PutSpelled(Put(at, kEntry), entryWord, kJsonSpellings);
+  at = PutSpelled(Put(at, kClass), {&entry.classLetter, 1}, kJsonSpellings);
+  at = PutSpelled(Put(at, kNote), note, kJsonSpellings);
+  at = PutNumber(Put(at, kLine), entry.lineNumber);
+  at = PutSpelled(Put(at, kVariant), variant, kJsonSpellings);
+  at = Put(at, kRules);
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (i != 0) *at++ = ',';
+    at = PutNumber(at, rules[i]);
+  }
+  lines.EndAt(Put(at, kEntryEnd));
+}
+
+void AppendStreamEnd(TextBuffer& lines) {
   lines.EndAt(Put(lines.Room(kEnd.size()), kEnd));
 }
 
