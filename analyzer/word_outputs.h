@@ -1,6 +1,6 @@
 // The outputs that read the words' results, on the thread that writes: the word stream (its lines
-// made by the searches, written as each word is given), the word table (one row for
-// each distinct word and entry, written once the text is analyzed) and the counts of the words
+// made by the searches, written a stretch, or a run of words, at a time), the word table (one row
+// for each distinct word and entry, written once the text is analyzed) and the counts of the words
 // analyzed and of those that reached an entry. Both files are UTF-8 with LF line ends, whatever
 // the mode; they read the lexicon for the entries' fields.
 #pragma once
