@@ -118,20 +118,33 @@ int JobsFor(const AnalysisSettings& settings) {
   return std::clamp(jobs, 1, kMostJobs);
 }
 
-// The single search hands each word's result to the outputs as soon as the word ends.
-class ResultsAtOnce final : public WordResultReader {
+// The single search gives the words' results to the outputs a run of words at a time, as each
+// stretch of several searches does, so that a word repeated within the run is logged once.
+class ResultsInRuns final : public WordResultReader {
  public:
-  ResultsAtOnce(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+  ResultsInRuns(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
       : outputs_(outputs), logger_(place, utf8, lexicon) {
     logger_.Into(log_);
   }
   void Read(const WordResult& result) override {
     logger_.Read(result);
-    outputs_.Take(log_);
+    if (log_.words == kRunWords) GiveOut();
+  }
+  // Gives the words read since the last were given; what fails to be given is not given again.
+  void GiveOut() {
+    try {
+      outputs_.Take(log_);
+    } catch (...) {
+      log_.Clear();
+      throw;
+    }
     log_.Clear();
   }
 
  private:
+  // About as many words as a stretch of several searches holds.
+  static constexpr int64_t kRunWords = 8192;
+
   WordOutputs& outputs_;
   WordLogger logger_;
   WordLog log_;
@@ -150,9 +163,16 @@ void SearchText(common::ByteSource& text, common::TextSink& outfile, common::Byt
   }
   TextPlace place;
   TextPlace* const places = scan.words->WantsPlaces() ? &place : nullptr;
-  ResultsAtOnce reader(*scan.words, places, options.utf8, tables.lexicon);
+  ResultsInRuns reader(*scan.words, places, options.utf8, tables.lexicon);
   search.ReadResultsWith(reader);
-  ScanText(text, outfile, progress, search, options.utf8, places);
+  try {
+    ScanText(text, outfile, progress, search, options.utf8, places);
+  } catch (const common::Stop&) {
+    // The words before a stop are given, as they are when every word is given at once.
+    reader.GiveOut();
+    throw;
+  }
+  reader.GiveOut();
 }
 
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,

@@ -1,6 +1,7 @@
 // What the outputs that read the words' results need of each word, kept as plain numbers and
-// bytes: for one word at a time, or for every word of a stretch, read out in the text's order on
-// the thread that writes the outputs.
+// bytes for the words of a stretch (or of a run of words), read out on the thread that writes the
+// outputs. A word is logged whole only the first time the log holds it; after that, only counted,
+// its stream line's tail copied from its first.
 #pragma once
 
 #include <cstddef>
@@ -11,39 +12,61 @@
 #include <vector>
 
 #include "lexicon.h"
+#include "spelled_text.h"
 #include "word_analysis.h"
 #include "word_result.h"
+#include "word_slots.h"
 
 namespace analyzer {
 
-// Each word: a header of kHeaderNumbers numbers (the length of the header's letters, the
-// entries, the numbers of the entries and the letters of their variants), then for each entry its
-// number, its variant's length, its rules' count and the rules. The letters: the header's, then
-// each entry's variant. Where the stream is asked for, its lines for the words, made by the search
+// Each distinct word, in the order first logged: a header of kHeaderNumbers numbers (its hash,
+// how many times it was logged, the length of its letters, its entries, the numbers of the
+// entries and the letters of their variants), then for each entry its number, its variant's
+// length, its rules' count and the rules. The letters: the word's, then each entry's variant.
+// Where the stream is asked for, its lines for every word logged, in order, made by the search
 // that searched them.
 struct WordLog {
   std::vector<int64_t> numbers;
   std::string letters;
-  std::string stream;
+  TextBuffer stream;
+  int64_t words = 0;  // every word logged
+
+  // Where each distinct word's numbers and letters begin, and the tail of its stream line, so
+  // that the logger finds a word again.
+  struct Distinct {
+    size_t numbers;
+    size_t letters;
+    size_t tail;
+    size_t tailLength;
+  };
+  std::vector<Distinct> distinct;
+  WordSlots slots{256};
 
   void Clear() {
     numbers.clear();
     letters.clear();
-    stream.clear();
+    stream.Clear();
+    words = 0;
+    distinct.clear();
+    slots.Clear();
   }
 };
 
-// One word as the log gives it back.
+// One distinct word as the log gives it back.
 class LoggedWord {
  public:
-  static constexpr size_t kHeaderNumbers = 4;
+  static constexpr size_t kHeaderNumbers = 6;
+  enum Header : size_t { kHash, kCount, kLetters, kEntries, kEntryNumbers, kVariantLetters };
 
   // Reads the word at the start of the numbers and the letters; Numbers() and Letters() tell how
   // many of them are its.
   LoggedWord(std::span<const int64_t> numbers, std::string_view letters);
 
-  // The word as its header line writes it, in CP866.
+  // The word as its header line writes it, in CP866, and its hash.
   std::string_view Word() const { return word_; }
+  uint64_t Hash() const { return hash_; }
+  // How many words of the log it stands for.
+  int64_t Count() const { return count_; }
   bool ReachedAny() const { return entryCount_ != 0; }
 
   // Calls each(entry, variant, rules) for every distinct entry the word reached, in the order first
@@ -67,12 +90,14 @@ class LoggedWord {
 
  private:
   std::string_view word_;
+  uint64_t hash_;
+  int64_t count_;
   int64_t entryCount_;
   std::span<const int64_t> entries_;
   std::string_view variants_;
 };
 
-// Calls each(word) for every word in the log, in the order logged.
+// Calls each(word) for every distinct word in the log, in the order first logged.
 template <typename Each>
 void ForEachLoggedWord(const WordLog& log, Each each) {
   std::span<const int64_t> numbers = log.numbers;
@@ -97,6 +122,8 @@ class WordLogger final : public WordResultReader {
   void Read(const WordResult& result) override;
 
  private:
+  void LogWhole(const WordResult& result, uint64_t hash);
+
   const TextPlace* const place_;
   const bool utf8Text_;
   const Lexicon& lexicon_;

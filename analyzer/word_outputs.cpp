@@ -1,97 +1,99 @@
 #include "word_outputs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
-#include "cp866_utf8.h"
+#include "spelled_text.h"
 #include "text_output.h"
 
 namespace analyzer {
 
-namespace {
-
-// A table cell: the UTF-8 of CP866 text, where a tab, CR or LF would end the cell or the row, a
-// blank.
-void AppendCell(std::string& line, std::string_view cp866) {
-  for (const char byte : cp866) {
-    if (byte == '\t' || byte == '\r' || byte == '\n') {
-      line += ' ';
-    } else {
-      line.append(common::Utf8OfCp866(static_cast<unsigned char>(byte)));
-    }
-  }
-}
-
-std::string_view ClassOf(const LexEntry& entry) {
-  return {&entry.classLetter, 1};
-}
-
-}  // namespace
-
 WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
-    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 0, 0) {}
+    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
 
 void WordOutputs::Take(const WordLog& log) {
-  if (stream_ != nullptr) stream_->Write(log.stream);
+  if (stream_ != nullptr) stream_->Write(log.stream.View());
+  if (table_) PrefetchFor(log);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
-    ++words_;
-    if (word.ReachedAny()) ++found_;
+    words_ += word.Count();
+    if (word.ReachedAny()) found_ += word.Count();
     if (table_) Tabulate(word);
   });
 }
 
-size_t WordOutputs::RowOf(std::string_view word, bool& isNew) {
-  const size_t hash = std::hash<std::string_view>{}(word);
-  const size_t mask = slots_.size() - 1;
-  size_t at = hash & mask;
-  for (; slots_[at] != 0; at = (at + 1) & mask) {
-    const Row& row = rows_[slots_[at] - 1];
-    if (row.hash == hash && row.word == word) {
-      isNew = false;
-      return slots_[at] - 1;
-    }
-  }
-  isNew = true;
-  slots_[at] = static_cast<uint32_t>(rows_.size() + 1);
-  rows_.push_back(Row{std::string(word), hash, 0, {}});
-  if (2 * rows_.size() > slots_.size()) Rehash();
-  return rows_.size() - 1;
+std::string_view WordOutputs::LettersAt(size_t record) const {
+  const std::string_view records = records_.View();
+  return records.substr(record + kRecordHeader,
+                        static_cast<unsigned char>(records[record + kCountBytes]));
 }
 
-void WordOutputs::Rehash() {
-  slots_.assign(2 * slots_.size(), 0);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    size_t at = rows_[i].hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = static_cast<uint32_t>(i + 1);
-  }
+int64_t WordOutputs::CountAt(size_t record) const {
+  int64_t count;
+  std::memcpy(&count, records_.View().data() + record, sizeof count);
+  return count;
+}
+
+void WordOutputs::PrefetchFor(const WordLog& log) const {
+  ForEachLoggedWord(log, [this](const LoggedWord& word) { slots_.Prefetch(word.Hash()); });
+  ForEachLoggedWord(log, [this](const LoggedWord& word) {
+    slots_.WithLikelyValue(
+        word.Hash(), [this](uint64_t record) { PrefetchAt(records_.View().data() + record); });
+  });
 }
 
 void WordOutputs::Tabulate(const LoggedWord& word) {
-  bool isNew = false;
-  const size_t index = RowOf(word.Word(), isNew);
-  ++rows_[index].count;
-  if (!isNew) return;
-  std::string& lines = rows_[index].lines;
+  const std::string_view letters = word.Word();
+  const size_t added = records_.Size();
+  const uint64_t record = slots_.Enter(
+      word.Hash(), added, [&](uint64_t at) { return LettersAt(at) == letters; },
+      [&](uint64_t at) { return HashOfWord(LettersAt(at)); });
+  if (record != added) {
+    const int64_t count = CountAt(record) + word.Count();
+    std::memcpy(records_.At(record), &count, sizeof count);
+    return;
+  }
+  char* at = records_.Room(kRecordHeader + letters.size());
+  const int64_t count = word.Count();
+  std::memcpy(at, &count, sizeof count);
+  at[kCountBytes] = static_cast<char>(letters.size());
+  records_.EndAt(Put(at + kRecordHeader, letters));
+  AppendRows(word);
+  rowsEnd_.push_back(rows_.Size());
+}
+
+void WordOutputs::AppendRows(const LoggedWord& word) {
+  const std::string_view letters = word.Word();
+  const size_t begin = rows_.Size();
   word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
     const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
-    AppendCell(lines, word.Word());
-    for (const std::string_view cell : {entry.word.View(), ClassOf(entry), entry.note.View()}) {
-      lines += '\t';
-      AppendCell(lines, cell);
+    const std::string_view entryWord = entry.word.View(), note = entry.note.View();
+    // Six tabs, the line's number and its end.
+    char* at = rows_.Room(
+        6 + kMostNumberBytes + 1 +
+        kMostSpelledBytes * (letters.size() + entryWord.size() + 1 + note.size() + variant.size()) +
+        (kMostNumberBytes + 1) * rules.size());
+    at = PutSpelled(at, letters, kCellSpellings);
+    for (const std::string_view cell : {entryWord, {&entry.classLetter, 1}, note}) {
+      *at++ = '\t';
+      at = PutSpelled(at, cell, kCellSpellings);
     }
-    lines.append("\t").append(std::to_string(entry.lineNumber)).append("\t");
-    AppendCell(lines, variant);
-    lines += '\t';
+    *at++ = '\t';
+    at = PutNumber(at, entry.lineNumber);
+    *at++ = '\t';
+    at = PutSpelled(at, variant, kCellSpellings);
+    *at++ = '\t';
     for (size_t i = 0; i < rules.size(); ++i) {
-      lines.append(i == 0 ? "" : " ").append(std::to_string(rules[i]));
+      if (i != 0) *at++ = ' ';
+      at = PutNumber(at, rules[i]);
     }
-    lines += '\n';
+    *at++ = '\n';
+    rows_.EndAt(at);
   });
-  if (lines.empty()) {
-    AppendCell(lines, word.Word());
-    lines.append("\t\t\t\t\t\t\n");
+  if (rows_.Size() == begin) {
+    constexpr std::string_view kNoEntry = "\t\t\t\t\t\t\n";
+    char* const at = rows_.Room(kMostSpelledBytes * letters.size() + kNoEntry.size());
+    rows_.EndAt(Put(PutSpelled(at, letters, kCellSpellings), kNoEntry));
   }
 }
 
@@ -107,17 +109,27 @@ void WordOutputs::WriteStats(common::ByteSink& console) const {
 
 void WordOutputs::WriteTable(common::ByteSink& table) const {
   table.Write("count\tword\tentry\tclass\tnote\tline\tvariant\trules\n");
-  std::vector<size_t> order(rows_.size());
-  std::iota(order.begin(), order.end(), size_t{0});
+  struct Counted {
+    int64_t count;
+    size_t number;
+  };
+  std::vector<Counted> order;
+  order.reserve(rowsEnd_.size());
+  ForEachDistinctWord([&](std::string_view, int64_t count) {
+    order.push_back({count, order.size()});
+  });
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return rows_[a].count > rows_[b].count; });
-  for (const size_t index : order) {
-    const Row& row = rows_[index];
-    const std::string count = std::to_string(row.count) + "\t";
-    std::string_view lines = row.lines;
+                   [](const Counted& a, const Counted& b) { return a.count > b.count; });
+  for (const auto& [count, number] : order) {
+    char cell[kMostNumberBytes + 1];
+    char* const cellEnd = PutNumber(cell, count);
+    *cellEnd = '\t';
+    const std::string_view countCell(cell, static_cast<size_t>(cellEnd + 1 - cell));
+    const size_t begin = number == 0 ? 0 : rowsEnd_[number - 1];
+    std::string_view lines = rows_.View().substr(begin, rowsEnd_[number] - begin);
     while (!lines.empty()) {
       const size_t end = lines.find('\n') + 1;
-      table.Write(count);
+      table.Write(countCell);
       table.Write(lines.substr(0, end));
       lines.remove_prefix(end);
     }

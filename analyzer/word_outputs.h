@@ -1,6 +1,6 @@
 // The outputs that read the words' results, on the thread that writes: the word stream (its lines
-// made by the searches, written as each word is given), the word table (one row for
-// each distinct word and entry, written once the text is analyzed) and the counts of the words
+// made by the searches, written a stretch, or a run of words, at a time), the word table (one row
+// for each distinct word and entry, written once the text is analyzed) and the counts of the words
 // analyzed and of those that reached an entry. Both files are UTF-8 with LF line ends, whatever
 // the mode; they read the lexicon for the entries' fields.
 #pragma once
@@ -13,7 +13,9 @@
 
 #include "byte_stream.h"
 #include "lexicon.h"
+#include "spelled_text.h"
 #include "word_log.h"
+#include "word_slots.h"
 
 namespace analyzer {
 
@@ -36,31 +38,36 @@ class WordOutputs {
   // word as its header line writes it, in CP866. Only where the table is kept.
   template <typename Each>
   void ForEachDistinctWord(Each each) const {
-    for (const Row& row : rows_) each(std::string_view(row.word), row.count);
+    for (size_t record = 0; record < records_.Size();
+         record += kRecordHeader + LettersAt(record).size()) {
+      each(LettersAt(record), CountAt(record));
+    }
   }
 
  private:
   void Tabulate(const LoggedWord& word);
-  // The row of the word, a new one on its first appearance.
-  size_t RowOf(std::string_view word, bool& isNew);
-  void Rehash();
+  // Asks for the slots and the records the log's words will be looked for in, all at once, so
+  // that their memory is fetched together.
+  void PrefetchFor(const WordLog& log) const;
+  void AppendRows(const LoggedWord& word);
 
-  // A distinct word, and its rows, each without its count: "word\tentry\t...\trules\n".
-  struct Row {
-    std::string word;
-    size_t hash;
-    int64_t count;
-    std::string lines;
-  };
+  // A distinct word's record: its count, the length of its letters, its letters.
+  static constexpr size_t kCountBytes = sizeof(int64_t);
+  static constexpr size_t kRecordHeader = kCountBytes + 1;
+  std::string_view LettersAt(size_t record) const;
+  int64_t CountAt(size_t record) const;
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
-  std::vector<Row> rows_;  // in the order of the words' first appearance
-  // Open addressing over rows_: each slot 0 or a row's index + 1; never more than half full.
-  std::vector<uint32_t> slots_;
+  // The distinct words' records, and their rows, each without its count:
+  // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
+  TextBuffer records_;
+  TextBuffer rows_;
+  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
+  WordSlots slots_;              // over the records, by where they begin
 };
 
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and

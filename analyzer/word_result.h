@@ -74,8 +74,10 @@ class WordResult {
   void ForEachEntry(Each each) const {
     seen_.NewRun();
     for (int run = 0; run < runCount_; ++run) {
-      const TextWord variant = VariantOf(run);
       const ReachedEntries& reached = runs_[run];
+      // Most runs reach nothing: their variants are not made.
+      if (reached.Count() == 0) continue;
+      const TextWord variant = VariantOf(run);
       for (int i = 0; i < reached.Count(); ++i) {
         if (seen_.Add(reached.Entry(i))) each(reached.Entry(i), variant, reached.Rules(i));
       }

@@ -1,98 +1,64 @@
 #include "word_stream.h"
 
-#include <array>
-#include <charconv>
-#include <cstring>
 #include <string_view>
-
-#include "cp866_utf8.h"
 
 namespace analyzer {
 
 namespace {
 
-// Each CP866 byte as it stands inside a JSON string: at most six bytes.
-struct Escaped {
-  char bytes[6];
-  uint8_t length;
-};
-
-const std::array<Escaped, 256> kJsonOf = [] {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::array<Escaped, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    Escaped& escaped = table[byte];
-    if (byte == '"' || byte == '\\') {
-      escaped = {{'\\', static_cast<char>(byte)}, 2};
-    } else if (byte < 0x20) {
-      escaped = {{'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]}, 6};
-    } else {
-      const std::string_view utf8 = common::Utf8OfCp866(static_cast<unsigned char>(byte));
-      std::memcpy(escaped.bytes, utf8.data(), utf8.size());
-      escaped.length = static_cast<uint8_t>(utf8.size());
-    }
-  }
-  return table;
-}();
-
-void AppendJsonText(std::string& lines, std::string_view cp866) {
-  const size_t start = lines.size();
-  lines.resize(start + sizeof(Escaped::bytes) * cp866.size());
-  char* at = lines.data() + start;
-  for (const char byte : cp866) {
-    const Escaped& escaped = kJsonOf[static_cast<unsigned char>(byte)];
-    std::memcpy(at, escaped.bytes, sizeof escaped.bytes);
-    at += escaped.length;
-  }
-  lines.resize(static_cast<size_t>(at - lines.data()));
-}
-
-void AppendString(std::string& lines, std::string_view key, std::string_view cp866) {
-  lines.append(key);
-  lines += '"';
-  AppendJsonText(lines, cp866);
-  lines += '"';
-}
-
-void AppendNumber(std::string& lines, int64_t number) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  lines.append(digits, end);
-}
+// The keys and marks around each part of the line.
+constexpr std::string_view kOffset = "{\"offset\":", kText = ",\"text\":\"", kWord = ",\"word\":\"",
+                           kEntries = "\",\"entries\":[", kEnd = "]}\n";
+constexpr std::string_view kEntry = "{\"entry\":\"", kClass = "\",\"class\":\"",
+                           kNote = "\",\"note\":\"",
+                           kLine = "\",\"line\":", kVariant = ",\"variant\":\"",
+                           kRules = "\",\"rules\":[", kEntryEnd = "]}";
+constexpr size_t kEntryMarks = 1 + kEntry.size() + kClass.size() + kNote.size() + kLine.size() +
+                               kMostNumberBytes + kVariant.size() + kRules.size() +
+                               kEntryEnd.size();
 
 }  // namespace
 
-void AppendStreamLine(std::string& lines, const WordResult& result, const TextPlace& place,
-                      bool utf8Text, const Lexicon& lexicon) {
-  lines.append("{\"offset\":");
-  AppendNumber(lines, place.offset);
-  if (utf8Text) {
-    // Letters that stand for CP866 letters are well-formed and need no escape.
-    lines.append(",\"text\":\"").append(place.letters) += '"';
-  } else {
-    AppendString(lines, ",\"text\":", place.letters);
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text) {
+  const std::string_view letters = place.letters;
+  char* at = lines.Room(kOffset.size() + kMostNumberBytes + kText.size() +
+                        kMostSpelledBytes * letters.size() + 1);
+  at = Put(at, kOffset);
+  at = PutNumber(at, place.offset);
+  at = Put(at, kText);
+  // Letters that stand for CP866 letters are well-formed UTF-8 and need no escape.
+  at = utf8Text ? Put(at, letters) : PutSpelled(at, letters, kJsonSpellings);
+  *at++ = '"';
+  lines.EndAt(at);
+}
+
+void AppendStreamWord(TextBuffer& lines, std::string_view word) {
+  char* const at = lines.Room(kWord.size() + kMostSpelledBytes * word.size() + kEntries.size());
+  lines.EndAt(Put(PutSpelled(Put(at, kWord), word, kJsonSpellings), kEntries));
+}
+
+void AppendStreamEntry(TextBuffer& lines, bool first, const LexEntry& entry,
+                       std::string_view variant, std::span<const int32_t> rules) {
+  const std::string_view entryWord = entry.word.View(), note = entry.note.View();
+  char* at = lines.Room(kEntryMarks +
+                        kMostSpelledBytes * (entryWord.size() + 1 + note.size() + variant.size()) +
+                        (kMostNumberBytes + 1) * rules.size());
+  if (!first) *at++ = ',';
+  at = PutSpelled(Put(at, kEntry), entryWord, kJsonSpellings);
+  at = PutSpelled(Put(at, kClass), {&entry.classLetter, 1}, kJsonSpellings);
+  at = PutSpelled(Put(at, kNote), note, kJsonSpellings);
+  at = PutNumber(Put(at, kLine), entry.lineNumber);
+  at = PutSpelled(Put(at, kVariant), variant, kJsonSpellings);
+  at = Put(at, kRules);
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (i != 0) *at++ = ',';
+    at = PutNumber(at, rules[i]);
   }
-  AppendString(lines, ",\"word\":", result.Word().View());
-  lines.append(",\"entries\":[");
-  bool first = true;
-  result.ForEachEntry([&](int e, const TextWord& variant, std::span<const int32_t> rules) {
-    const LexEntry& entry = lexicon.entries[static_cast<size_t>(e)];
-    lines.append(first ? "" : ",");
-    first = false;
-    AppendString(lines, "{\"entry\":", entry.word.View());
-    AppendString(lines, ",\"class\":", {&entry.classLetter, 1});
-    AppendString(lines, ",\"note\":", entry.note.View());
-    lines.append(",\"line\":");
-    AppendNumber(lines, entry.lineNumber);
-    AppendString(lines, ",\"variant\":", variant.View());
-    lines.append(",\"rules\":[");
-    for (size_t i = 0; i < rules.size(); ++i) {
-      if (i != 0) lines += ',';
-      AppendNumber(lines, rules[i]);
-    }
-    lines.append("]}");
-  });
-  lines.append("]}\n");
+  lines.EndAt(Put(at, kEntryEnd));
+}
+
+void AppendStreamEnd(TextBuffer& lines) {
+  lines.EndAt(Put(lines.Room(kEnd.size()), kEnd));
 }
 
 }  // namespace analyzer

@@ -115,6 +115,34 @@ TEST(WordOutputs, AreTheSameWithSeveralSearchesAndInUtf8) {
   }
 }
 
+TEST(WordOutputs, CountAndStreamWordsRepeatedAcrossAWholeText) {
+  // Far more words than one search gives out at a time, and more bytes than one stretch.
+  constexpr int kPairs = 9000;
+  std::string text, json;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    const std::string offset = std::to_string(9 * pair);
+    json += "{\"offset\":" + offset +
+            ",\"text\":\"кот\",\"word\":\"кот\",\"entries\":[{\"entry\":\"кот\",\"class\":\"x\","
+            "\"note\":\"cat\",\"line\":1,\"variant\":\"\",\"rules\":[]}]}\n"
+            "{\"offset\":" +
+            std::to_string(9 * pair + 4) + ",\"text\":\"мама\",\"word\":\"мама\",\"entries\":[]}\n";
+    text += "кот мама ";
+  }
+  const Case c{"",
+               "кот x cat\r\n",
+               "",
+               text,
+               std::string(kHeading) + "9000\tкот\tкот\tx\tcat\t1\t\t\n9000\tмама\t\t\t\t\t\t\n",
+               json};
+  for (const int jobs : {1, 3}) {
+    const analyzer::MemoryOutcome outcome =
+        Analyzed(c, {.jobs = jobs, .quiet = true, .stats = true, .table = true, .json = true});
+    EXPECT_EQ(outcome.table, c.table) << jobs;
+    EXPECT_EQ(outcome.json, c.json) << jobs;
+    EXPECT_EQ(outcome.console, "slov=18000 najdeno=9000 neizw.=9000\r\n") << jobs;
+  }
+}
+
 TEST(WordOutputs, AStoppedRunWritesNoTableAndStreamsTheWordsBeforeTheStop) {
   // The second word's search applies the rule of an unknown procedure.
   const Case stopped{"",
