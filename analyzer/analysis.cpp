@@ -157,12 +157,13 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                  const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings,
                  const TrialSettings& trial, const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
-  const SearchOptions options{
-      .debugMode = settings.debugMode,
-      .utf8 = settings.utf8,
-      .cacheSlots = trial.keepsRuns ? RunCache::SlotsFor(lexicon.Count() / jobs) : 0,
-      .maxForms = settings.maxForms,
-      .run = trial.run};
+  const SearchOptions options{.debugMode = settings.debugMode,
+                              .utf8 = settings.utf8,
+                              .cacheBytes = !trial.keepsRuns          ? 0
+                                            : trial.keptRunBytes != 0 ? trial.keptRunBytes
+                                                                      : RunCache::BytesFor(jobs),
+                              .maxForms = settings.maxForms,
+                              .run = trial.run};
   if (jobs > 1) {
     AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes,
                       scan);

@@ -65,8 +65,8 @@ struct SearchOptions {
   bool debugMode = false;
   // The trace and the warnings are written as UTF-8.
   bool utf8 = false;
-  // How many runs each search keeps to give again; 0 keeps none.
-  size_t cacheSlots = 0;
+  // The bytes of the runs each search keeps to give again; 0 keeps none.
+  size_t cacheBytes = 0;
   // The forms one word's search may search, from 1.
   int64_t maxForms = kDefaultMaxForms;
   SearchRun run = IndexedRun;

@@ -69,7 +69,8 @@ class WordLevelSearch final : public WordSearch {
  private:
   // One run of the word; yoAt as ForEachRun gives it.
   void Run(const WordForm& form, int yoAt);
-  void Search(const WordForm& form, ReachedEntries& reached);
+  // packed is the form's, when runs are kept.
+  void Search(const WordForm& form, const PackedForm& packed, ReachedEntries& reached);
   // Writes what a kept run wrote and counts what it reached and the forms it searched.
   void Replay(const RunRecord& record, int yoAt);
   void CountHits(const ReachedEntries& reached);
