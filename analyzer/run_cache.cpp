@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "system_calls.h"
 
@@ -22,13 +21,6 @@ constexpr size_t kMemoryShare = 32;
 // The table has a slot for every so many bytes of the store; a text whose runs keep fewer bytes
 // than this each fills the table before the store.
 constexpr size_t kBytesPerSlot = 64;
-
-template <typename T>
-T* Allocated(size_t count, bool zeroed) {
-  void* memory = zeroed ? std::calloc(count, sizeof(T)) : std::malloc(count * sizeof(T));
-  if (memory == nullptr) throw std::bad_alloc();
-  return static_cast<T*>(memory);
-}
 
 size_t RoundedUp(size_t bytes) {
   return (bytes + 7) & ~size_t{7};
@@ -83,9 +75,10 @@ size_t RunCache::BytesFor(int searches) {
 
 RunCache::RunCache(size_t bytes) : storeBytes_(std::max(bytes, kSmallestStore) & ~size_t{7}) {
   const size_t slots = std::bit_ceil(storeBytes_ / kBytesPerSlot);
-  slots_.reset(Allocated<uint64_t>(slots, true));
+  slots_.assign(slots, 0);
   mask_ = slots - 1;
-  store_.reset(Allocated<char>(storeBytes_, false));
+  // Untouched until runs are kept in it.
+  store_ = {static_cast<char*>(common::LargeBlock(storeBytes_)), {storeBytes_}};
 }
 
 uint64_t RunCache::Hash(const PackedForm& packed) {
@@ -132,7 +125,7 @@ bool RunCache::Keep(const WordForm& form, const PackedForm& packed, int64_t form
 }
 
 void RunCache::Forget() {
-  std::memset(slots_.get(), 0, (mask_ + 1) * sizeof(uint64_t));
+  std::ranges::fill(slots_, 0);
   used_ = 0;
   kept_ = 0;
 }

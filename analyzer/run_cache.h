@@ -10,11 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string_view>
 
+#include "large_pages.h"
 #include "packed_form.h"
 #include "word_form.h"
 #include "word_result.h"
@@ -76,18 +76,15 @@ class RunCache {
             std::string_view console, const ReachedEntries& reached);
 
  private:
-  struct Free {
-    void operator()(void* memory) const { std::free(memory); }
-  };
   // Never 0 in its high half, which marks an empty slot of the table.
   static uint64_t Hash(const PackedForm& packed);
   void Forget();
 
   // A slot holds the high half of a form's hash above the eighth of its record's place.
-  std::unique_ptr<uint64_t[], Free> slots_;
+  common::LargeVector<uint64_t> slots_;
   uint64_t mask_;
   size_t kept_ = 0;  // records, at most half the slots
-  std::unique_ptr<char[], Free> store_;
+  std::unique_ptr<char[], common::LargeBlockFree> store_;
   size_t storeBytes_;
   size_t used_ = 0;
 };
