@@ -157,11 +157,19 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                  const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings,
                  const TrialSettings& trial, const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
+  const size_t cacheBytes = !trial.keepsRuns          ? 0
+                            : trial.keptRunBytes != 0 ? trial.keptRunBytes
+                                                      : RunCache::BytesFor(jobs);
+  // Several searches keep the runs of the text's common words once for all of them.
+  const std::unique_ptr<SharedRunCache> shared =
+      jobs > 1 && cacheBytes != 0
+          ? std::make_unique<SharedRunCache>(trial.keptRunBytes != 0 ? trial.keptRunBytes
+                                                                     : RunCache::SharedBytes())
+          : nullptr;
   const SearchOptions options{.debugMode = settings.debugMode,
                               .utf8 = settings.utf8,
-                              .cacheBytes = !trial.keepsRuns          ? 0
-                                            : trial.keptRunBytes != 0 ? trial.keptRunBytes
-                                                                      : RunCache::BytesFor(jobs),
+                              .cacheBytes = cacheBytes,
+                              .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
                               .run = trial.run};
   if (jobs > 1) {

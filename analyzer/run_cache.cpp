@@ -11,9 +11,11 @@ namespace analyzer {
 namespace {
 
 // A store this large holds the runs of a large vocabulary (a run of the imported dictionary
-// keeps about 150 bytes); all searches together keep within the larger bound.
+// keeps about 150 bytes); the searches of one analysis keep within the larger bound, and when
+// there are several, they share one more store, where the common words of the text are kept once.
 constexpr size_t kOneSearchBytes = size_t{12} << 20;
-constexpr size_t kAllSearchesBytes = size_t{96} << 20;
+constexpr size_t kAllSearchesBytes = size_t{64} << 20;
+constexpr size_t kSharedBytes = size_t{24} << 20;
 constexpr size_t kFewestBytes = size_t{1} << 20;
 constexpr size_t kSmallestStore = 4096;
 // The store full takes at most this share of the machine's memory.
@@ -24,6 +26,54 @@ constexpr size_t kBytesPerSlot = 64;
 
 size_t RoundedUp(size_t bytes) {
   return (bytes + 7) & ~size_t{7};
+}
+
+size_t StoreBytes(size_t bytes) {
+  return std::max(bytes, kSmallestStore) & ~size_t{7};
+}
+size_t SlotsFor(size_t storeBytes) {
+  return std::bit_ceil(storeBytes / kBytesPerSlot);
+}
+char* UntouchedStore(size_t bytes) {
+  return static_cast<char*>(common::LargeBlock(bytes));
+}
+
+// Never 0 in its high half, which marks an empty slot of a table.
+uint64_t Hash(const PackedForm& packed) {
+  uint64_t hash = (packed.head * 0x9E3779B97F4A7C15u) ^ (packed.tail * 0xC2B2AE3D27D4EB4Fu) ^
+                  (packed.signatureLow * 0x165667B19E3779F9u) ^
+                  (static_cast<uint64_t>(packed.signatureHigh) << 40) ^
+                  static_cast<uint64_t>(packed.length);
+  hash ^= hash >> 31;
+  hash *= 0xBF58476D1CE4E5B9u;
+  hash ^= hash >> 29;
+  return hash | (uint64_t{1} << 63);
+}
+
+// A slot holds the high half of a form's hash above the eighth of its record's place.
+constexpr uint64_t kTagBits = 0xFFFFFFFF00000000u;
+uint64_t SlotFor(uint64_t hash, size_t place) {
+  return (hash & kTagBits) | (place / 8);
+}
+
+// The record of the form in a table whose slots `load` reads, or none.
+template <typename LoadSlot>
+const RunRecord* FindIn(LoadSlot load, uint64_t mask, const char* store, const WordForm& form,
+                        const PackedForm& packed) {
+  const uint64_t hash = Hash(packed);
+  for (uint64_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint64_t held = load(slot);
+    if (held == 0) return nullptr;
+    if ((held & kTagBits) != (hash & kTagBits)) continue;
+    const auto* record = reinterpret_cast<const RunRecord*>(store + (held & ~kTagBits) * 8);
+    if (record->Holds(form)) return record;
+  }
+}
+
+// Whether a run's parts fit a record's fields.
+bool Fits(std::string_view outfile, std::string_view console, const ReachedEntries& reached) {
+  return outfile.size() <= UINT16_MAX && console.size() <= UINT16_MAX &&
+         reached.Count() <= UINT8_MAX && reached.AllRules().size() <= UINT8_MAX;
 }
 
 }  // namespace
@@ -73,52 +123,32 @@ size_t RunCache::BytesFor(int searches) {
   return std::min({kOneSearchBytes, std::max(kFewestBytes, share), std::max(kFewestBytes, spare)});
 }
 
-RunCache::RunCache(size_t bytes) : storeBytes_(std::max(bytes, kSmallestStore) & ~size_t{7}) {
-  const size_t slots = std::bit_ceil(storeBytes_ / kBytesPerSlot);
-  slots_.assign(slots, 0);
-  mask_ = slots - 1;
-  // Untouched until runs are kept in it.
-  store_ = {static_cast<char*>(common::LargeBlock(storeBytes_)), {storeBytes_}};
+size_t RunCache::SharedBytes() {
+  return std::min(kSharedBytes,
+                  std::max(kFewestBytes, common::sys::PhysicalMemory() / kMemoryShare));
 }
 
-uint64_t RunCache::Hash(const PackedForm& packed) {
-  uint64_t hash = (packed.head * 0x9E3779B97F4A7C15u) ^ (packed.tail * 0xC2B2AE3D27D4EB4Fu) ^
-                  (packed.signatureLow * 0x165667B19E3779F9u) ^
-                  (static_cast<uint64_t>(packed.signatureHigh) << 40) ^
-                  static_cast<uint64_t>(packed.length);
-  hash ^= hash >> 31;
-  hash *= 0xBF58476D1CE4E5B9u;
-  hash ^= hash >> 29;
-  return hash | (uint64_t{1} << 63);
-}
+RunCache::RunCache(size_t bytes)
+    : slots_(SlotsFor(StoreBytes(bytes)), 0),
+      mask_(slots_.size() - 1),
+      store_(UntouchedStore(StoreBytes(bytes)), {StoreBytes(bytes)}),
+      storeBytes_(StoreBytes(bytes)) {}
 
 const RunRecord* RunCache::Find(const WordForm& form, const PackedForm& packed) const {
-  const uint64_t hash = Hash(packed);
-  const uint64_t tag = hash & 0xFFFFFFFF00000000u;
-  for (uint64_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-    const uint64_t held = slots_[slot];
-    if (held == 0) return nullptr;
-    if ((held & 0xFFFFFFFF00000000u) != tag) continue;
-    const auto* record =
-        reinterpret_cast<const RunRecord*>(store_.get() + (held & 0xFFFFFFFFu) * 8);
-    if (record->Holds(form)) return record;
-  }
+  return FindIn([this](uint64_t slot) { return slots_[slot]; }, mask_, store_.get(), form, packed);
 }
 
 bool RunCache::Keep(const WordForm& form, const PackedForm& packed, int64_t forms,
                     std::string_view outfile, std::string_view console,
                     const ReachedEntries& reached) {
   const size_t bytes = RunRecord::SizeFor(form, outfile, console, reached);
-  if (outfile.size() > UINT16_MAX || console.size() > UINT16_MAX || reached.Count() > UINT8_MAX ||
-      reached.AllRules().size() > UINT8_MAX || bytes > storeBytes_) {
-    return false;
-  }
+  if (!Fits(outfile, console, reached) || bytes > storeBytes_) return false;
   if (used_ + bytes > storeBytes_ || kept_ + 1 > (mask_ + 1) / 2) Forget();
   const uint64_t hash = Hash(packed);
   uint64_t slot = hash & mask_;
   while (slots_[slot] != 0) slot = (slot + 1) & mask_;
   RunRecord::WriteAt(store_.get() + used_, form, forms, outfile, console, reached);
-  slots_[slot] = (hash & 0xFFFFFFFF00000000u) | (used_ / 8);
+  slots_[slot] = SlotFor(hash, used_);
   used_ += bytes;
   ++kept_;
   return true;
@@ -128,6 +158,42 @@ void RunCache::Forget() {
   std::ranges::fill(slots_, 0);
   used_ = 0;
   kept_ = 0;
+}
+
+SharedRunCache::SharedRunCache(size_t bytes)
+    : slots_(SlotsFor(StoreBytes(bytes))),
+      mask_(slots_.size() - 1),
+      store_(UntouchedStore(StoreBytes(bytes)), {StoreBytes(bytes)}),
+      storeBytes_(StoreBytes(bytes)) {}
+
+const RunRecord* SharedRunCache::Find(const WordForm& form, const PackedForm& packed) const {
+  // The acquiring load sees the record whole that the slot's release published.
+  return FindIn([this](uint64_t slot) { return slots_[slot].load(std::memory_order_acquire); },
+                mask_, store_.get(), form, packed);
+}
+
+bool SharedRunCache::Keep(const WordForm& form, const PackedForm& packed, int64_t forms,
+                          std::string_view outfile, std::string_view console,
+                          const ReachedEntries& reached) {
+  const size_t bytes = RunRecord::SizeFor(form, outfile, console, reached);
+  if (!Fits(outfile, console, reached) || bytes > storeBytes_ ||
+      used_.load(std::memory_order_relaxed) + bytes > storeBytes_) {
+    return false;
+  }
+  const size_t place = used_.fetch_add(bytes, std::memory_order_relaxed);
+  if (place + bytes > storeBytes_ ||
+      kept_.fetch_add(1, std::memory_order_relaxed) + 1 > (mask_ + 1) / 2) {
+    return false;
+  }
+  RunRecord::WriteAt(store_.get() + place, form, forms, outfile, console, reached);
+  const uint64_t hash = Hash(packed);
+  for (uint64_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+    uint64_t empty = 0;
+    if (slots_[slot].compare_exchange_strong(empty, SlotFor(hash, place), std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+      return true;
+    }
+  }
 }
 
 }  // namespace analyzer

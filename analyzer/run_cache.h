@@ -5,9 +5,11 @@
 // another in a store of a fixed number of bytes, each in as many as it needs, and found by an open
 // hash table of their forms; when the store is full, everything kept is forgotten and keeping
 // begins again, so the memory stays within the bound for a text of any size, and pages that no run
-// has reached are never touched.
+// has reached are never touched. Several searches at once share one more store besides their own,
+// which any of them fills and all of them read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,6 +66,8 @@ class RunCache {
   // them together, within a bound for one, and never more than a thirty-second of the machine's
   // memory.
   static size_t BytesFor(int searches);
+  // The bytes of the store that several searches share, within the same share of the memory.
+  static size_t SharedBytes();
 
   // Starts empty; a store of `bytes` (at least 4 KiB), and a table of forms for as many records of
   // the smallest size as it holds.
@@ -76,8 +80,6 @@ class RunCache {
             std::string_view console, const ReachedEntries& reached);
 
  private:
-  // Never 0 in its high half, which marks an empty slot of the table.
-  static uint64_t Hash(const PackedForm& packed);
   void Forget();
 
   // A slot holds the high half of a form's hash above the eighth of its record's place.
@@ -87,6 +89,30 @@ class RunCache {
   std::unique_ptr<char[], common::LargeBlockFree> store_;
   size_t storeBytes_;
   size_t used_ = 0;
+};
+
+// Runs kept for every search of an analysis at once: any search keeps a run here while the store
+// has room, and every search finds what any of them kept. A full store keeps no more (each
+// search's own cache takes the rest) and forgets nothing, and a record once kept never changes,
+// so the searches read it without a lock.
+class SharedRunCache {
+ public:
+  // A store of `bytes` (at least 4 KiB) and a table of forms as for RunCache.
+  explicit SharedRunCache(size_t bytes);
+  // As RunCache's, from any thread.
+  const RunRecord* Find(const WordForm& form, const PackedForm& packed) const;
+  // As RunCache's, from any thread; false too once the store or the table is full. Two searches
+  // that keep the same form at once keep it twice, alike.
+  bool Keep(const WordForm& form, const PackedForm& packed, int64_t forms, std::string_view outfile,
+            std::string_view console, const ReachedEntries& reached);
+
+ private:
+  common::LargeVector<std::atomic<uint64_t>> slots_;
+  uint64_t mask_;
+  std::atomic<size_t> kept_ = 0;
+  std::unique_ptr<char[], common::LargeBlockFree> store_;
+  size_t storeBytes_;
+  std::atomic<size_t> used_ = 0;  // past storeBytes_ once a record did not fit
 };
 
 }  // namespace analyzer

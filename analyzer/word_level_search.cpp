@@ -8,6 +8,7 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
     : hits_(hits),
       run_(options.run),
       cache_(options.cacheBytes == 0 ? nullptr : std::make_unique<RunCache>(options.cacheBytes)),
+      shared_(cache_ ? options.sharedRuns : nullptr),
       outfile_(outfile),
       console_(console),
       runOutfile_(outfile),
@@ -32,7 +33,7 @@ void WordLevelSearch::Run(const WordForm& form, int yoAt) {
   // A kept run that would cross the word's bound is searched, so that it ends where the bound
   // ends it.
   const PackedForm packed = cache_ ? PackForm(form) : PackedForm{};
-  if (const RunRecord* record = cache_ ? cache_->Find(form, packed) : nullptr;
+  if (const RunRecord* record = Kept(form, packed);
       record != nullptr && record->forms <= derivation_.FormsLeft()) {
     Replay(*record, yoAt);
     return;
@@ -45,6 +46,12 @@ void WordLevelSearch::Run(const WordForm& form, int yoAt) {
     throw;
   }
   CountHits(reached);
+}
+
+const RunRecord* WordLevelSearch::Kept(const WordForm& form, const PackedForm& packed) const {
+  if (!cache_) return nullptr;
+  const RunRecord* shared = shared_ != nullptr ? shared_->Find(form, packed) : nullptr;
+  return shared != nullptr ? shared : cache_->Find(form, packed);
 }
 
 void WordLevelSearch::CountHits(const ReachedEntries& reached) {
@@ -65,8 +72,12 @@ void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
     throw;
   }
   if (cache_ && runOutfile_.Holds() && runConsole_.Holds()) {
-    cache_->Keep(form, packed, formsBefore - derivation_.FormsLeft(), runOutfile_.Held(),
-                 runConsole_.Held(), reached);
+    const int64_t forms = formsBefore - derivation_.FormsLeft();
+    const std::string_view outfile = runOutfile_.Held();
+    const std::string_view console = runConsole_.Held();
+    if (shared_ == nullptr || !shared_->Keep(form, packed, forms, outfile, console, reached)) {
+      cache_->Keep(form, packed, forms, outfile, console, reached);
+    }
   }
   runOutfile_.Release();
   runConsole_.Release();
