@@ -159,12 +159,13 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
   const int jobs = JobsFor(settings);
   const size_t cacheBytes = !trial.keepsRuns          ? 0
                             : trial.keptRunBytes != 0 ? trial.keptRunBytes
-                                                      : RunCache::BytesFor(jobs);
+                                                      : RunCache::BytesFor(jobs, text.SizeHint());
   // Several searches keep the runs of the text's common words once for all of them.
   const std::unique_ptr<SharedRunCache> shared =
       jobs > 1 && cacheBytes != 0
-          ? std::make_unique<SharedRunCache>(trial.keptRunBytes != 0 ? trial.keptRunBytes
-                                                                     : RunCache::SharedBytes())
+          ? std::make_unique<SharedRunCache>(trial.keptRunBytes != 0
+                                                 ? trial.keptRunBytes
+                                                 : RunCache::SharedBytes(text.SizeHint()))
           : nullptr;
   const SearchOptions options{.debugMode = settings.debugMode,
                               .utf8 = settings.utf8,

@@ -20,9 +20,20 @@ constexpr size_t kFewestBytes = size_t{1} << 20;
 constexpr size_t kSmallestStore = 4096;
 // The store full takes at most this share of the machine's memory.
 constexpr size_t kMemoryShare = 32;
+// A text keeps at most this many bytes of runs for each of its bytes, nearly always far fewer: a
+// small text gets a small table of slots.
+constexpr size_t kStoreBytesPerTextByte = 64;
 // The table has a slot for every so many bytes of the store; a text whose runs keep fewer bytes
 // than this each fills the table before the store.
 constexpr size_t kBytesPerSlot = 64;
+
+size_t SpareBytes() {
+  return std::max(kFewestBytes, common::sys::PhysicalMemory() / kMemoryShare);
+}
+size_t BytesATextFills(size_t textBytes) {
+  if (textBytes == 0 || textBytes > SIZE_MAX / kStoreBytesPerTextByte) return SIZE_MAX;
+  return textBytes * kStoreBytesPerTextByte;
+}
 
 size_t RoundedUp(size_t bytes) {
   return (bytes + 7) & ~size_t{7};
@@ -117,15 +128,14 @@ void RunRecord::GiveReached(ReachedEntries& reached) const {
   }
 }
 
-size_t RunCache::BytesFor(int searches) {
+size_t RunCache::BytesFor(int searches, size_t textBytes) {
   const size_t share = kAllSearchesBytes / static_cast<size_t>(std::max(searches, 1));
-  const size_t spare = common::sys::PhysicalMemory() / kMemoryShare;
-  return std::min({kOneSearchBytes, std::max(kFewestBytes, share), std::max(kFewestBytes, spare)});
+  return std::min(
+      {kOneSearchBytes, std::max(kFewestBytes, share), SpareBytes(), BytesATextFills(textBytes)});
 }
 
-size_t RunCache::SharedBytes() {
-  return std::min(kSharedBytes,
-                  std::max(kFewestBytes, common::sys::PhysicalMemory() / kMemoryShare));
+size_t RunCache::SharedBytes(size_t textBytes) {
+  return std::min({kSharedBytes, SpareBytes(), BytesATextFills(textBytes)});
 }
 
 RunCache::RunCache(size_t bytes)

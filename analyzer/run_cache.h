@@ -62,12 +62,13 @@ struct RunRecord {
 
 class RunCache {
  public:
-  // The bytes of one search's store when `searches` search at once: a share of a bound for all of
-  // them together, within a bound for one, and never more than a thirty-second of the machine's
-  // memory.
-  static size_t BytesFor(int searches);
-  // The bytes of the store that several searches share, within the same share of the memory.
-  static size_t SharedBytes();
+  // The bytes of one search's store when `searches` search a text of `textBytes` (0: not known)
+  // at once: a share of a bound for all of them together, within a bound for one, never more than
+  // a thirty-second of the machine's memory, and no more than a text of that size can fill.
+  static size_t BytesFor(int searches, size_t textBytes);
+  // The bytes of the store that several searches share, within the same bounds of the memory and
+  // of the text.
+  static size_t SharedBytes(size_t textBytes);
 
   // Starts empty; a store of `bytes` (at least 4 KiB), and a table of forms for as many records of
   // the smallest size as it holds.
