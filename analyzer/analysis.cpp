@@ -179,12 +179,22 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                  const SearchTables& tables, Lexicon& lexicon, const AnalysisSettings& settings,
                  const TrialSettings& trial, const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
-  const SearchOptions options{
-      .debugMode = settings.debugMode,
-      .utf8 = settings.utf8,
-      .cacheSlots = trial.keepsRuns ? RunCache::SlotsFor(lexicon.Count() / jobs) : 0,
-      .maxForms = settings.maxForms,
-      .run = trial.run};
+  const size_t cacheBytes = !trial.keepsRuns          ? 0
+                            : trial.keptRunBytes != 0 ? trial.keptRunBytes
+                                                      : RunCache::BytesFor(jobs, text.SizeHint());
+  // Several searches keep the runs of the text's common words once for all of them.
+  const std::unique_ptr<SharedRunCache> shared =
+      jobs > 1 && cacheBytes != 0
+          ? std::make_unique<SharedRunCache>(trial.keptRunBytes != 0
+                                                 ? trial.keptRunBytes
+                                                 : RunCache::SharedBytes(text.SizeHint()))
+          : nullptr;
+  const SearchOptions options{.debugMode = settings.debugMode,
+                              .utf8 = settings.utf8,
+                              .cacheBytes = cacheBytes,
+                              .sharedRuns = shared.get(),
+                              .maxForms = settings.maxForms,
+                              .run = trial.run};
   if (jobs > 1) {
     AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes,
                       scan);

@@ -56,8 +56,10 @@ struct AnalysisSettings {
 struct TrialSettings {
   // How a run finds a form's entry and the rules to try on it.
   SearchRun run = IndexedRun;
-  // Whether runs are kept to be given again.
+  // Whether runs are kept to be given again, and in how many bytes for each search (0: the
+  // program's own bound; a small one makes the store fill and start again often).
   bool keepsRuns = true;
+  size_t keptRunBytes = 0;
   // How much of the text waits before it is cut into a stretch for one of several searches.
   size_t stretchBytes = size_t{1} << 16;
 };

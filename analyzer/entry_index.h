@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "large_pages.h"
 #include "lexicon.h"
 #include "packed_form.h"
 
@@ -26,7 +27,7 @@ class EntryIndex {
   // A bucket holds an entry number in its low half and the high half of its key's hash above it, so
   // that most keys that differ are told apart without reading the entry; 0 is an empty bucket. The
   // count is a power of two at least one and a half times the entries.
-  std::vector<uint64_t> buckets_;
+  common::LargeVector<uint64_t> buckets_;
   uint64_t mask_ = 0;
   // Two bits of every key's hash, set in a table of eight bits an entry or more, small enough
   // for the processor's cache: most forms the search makes are in no entry, and nearly all of

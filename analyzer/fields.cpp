@@ -3,15 +3,17 @@
 namespace analyzer {
 
 int CutFields(const TextLine& line, int wanted, Field fields[]) {
-  const int length = line.Length();
-  int p = 1;
+  const std::string_view bytes = line.View();
+  const auto length = static_cast<int>(bytes.size());
+  const auto separates = [&bytes](int at) { return bytes[at] == ' ' || bytes[at] == '\t'; };
+  int at = 0;  // from 0, where a field's positions count from 1
   int found = 0;
   while (found < wanted) {
-    while (p <= length && IsFieldSeparator(line, p)) ++p;
-    if (p > length) break;
-    const int first = p;
-    while (p <= length && !IsFieldSeparator(line, p)) ++p;
-    fields[found++] = {first, p - 1};
+    while (at < length && separates(at)) ++at;
+    if (at == length) break;
+    const int first = at;
+    while (at < length && !separates(at)) ++at;
+    fields[found++] = {first + 1, at};
   }
   return found;
 }

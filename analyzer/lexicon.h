@@ -8,6 +8,7 @@
 #include "analyzer.h"
 #include "byte_stream.h"
 #include "fields.h"
+#include "large_pages.h"
 #include "word_form.h"
 
 namespace analyzer {
@@ -23,9 +24,9 @@ struct LexEntry {
 // entry. The sort puts the entries into slots by word: of the entries with a form's word and
 // class letter, the lookup finds the one in the lowest slot.
 struct Lexicon {
-  std::vector<LexEntry> entries{1};
+  common::LargeVector<LexEntry> entries{1};
   // How many search runs reached each entry; it must never wrap.
-  std::vector<int64_t> hits{0};
+  common::LargeVector<int64_t> hits{0};
   // The entry in each slot, from slot 1, once sorted.
   std::vector<int32_t> bySlot{0};
 

@@ -1,79 +1,119 @@
 // A run of the search depends on nothing but the form it begins with: the depth and the seen
 // entries start afresh, and the lexicon and the rules do not change. So what a run wrote and which
 // entries it reached, by which rules, can be kept for its form and given again the next time a
-// run begins with the same form, which in a text is most of the time. The cache has a fixed number
-// of slots, set when it is made; a new run takes the slot of its form's hash from whatever run held
-// it.
+// run begins with the same form, which in a text is most of the time. Runs are kept one after
+// another in a store of a fixed number of bytes, each in as many as it needs, and found by an open
+// hash table of their forms; when the store is full, everything kept is forgotten and keeping
+// begins again, so the memory stays within the bound for a text of any size, and pages that no run
+// has reached are never touched. Several searches at once share one more store besides their own,
+// which any of them fills and all of them read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
-#include <vector>
 
+#include "large_pages.h"
+#include "packed_form.h"
 #include "word_form.h"
 #include "word_result.h"
 
 namespace analyzer {
 
-// What a run did, when it did little enough to be kept: what it wrote, the entries it reached
-// and the forms it searched. Plain bytes, so that slots no run has taken are never touched.
+// What a run did, when it did little enough to be kept: the forms it searched, the entries it
+// reached with the rules that led to each, and what it wrote. The header stands before its
+// variable parts, which follow it in the store: entries, rule numbers, where each entry's rules
+// end, then the form's word and signature, the outfile's bytes and the console's.
 struct RunRecord {
-  static constexpr int kOutfileBytes = 448;
-  static constexpr int kConsoleBytes = 96;
-  static constexpr int kReached = 16;
-
-  char word[Word::kCapacity];
-  char signature[Signature::kCapacity];
-  uint8_t wordLength, signatureLength;
-  uint16_t outfileLength, consoleLength;
-  uint8_t reachedCount;
   int64_t forms;
-  int32_t entries[kReached];
-  char outfile[kOutfileBytes];
-  char console[kConsoleBytes];
+  uint16_t outfileLength, consoleLength;
+  uint8_t wordLength, signatureLength, reachedCount, ruleCount;
 
-  bool Holds(const WordForm& form) const {
-    return form.word.View() == std::string_view(word, wordLength) &&
-           form.signature.View() == std::string_view(signature, signatureLength);
+  std::span<const int32_t> Entries() const { return {EntriesAt(), reachedCount}; }
+  std::string_view Outfile() const {
+    return {BytesAt() + wordLength + signatureLength, outfileLength};
   }
+  std::string_view Console() const { return {Outfile().data() + outfileLength, consoleLength}; }
+  bool Holds(const WordForm& form) const {
+    return form.word.View() == std::string_view(BytesAt(), wordLength) &&
+           form.signature.View() == std::string_view(BytesAt() + wordLength, signatureLength);
+  }
+  // The entries, each with the rules that led to it, as the run reached them.
+  void GiveReached(ReachedEntries& reached) const;
+
+  // The bytes a record with these parts takes, a multiple of eight.
+  static size_t SizeFor(const WordForm& form, std::string_view outfile, std::string_view console,
+                        const ReachedEntries& reached);
+  // Writes a record of SizeFor's bytes at `place`.
+  static RunRecord* WriteAt(char* place, const WordForm& form, int64_t forms,
+                            std::string_view outfile, std::string_view console,
+                            const ReachedEntries& reached);
+
+ private:
+  int32_t* EntriesAt() { return reinterpret_cast<int32_t*>(this + 1); }
+  const int32_t* EntriesAt() const { return reinterpret_cast<const int32_t*>(this + 1); }
+  const int32_t* RulesAt() const { return EntriesAt() + reachedCount; }
+  const uint8_t* EndsAt() const { return reinterpret_cast<const uint8_t*>(RulesAt() + ruleCount); }
+  const char* BytesAt() const { return reinterpret_cast<const char*>(EndsAt() + reachedCount); }
 };
 
 class RunCache {
  public:
-  // Slots for a lexicon of this many entries: at least 8192, about one for every 16 entries
-  // beyond that, and never more than a thirty-second of the machine's memory holds.
-  static size_t SlotsFor(int entries);
+  // The bytes of one search's store when `searches` search a text of `textBytes` (0: not known)
+  // at once: a share of a bound for all of them together, within a bound for one, never more than
+  // a thirty-second of the machine's memory, and no more than a text of that size can fill.
+  static size_t BytesFor(int searches, size_t textBytes);
+  // The bytes of the store that several searches share, within the same bounds of the memory and
+  // of the text.
+  static size_t SharedBytes(size_t textBytes);
 
-  // Starts empty, with a power of two of slots; only the hashes are cleared.
-  explicit RunCache(size_t slots);
-  const RunRecord* Find(const WordForm& form) const;
+  // Starts empty; a store of `bytes` (at least 4 KiB), and a table of forms for as many records of
+  // the smallest size as it holds.
+  explicit RunCache(size_t bytes);
+  // The record kept for the form whose packed ends are `packed`, or none.
+  const RunRecord* Find(const WordForm& form, const PackedForm& packed) const;
   // Keeps a finished run that searched `forms` forms; returns false, keeping nothing, when it did
-  // too much.
-  bool Keep(const WordForm& form, int64_t forms, std::string_view outfile, std::string_view console,
-            const ReachedEntries& reached);
-  // The entries a record found here reached, with the rules that led to each, as the run
-  // reached them.
-  void GiveReached(const RunRecord& record, ReachedEntries& reached) const;
+  // too much to be kept.
+  bool Keep(const WordForm& form, const PackedForm& packed, int64_t forms, std::string_view outfile,
+            std::string_view console, const ReachedEntries& reached);
 
  private:
-  static constexpr int kRuleNumbers = 32;
-  // The rules that led to a record's entries: only outputs that read the words' results want
-  // them, so they stand apart from what every run given again reads.
-  struct RulePaths {
-    uint8_t ends[RunRecord::kReached];  // where each entry's rules end in `rules`
-    int32_t rules[kRuleNumbers];
-  };
-  // Never 0, which marks an empty slot.
-  static uint32_t Hash(const WordForm& form);
+  void Forget();
 
-  uint32_t mask_;
-  // The hash of the form each slot holds, apart from the records, so that a form that is not
-  // held costs one small read.
-  std::vector<uint32_t> hashes_;
-  std::unique_ptr<RunRecord[]> records_;
-  std::unique_ptr<RulePaths[]> paths_;
+  // A slot holds the high half of a form's hash above the eighth of its record's place.
+  common::LargeVector<uint64_t> slots_;
+  uint64_t mask_;
+  size_t kept_ = 0;  // records, at most half the slots
+  std::unique_ptr<char[], common::LargeBlockFree> store_;
+  size_t storeBytes_;
+  size_t used_ = 0;
+};
+
+// Runs kept for every search of an analysis at once: any search keeps a run here while the store
+// has room, and every search finds what any of them kept. A full store keeps no more (each
+// search's own cache takes the rest) and forgets nothing, and a record once kept never changes,
+// so the searches read it without a lock.
+class SharedRunCache {
+ public:
+  // A store of `bytes` (at least 4 KiB) and a table of forms as for RunCache.
+  explicit SharedRunCache(size_t bytes);
+  // As RunCache's, from any thread.
+  const RunRecord* Find(const WordForm& form, const PackedForm& packed) const;
+  // As RunCache's, from any thread; false too once the store or the table is full. Two searches
+  // that keep the same form at once keep it twice, alike.
+  bool Keep(const WordForm& form, const PackedForm& packed, int64_t forms, std::string_view outfile,
+            std::string_view console, const ReachedEntries& reached);
+
+ private:
+  common::LargeVector<std::atomic<uint64_t>> slots_;
+  uint64_t mask_;
+  std::atomic<size_t> kept_ = 0;
+  std::unique_ptr<char[], common::LargeBlockFree> store_;
+  size_t storeBytes_;
+  std::atomic<size_t> used_ = 0;  // past storeBytes_ once a record did not fit
 };
 
 }  // namespace analyzer

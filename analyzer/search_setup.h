@@ -49,6 +49,7 @@ class HitCounter {
 
 class Derivation;
 class ReachedEntries;
+class SharedRunCache;
 
 // One run of the derivation search from a form, with the ways it finds a form's entry and the
 // rules to try on it; what it reaches goes into `reached`.
@@ -65,8 +66,10 @@ struct SearchOptions {
   bool debugMode = false;
   // The trace and the warnings are written as UTF-8.
   bool utf8 = false;
-  // How many runs each search keeps to give again; 0 keeps none.
-  size_t cacheSlots = 0;
+  // The bytes of the runs each search keeps to give again; 0 keeps none.
+  size_t cacheBytes = 0;
+  // Where several searches at once keep runs for all of them first, or none; the analysis owns it.
+  SharedRunCache* sharedRuns = nullptr;
   // The forms one word's search may search, from 1.
   int64_t maxForms = kDefaultMaxForms;
   SearchRun run = IndexedRun;

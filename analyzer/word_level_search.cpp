@@ -7,7 +7,8 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
                                  common::ByteSink& console)
     : hits_(hits),
       run_(options.run),
-      cache_(options.cacheSlots == 0 ? nullptr : std::make_unique<RunCache>(options.cacheSlots)),
+      cache_(options.cacheBytes == 0 ? nullptr : std::make_unique<RunCache>(options.cacheBytes)),
+      shared_(cache_ ? options.sharedRuns : nullptr),
       outfile_(outfile),
       console_(console),
       runOutfile_(outfile),
@@ -31,14 +32,15 @@ void WordLevelSearch::SearchWord(const TextWord& word) {
 void WordLevelSearch::Run(const WordForm& form, int yoAt) {
   // A kept run that would cross the word's bound is searched, so that it ends where the bound
   // ends it.
-  if (const RunRecord* record = cache_ ? cache_->Find(form) : nullptr;
+  const PackedForm packed = cache_ ? PackForm(form) : PackedForm{};
+  if (const RunRecord* record = Kept(form, packed);
       record != nullptr && record->forms <= derivation_.FormsLeft()) {
     Replay(*record, yoAt);
     return;
   }
   ReachedEntries& reached = result_.NewRun(yoAt);
   try {
-    Search(form, reached);
+    Search(form, packed, reached);
   } catch (const Derivation::BoundReached&) {
     CountHits(reached);
     throw;
@@ -46,11 +48,18 @@ void WordLevelSearch::Run(const WordForm& form, int yoAt) {
   CountHits(reached);
 }
 
+const RunRecord* WordLevelSearch::Kept(const WordForm& form, const PackedForm& packed) const {
+  if (!cache_) return nullptr;
+  const RunRecord* shared = shared_ != nullptr ? shared_->Find(form, packed) : nullptr;
+  return shared != nullptr ? shared : cache_->Find(form, packed);
+}
+
 void WordLevelSearch::CountHits(const ReachedEntries& reached) {
   for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
 }
 
-void WordLevelSearch::Search(const WordForm& form, ReachedEntries& reached) {
+void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
+                             ReachedEntries& reached) {
   runOutfile_.Begin();
   runConsole_.Begin();
   const int64_t formsBefore = derivation_.FormsLeft();
@@ -63,20 +72,24 @@ void WordLevelSearch::Search(const WordForm& form, ReachedEntries& reached) {
     throw;
   }
   if (cache_ && runOutfile_.Holds() && runConsole_.Holds()) {
-    cache_->Keep(form, formsBefore - derivation_.FormsLeft(), runOutfile_.Held(),
-                 runConsole_.Held(), reached);
+    const int64_t forms = formsBefore - derivation_.FormsLeft();
+    const std::string_view outfile = runOutfile_.Held();
+    const std::string_view console = runConsole_.Held();
+    if (shared_ == nullptr || !shared_->Keep(form, packed, forms, outfile, console, reached)) {
+      cache_->Keep(form, packed, forms, outfile, console, reached);
+    }
   }
   runOutfile_.Release();
   runConsole_.Release();
 }
 
 void WordLevelSearch::Replay(const RunRecord& record, int yoAt) {
-  outfile_.Write({record.outfile, record.outfileLength});
-  console_.Write({record.console, record.consoleLength});
+  outfile_.Write(record.Outfile());
+  if (record.consoleLength != 0) console_.Write(record.Console());
   derivation_.Spend(record.forms);
-  for (int i = 0; i < record.reachedCount; ++i) hits_.Count(record.entries[i]);
+  for (int32_t entry : record.Entries()) hits_.Count(entry);
   // Only a reader wants the run's entries again, with their rules.
-  if (reader_ != nullptr) cache_->GiveReached(record, result_.NewRun(yoAt));
+  if (reader_ != nullptr) record.GiveReached(result_.NewRun(yoAt));
 }
 
 }  // namespace analyzer

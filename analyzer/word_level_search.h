@@ -69,7 +69,10 @@ class WordLevelSearch final : public WordSearch {
  private:
   // One run of the word; yoAt as ForEachRun gives it.
   void Run(const WordForm& form, int yoAt);
-  void Search(const WordForm& form, ReachedEntries& reached);
+  // packed is the form's, when runs are kept.
+  void Search(const WordForm& form, const PackedForm& packed, ReachedEntries& reached);
+  // The run kept for the form, shared or the search's own, or none.
+  const RunRecord* Kept(const WordForm& form, const PackedForm& packed) const;
   // Writes what a kept run wrote and counts what it reached and the forms it searched.
   void Replay(const RunRecord& record, int yoAt);
   void CountHits(const ReachedEntries& reached);
@@ -77,6 +80,7 @@ class WordLevelSearch final : public WordSearch {
   HitCounter& hits_;
   const SearchRun run_;
   std::unique_ptr<RunCache> cache_;  // none when no run is kept
+  SharedRunCache* const shared_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
   // A run writes through these, so that what it wrote can be kept as it was written.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -284,6 +285,10 @@ size_t PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   return pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) : 0;
+}
+
+void AdviseLargePages(void* start, size_t bytes) {
+  ::madvise(start, bytes, MADV_HUGEPAGE);
 }
 
 bool LocalTime(std::tm* into) {

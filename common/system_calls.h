@@ -13,8 +13,8 @@
 // kinds of the hook: the failures of ChangeOwner and of the extended attributes' calls are passed
 // over by design, a failed ReadLink leaves a name as it stands (no link to follow), UnlinkAt is
 // only called where a failure is already being handled, and the others ask about the process (its
-// directory, its program, its console, the machine's processors and memory, the time) or set up
-// its signals.
+// directory, its program, its console, the machine's processors and memory, the time), set up
+// its signals or advise the system on the use of memory.
 #pragma once
 
 #include <signal.h>
@@ -65,6 +65,9 @@ bool IsTerminal(int fd);
 int UsableProcessors();
 // The bytes of memory the machine has; 0 when the system does not tell.
 size_t PhysicalMemory();
+// Asks for large pages for memory not yet touched, so that a large table scattered reads cost
+// fewer page faults and misses of the address cache; advice only, whose failure changes nothing.
+void AdviseLargePages(void* start, size_t bytes);
 // The system's date and time now, in the local time zone; false on failure.
 bool LocalTime(std::tm* into);
 

@@ -21,6 +21,10 @@ inline void PutText(ByteSink& sink, std::string_view text, int width = 0) {
 // Decimal, with a leading '-' when negative and no leading zeros.
 void PutInt(ByteSink& sink, int64_t value, int width = 0);
 
+// The same into `at`, which has room for the width or 21 characters, whichever is more; returns
+// the end of what it wrote.
+char* FormatInt(char* at, int64_t value, int width = 0);
+
 inline void PutLineEnd(ByteSink& sink) {
   sink.Write("\r\n");
   if (sink.FlushesLines()) sink.Flush();

@@ -92,11 +92,17 @@ struct Setting {
   bool keepsRuns;  // with the run cache
   // With the word table, the word stream, the page and the counts of the words found.
   bool wordOutputs;
+  size_t keptRunBytes = 0;  // the run cache's store, where it is not the program's own
 };
+// A store this small fills within a few dozen runs and starts again.
+constexpr size_t kSmallStore = 4096;
 constexpr Setting kSettings[] = {
     {"the fast search", false, false, false, true},
     {"the fast search with its run cache", false, false, true, true},
     {"the fast search with its run cache, without the word outputs", false, false, true, false},
+    {"the fast search with a run cache that fills", false, false, true, true, kSmallStore},
+    {"several searches at once, each with a run cache that fills", false, true, true, true,
+     kSmallStore},
     {"several searches at once", false, true, true, true},
     {"several searches at once, without the word outputs", false, true, true, false},
     {"the UTF-8 form", true, false, false, true},
@@ -133,6 +139,7 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
         SettingsFor(which, which.utf8 || setting.utf8Form, setting.several ? which.jobs : 1,
                     setting.wordOutputs);
     const analyzer::TrialSettings trial{.keepsRuns = setting.keepsRuns,
+                                        .keptRunBytes = setting.keptRunBytes,
                                         .stretchBytes = which.stretchBytes};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(
         setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs, settings,

@@ -126,8 +126,9 @@ class WordResultTest : public testing::Test {
     analyzer::ReadRuleBook(rules, *book_);
     tables_ = std::make_unique<analyzer::SearchTables>(*lexicon_, *book_);
     search_ = std::make_unique<analyzer::WordLevelSearch>(
-        *tables_, analyzer::SearchOptions{.debugMode = true, .cacheSlots = 1024, .run = CountedRun},
-        hits_, outfile_, ignored_);
+        *tables_,
+        analyzer::SearchOptions{.debugMode = true, .cacheBytes = 1 << 16, .run = CountedRun}, hits_,
+        outfile_, ignored_);
     search_->ReadResultsWith(result_);
   }
 
