@@ -51,12 +51,7 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
 
 // A data file whose text a 0x1A ended early says so: its editor may have left the byte there.
 void NoteEnd(AnalysisFiles& files, Input file, const DataEnd& end) {
-  if (!end.cutShort) return;
-  files.Note(file, "reading stopped " +
-                       (end.linesRead == 0 ? std::string("before line 1")
-                                           : "after line " + std::to_string(end.linesRead)) +
-                       " at an end-of-file byte (0x1A), which more than line ends follow; remove "
-                       "the byte to read them");
+  if (end.cutShort) files.Note(file, CutShortRemark(end));
 }
 
 void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
@@ -115,25 +110,6 @@ int JobsFor(const AnalysisSettings& settings) {
   const int jobs = settings.jobs > 0 ? settings.jobs : common::sys::UsableProcessors();
   return std::clamp(jobs, 1, kMostJobs);
 }
-
-// The single search hands each word's result to the outputs as soon as the word ends.
-class ResultsAtOnce final : public WordResultReader {
- public:
-  ResultsAtOnce(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
-      : outputs_(outputs), logger_(place, utf8, lexicon) {
-    logger_.Into(log_);
-  }
-  void Read(const WordResult& result) override {
-    logger_.Read(result);
-    outputs_.Take(log_);
-    log_.Clear();
-  }
-
- private:
-  WordOutputs& outputs_;
-  WordLogger logger_;
-  WordLog log_;
-};
 
 void SearchText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
                 const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,

@@ -56,6 +56,25 @@ class WordOutputs {
   std::vector<uint32_t> slots_;
 };
 
+// Hands each word's result to the outputs as soon as the word ends: for a single search.
+class ResultsAtOnce final : public WordResultReader {
+ public:
+  ResultsAtOnce(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, utf8, lexicon) {
+    logger_.Into(log_);
+  }
+  void Read(const WordResult& result) override {
+    logger_.Read(result);
+    outputs_.Take(log_);
+    log_.Clear();
+  }
+
+ private:
+  WordOutputs& outputs_;
+  WordLogger logger_;
+  WordLog log_;
+};
+
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and
 // each word's result to the outputs, where there are any.
 struct ScanOutputs {
