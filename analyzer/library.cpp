@@ -2,6 +2,7 @@
 // load the data, and the same word search searches each word, with memory in place of outfile.
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -29,10 +30,45 @@ using analyzer::Lexicon;
 using analyzer::RuleBook;
 using analyzer::SearchTables;
 
+namespace {
+
+void AppendText(std::string& into, std::string_view cp866, bool utf8);
+
+// Each entry's word, class letter and note as the caller's strings hold them, made once at load,
+// so that a word's analyses are copies of them.
+class EntryStrings {
+ public:
+  enum Field { kWord, kClass, kNote, kFields };
+
+  EntryStrings(const Lexicon& lexicon, bool utf8) {
+    ends_.reserve(kFields * lexicon.entries.size());
+    for (const analyzer::LexEntry& entry : lexicon.entries) {
+      for (const std::string_view field :
+           {entry.word.View(), std::string_view(&entry.classLetter, 1), entry.note.View()}) {
+        AppendText(bytes_, field, utf8);
+        ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+      }
+    }
+  }
+
+  std::string_view Of(int entry, Field field) const {
+    const size_t i = kFields * static_cast<size_t>(entry) + field;
+    const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+    return {bytes_.data() + begin, ends_[i] - begin};
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<uint32_t> ends_;
+};
+
+}  // namespace
+
 struct AnalyzerData {
   std::unique_ptr<Lexicon> lexicon;
   std::unique_ptr<RuleBook> book;
   std::unique_ptr<SearchTables> tables;
+  std::unique_ptr<EntryStrings> entryStrings;
   AnalyzerOptions options;
 
   bool Utf8Text() const { return options.text == Encoding::kUtf8; }
@@ -144,21 +180,35 @@ void SearchText(const AnalyzerData& data, std::string_view text, analyzer::HitCo
   Stopping([&] { analyzer::ScanText(source, outfile, progress, search, utf8, place); });
 }
 
-// CP866 text as the caller's strings hold it.
-void AssignText(std::string& into, std::string_view cp866, bool utf8) {
+// Appends CP866 text as the caller's strings hold it.
+void AppendText(std::string& into, std::string_view cp866, bool utf8) {
   if (!utf8) {
-    into.assign(cp866);
+    into.append(cp866);
     return;
   }
-  into.clear();
-  for (const char byte : cp866) into.append(common::Utf8OfCp866(static_cast<unsigned char>(byte)));
+  constexpr size_t kLongestCharacter = 3;
+  const size_t start = into.size();
+  into.resize(start + kLongestCharacter * cp866.size());
+  char* at = into.data() + start;
+  for (const char byte : cp866) {
+    const std::string_view character = common::Utf8OfCp866(static_cast<unsigned char>(byte));
+    std::memcpy(at, character.data(), character.size());
+    at += character.size();
+  }
+  into.resize(static_cast<size_t>(at - into.data()));
 }
 
-void AssignEntry(Analysis& analysis, const analyzer::LexEntry& entry, bool utf8) {
-  AssignText(analysis.entry, entry.word.View(), utf8);
-  AssignText(analysis.classLetter, {&entry.classLetter, 1}, utf8);
-  AssignText(analysis.note, entry.note.View(), utf8);
-  analysis.line = entry.lineNumber;
+void AssignText(std::string& into, std::string_view cp866, bool utf8) {
+  into.clear();
+  AppendText(into, cp866, utf8);
+}
+
+void AssignEntry(Analysis& analysis, const AnalyzerData& data, int entry) {
+  const EntryStrings& strings = *data.entryStrings;
+  analysis.entry.assign(strings.Of(entry, EntryStrings::kWord));
+  analysis.classLetter.assign(strings.Of(entry, EntryStrings::kClass));
+  analysis.note.assign(strings.Of(entry, EntryStrings::kNote));
+  analysis.line = data.lexicon->entries[static_cast<size_t>(entry)].lineNumber;
 }
 
 // Gives each word's result to the caller as a Word, the same one each time, so that its strings
@@ -167,7 +217,7 @@ class WordsToCaller final : public analyzer::WordResultReader {
  public:
   WordsToCaller(const AnalyzerData& data, const analyzer::TextPlace& place,
                 const std::function<void(const Word&)>& each)
-      : lexicon_(*data.lexicon), utf8_(data.Utf8Text()), place_(place), each_(each) {}
+      : data_(data), utf8_(data.Utf8Text()), place_(place), each_(each) {}
 
   void Read(const analyzer::WordResult& result) override {
     word_.offset = place_.offset;
@@ -178,7 +228,7 @@ class WordsToCaller final : public analyzer::WordResultReader {
         [&](int e, const analyzer::TextWord& variant, std::span<const int32_t> rules) {
           if (count == word_.analyses.size()) word_.analyses.emplace_back();
           Analysis& analysis = word_.analyses[count++];
-          AssignEntry(analysis, lexicon_.entries[static_cast<size_t>(e)], utf8_);
+          AssignEntry(analysis, data_, e);
           AssignText(analysis.variant, variant.View(), utf8_);
           analysis.rules.assign(rules.begin(), rules.end());
         });
@@ -187,7 +237,7 @@ class WordsToCaller final : public analyzer::WordResultReader {
   }
 
  private:
-  const Lexicon& lexicon_;
+  const AnalyzerData& data_;
   const bool utf8_;
   const analyzer::TextPlace& place_;
   const std::function<void(const Word&)>& each_;
@@ -224,6 +274,8 @@ std::unique_ptr<AnalyzerData> Load(std::string_view dictionaryName, std::string_
     data->lexicon = LoadLexicon(open(Input::kDictionary), dictionaryName, utf8, console);
     data->book = LoadRuleBook(open(Input::kRules), rulesName, utf8, console);
     data->tables = std::make_unique<SearchTables>(*data->lexicon, *data->book);
+    data->entryStrings =
+        std::make_unique<EntryStrings>(*data->lexicon, options.text == Encoding::kUtf8);
     return data;
   });
 }
@@ -298,11 +350,10 @@ std::string Analyzer::WordTable(std::string_view text) const {
 
 std::vector<DictionaryEntry> Analyzer::Entries() const {
   std::vector<DictionaryEntry> entries;
-  const std::vector<analyzer::LexEntry>& all = data_->lexicon->entries;
-  entries.reserve(all.size() - 1);
-  for (size_t e = 1; e < all.size(); ++e) {
+  entries.reserve(static_cast<size_t>(EntryCount()));
+  for (int e = 1; e <= EntryCount(); ++e) {
     Analysis analysis;
-    AssignEntry(analysis, all[e], data_->Utf8Text());
+    AssignEntry(analysis, *data_, e);
     entries.push_back({std::move(analysis.entry), std::move(analysis.classLetter),
                        std::move(analysis.note), analysis.line});
   }

@@ -273,7 +273,9 @@ TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithCMake) {
   const TempDir build;
   for (const std::vector<std::string>& step :
        {std::vector<std::string>{"-S", SOURCE_FOLDER "/tests/fixtures/consumer", "-B", build.Path(),
-                                 "-DCMAKE_PREFIX_PATH=" + prefix_->Path()},
+                                 "-DCMAKE_PREFIX_PATH=" + prefix_->Path(),
+                                 "-DCMAKE_CXX_FLAGS=" CXX_FLAGS_TEXT,
+                                 "-DCMAKE_EXE_LINKER_FLAGS=" LINKER_FLAGS_TEXT},
         {"--build", build.Path()}}) {
     ProgramRun run;
     run.arguments = step;
@@ -300,7 +302,7 @@ TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithPkgConfig) {
   ProgramRun compile;
   compile.arguments = {"-o", build.PathOf("words"),
                        SOURCE_FOLDER "/tests/fixtures/consumer/words.cpp"};
-  std::istringstream words(found.output);
+  std::istringstream words(found.output + " " CXX_FLAGS_TEXT " " LINKER_FLAGS_TEXT);
   for (std::string word; words >> word;) compile.arguments.push_back(word);
   const ProgramResult compiled = Execute(CXX_PATH, compile);
   ASSERT_EQ(compiled.status, 0) << compiled.errors;

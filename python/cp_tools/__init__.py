@@ -11,6 +11,6 @@ the line. Texts and words are str whatever the files are written in. An Analyzer
 changed once loaded and may be used from several threads; its long calls release the GIL.
 """
 
-from ._native import Analysis, Analyzer, AnalyzerError, Word, WordIterator
+from ._native import Analysis, Analyzer, AnalyzerError, Word
 
-__all__ = ["Analysis", "Analyzer", "AnalyzerError", "Word", "WordIterator"]
+__all__ = ["Analysis", "Analyzer", "AnalyzerError", "Word"]

@@ -12,14 +12,15 @@ class AnalyzerError(Exception):
     line: int  # the line of the data file, from 1; 0 for a stop at no line
     explanation: str
 
-class Analysis:
-    """A dictionary entry a word's search reached: the columns of the word table."""
+class Analysis(tuple[str, str, str, int, str, tuple[int, ...]]):
+    """A dictionary entry a word's search reached: the word table's columns, a named tuple."""
 
     @property
-    def entry(self) -> str: ...
+    def entry(self) -> str:
+        """The entry's word."""
     @property
     def class_(self) -> str:
-        """The entry's class letter (the table's column "class")."""
+        """The entry's class letter (the word table's column "class")."""
     @property
     def note(self) -> str: ...
     @property
@@ -32,8 +33,8 @@ class Analysis:
     def rules(self) -> tuple[int, ...]:
         """The rules applied from the searched form to the entry, in order."""
 
-class Word:
-    """A word of a text with its analyses, in the order the search first reached them."""
+class Word(tuple[int, str, str, tuple[Analysis, ...]]):
+    """A word of a text with its analyses, a named tuple."""
 
     @property
     def offset(self) -> int:
@@ -45,11 +46,8 @@ class Word:
     def word(self) -> str:
         """The word lower-cased, as the analyzer writes it."""
     @property
-    def analyses(self) -> list[Analysis]: ...
-
-class WordIterator(Iterator[Word]):
-    def __iter__(self) -> WordIterator: ...
-    def __next__(self) -> Word: ...
+    def analyses(self) -> tuple[Analysis, ...]:
+        """The entries its search reached, in the order first reached."""
 
 class Analyzer:
     """A dictionary and a rule book, loaded and checked as the analyzer program does."""
@@ -61,8 +59,8 @@ class Analyzer:
         """Loads the files' contents; messages name them slovarh.txt and pravila.txt."""
     def analyze(self, word: str) -> list[Analysis]:
         """The analyses of one word; ValueError when word is not exactly one word."""
-    def analyze_text(self, text: str) -> WordIterator:
-        """Every word of the text, in order."""
+    def analyze_text(self, text: str) -> Iterator[Word]:
+        """Every word of the text, in order; the text is analyzed before the first is given."""
     def table(self, text: str) -> list[_Row]:
         """The word table's rows for the text: by count, highest first, then first appearance."""
     @property

@@ -1,12 +1,13 @@
 // The Python module's native part: the library's Analyzer for str in and out. The text is handed
-// over as UTF-8 and analyzed with the interpreter's lock released; the words come back through an
-// iterator that makes each Word as it is asked for, the analyses of a word made once for every
+// over as CP866 and analyzed with the interpreter's lock released; the words come back through an
+// iterator that makes them a list at a time, the analyses of a word made once for every
 // appearance of it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,106 +22,196 @@ namespace py = pybind11;
 
 namespace {
 
-// One analysis as Python sees it: the word table's columns.
-struct PyAnalysis {
-  py::str entry;
-  py::str classLetter;
-  py::str note;
-  int64_t line;
-  py::str variant;
-  py::tuple rules;
-};
+// The words and analyses given to Python are named tuples of the C API: as cheap to make as a
+// tuple, their fields read by name or by position.
+PyStructSequence_Field kAnalysisFields[] = {
+    {"entry", "the entry's word"},
+    {"class_", "the entry's class letter (the word table's column \"class\")"},
+    {"note", "the entry's note"},
+    {"line", "the entry's line in the dictionary file, from 1"},
+    {"variant",
+     "the word with one \u0435 written \u0451 whose search reached the entry; empty for "
+     "the word's own search"},
+    {"rules", "the rules applied from the searched form to the entry, in order"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc kAnalysisDescription = {
+    "cp_tools.Analysis", "A dictionary entry a word's search reached: the word table's columns.",
+    kAnalysisFields, 6};
 
-struct PyWord {
-  int64_t offset;
-  py::str text;
-  py::str word;
-  py::list analyses;
-};
+PyStructSequence_Field kWordFields[] = {
+    {"offset", "where the word's first letter stands in the str, in characters"},
+    {"text", "the word's letters as the text holds them"},
+    {"word", "the word lower-cased, as the analyzer writes it"},
+    {"analyses", "the entries its search reached, in the order first reached"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc kWordDescription = {"cp_tools.Word", "A word of a text with its analyses.",
+                                          kWordFields, 4};
+
+PyTypeObject* analysisType = nullptr;
+PyTypeObject* wordType = nullptr;
 
 py::str Str(std::string_view utf8) {
   return py::str(utf8.data(), utf8.size());
 }
 
+// The analyzer reads and gives CP866, whose table is Python's codec of that name: a str goes in
+// with each character CP866 lacks as "?", a non-letter as the character was, so that the
+// characters keep their places and the offsets count characters.
+constexpr char kNotInCp866 = '?';
+std::array<char, 0x10000> cp866Of;  // of every character below U+10000, made with the module
+
+void MakeCp866Table() {
+  cp866Of.fill(kNotInCp866);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char bytes[] = {static_cast<char>(byte)};
+    const py::object character =
+        py::reinterpret_steal<py::object>(PyUnicode_Decode(bytes, 1, "cp866", nullptr));
+    if (!character) throw py::error_already_set();
+    cp866Of[PyUnicode_READ_CHAR(character.ptr(), 0)] = static_cast<char>(byte);
+  }
+}
+
+template <typename Character>
+void Encode(const void* data, std::string& into) {
+  const auto* characters = static_cast<const Character*>(data);
+  for (char& byte : into) {
+    const uint32_t character = *characters++;
+    byte = character < cp866Of.size() ? cp866Of[character] : kNotInCp866;
+  }
+}
+
+std::string Cp866Of(const py::str& text) {
+  PyObject* const object = text.ptr();
+  std::string cp866(static_cast<size_t>(PyUnicode_GET_LENGTH(object)), '\0');
+  const void* const data = PyUnicode_DATA(object);
+  switch (PyUnicode_KIND(object)) {
+    case PyUnicode_1BYTE_KIND:
+      Encode<Py_UCS1>(data, cp866);
+      break;
+    case PyUnicode_2BYTE_KIND:
+      Encode<Py_UCS2>(data, cp866);
+      break;
+    default:
+      Encode<Py_UCS4>(data, cp866);
+  }
+  return cp866;
+}
+
+py::str StrOfCp866(std::string_view cp866) {
+  PyObject* decoded =
+      PyUnicode_Decode(cp866.data(), static_cast<Py_ssize_t>(cp866.size()), "cp866", nullptr);
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+// A new named tuple with the items, whose references it takes.
+py::object NamedTuple(PyTypeObject* type, std::initializer_list<PyObject*> items) {
+  PyObject* made = PyStructSequence_New(type);
+  if (made == nullptr) throw py::error_already_set();
+  Py_ssize_t i = 0;
+  for (PyObject* item : items) PyStructSequence_SetItem(made, i++, item);
+  return py::reinterpret_steal<py::object>(made);
+}
+
 py::object ToPython(const cp_tools::Analysis& analysis) {
-  py::tuple rules(analysis.rules.size());
-  for (size_t i = 0; i < analysis.rules.size(); ++i) rules[i] = py::int_(analysis.rules[i]);
-  return py::cast(PyAnalysis{Str(analysis.entry), Str(analysis.classLetter), Str(analysis.note),
-                             analysis.line, Str(analysis.variant), std::move(rules)});
+  return NamedTuple(
+      analysisType,
+      {StrOfCp866(analysis.entry).release().ptr(), StrOfCp866(analysis.classLetter).release().ptr(),
+       StrOfCp866(analysis.note).release().ptr(), py::int_(analysis.line).release().ptr(),
+       StrOfCp866(analysis.variant).release().ptr(),
+       py::tuple(py::cast(analysis.rules)).release().ptr()});
 }
 
-py::list ToPython(const std::vector<cp_tools::Analysis>& analyses) {
-  py::list list(analyses.size());
-  for (size_t i = 0; i < analyses.size(); ++i) list[i] = ToPython(analyses[i]);
-  return list;
+template <typename Sequence>
+Sequence ToPython(const std::vector<cp_tools::Analysis>& analyses) {
+  Sequence sequence(analyses.size());
+  for (size_t i = 0; i < analyses.size(); ++i) sequence[i] = ToPython(analyses[i]);
+  return sequence;
 }
 
-// The words of a text as the analysis gave them, kept in C++ until Python asks for each: the
-// letters of every word one after another, and each distinct lower-cased word once with its
-// analyses.
+// The words of a text as the analysis gave them, kept in C++ until Python asks for them: each
+// distinct word of the text (as it stands, and lower-cased with its analyses) once. The same
+// letters always make the same word, so a word is known by its letters as they stand.
 struct TextResults {
   struct Token {
-    int64_t offset;  // in characters of the str
-    size_t textBegin;
-    size_t textLength;
-    size_t distinct;
+    int64_t offset;
+    uint32_t text;  // the distinct letters
+    uint32_t word;  // the distinct word
   };
   struct Distinct {
     std::string word;
     std::vector<cp_tools::Analysis> analyses;
   };
   std::vector<Token> tokens;
-  std::string letters;
-  std::vector<Distinct> distinct;
+  std::vector<std::string> texts;
+  std::vector<Distinct> words;
 };
 
-TextResults Analyze(const cp_tools::Analyzer& analyzer, std::string_view utf8) {
+// The number of a distinct string, a new one the first time it is met.
+uint32_t Numbered(std::unordered_map<std::string, uint32_t>& numbers, const std::string& key,
+                  bool& isNew) {
+  const auto [at, added] = numbers.try_emplace(key, static_cast<uint32_t>(numbers.size()));
+  isNew = added;
+  return at->second;
+}
+
+TextResults Analyze(const cp_tools::Analyzer& analyzer, std::string_view cp866) {
   TextResults results;
-  std::unordered_map<std::string, size_t> distinctOf;
-  int64_t bytesCounted = 0;
-  int64_t characters = 0;
-  analyzer.AnalyzeText(utf8, [&](const cp_tools::Word& word) {
-    // A str's offsets count characters: the bytes that begin one.
-    for (; bytesCounted < word.offset; ++bytesCounted) {
-      characters +=
-          (static_cast<unsigned char>(utf8[static_cast<size_t>(bytesCounted)]) & 0xC0) != 0x80;
+  std::unordered_map<std::string, uint32_t> textNumbers, wordNumbers;
+  std::vector<uint32_t> wordOfText;
+  analyzer.AnalyzeText(cp866, [&](const cp_tools::Word& word) {
+    bool isNew = false;
+    const uint32_t text = Numbered(textNumbers, word.text, isNew);
+    if (isNew) {
+      results.texts.push_back(word.text);
+      wordOfText.push_back(Numbered(wordNumbers, word.word, isNew));
+      if (isNew) results.words.push_back({word.word, word.analyses});
     }
-    auto [at, isNew] = distinctOf.try_emplace(word.word, results.distinct.size());
-    if (isNew) results.distinct.push_back({word.word, word.analyses});
-    results.tokens.push_back({characters, results.letters.size(), word.text.size(), at->second});
-    results.letters += word.text;
+    results.tokens.push_back({word.offset, text, wordOfText[text]});
   });
   return results;
 }
 
-// Gives the words of a text one at a time; the analyses of a word are one list, shared by every
-// appearance of the word, and its str is made once.
-class WordIterator {
+// Gives the words of a text a list at a time, each distinct text, word and tuple of analyses made
+// once and shared by every appearance.
+class WordChunks {
  public:
-  explicit WordIterator(TextResults results)
-      : results_(std::move(results)), made_(results_.distinct.size()) {}
+  explicit WordChunks(TextResults results)
+      : results_(std::move(results)),
+        texts_(results_.texts.size()),
+        words_(results_.words.size()),
+        analyses_(results_.words.size()) {}
 
-  py::object Next() {
-    if (next_ == results_.tokens.size()) throw py::stop_iteration();
-    const TextResults::Token& token = results_.tokens[next_++];
-    Made& made = made_[token.distinct];
-    if (!made.word) {
-      const TextResults::Distinct& distinct = results_.distinct[token.distinct];
-      made.word = Str(distinct.word);
-      made.analyses = ToPython(distinct.analyses);
+  // The next words, or none at the end.
+  py::list Next() {
+    constexpr size_t kChunk = 4096;
+    const size_t count = std::min(kChunk, results_.tokens.size() - next_);
+    py::list chunk(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TextResults::Token& token = results_.tokens[next_++];
+      chunk[i] = NamedTuple(wordType, {PyLong_FromLongLong(token.offset), Text(token.text),
+                                       Word(token.word), Analyses(token.word)});
     }
-    return py::cast(PyWord{token.offset,
-                           Str({results_.letters.data() + token.textBegin, token.textLength}),
-                           made.word, made.analyses});
+    return chunk;
   }
 
  private:
-  struct Made {
-    py::str word{py::reinterpret_steal<py::str>(py::handle())};
-    py::list analyses{py::reinterpret_steal<py::list>(py::handle())};
-  };
+  // New references to the shared objects, each made on first use.
+  PyObject* Text(uint32_t text) {
+    if (!texts_[text]) texts_[text] = StrOfCp866(results_.texts[text]);
+    return texts_[text].inc_ref().ptr();
+  }
+  PyObject* Word(uint32_t word) {
+    if (!words_[word]) words_[word] = StrOfCp866(results_.words[word].word);
+    return words_[word].inc_ref().ptr();
+  }
+  PyObject* Analyses(uint32_t word) {
+    if (!analyses_[word]) analyses_[word] = ToPython<py::tuple>(results_.words[word].analyses);
+    return analyses_[word].inc_ref().ptr();
+  }
+
   TextResults results_;
-  std::vector<Made> made_;
+  std::vector<py::object> texts_, words_, analyses_;
   size_t next_ = 0;
 };
 
@@ -160,9 +251,8 @@ py::list RowsOf(std::string_view table) {
 }
 
 cp_tools::AnalyzerOptions OptionsFor(bool utf8) {
-  // A str is always handed over as UTF-8, whatever the data files are written in.
   return {.data = utf8 ? cp_tools::Encoding::kUtf8 : cp_tools::Encoding::kCp866,
-          .text = cp_tools::Encoding::kUtf8};
+          .text = cp_tools::Encoding::kCp866};
 }
 
 }  // namespace
@@ -171,6 +261,7 @@ PYBIND11_MODULE(_native, module) {
   module.doc() = "The native part of cp_tools; use the cp_tools package.";
 
   static py::exception<cp_tools::AnalyzerError> error(module, "AnalyzerError");
+  error.attr("__module__") = "cp_tools";
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
@@ -183,49 +274,28 @@ PYBIND11_MODULE(_native, module) {
     }
   });
 
-  py::class_<PyAnalysis>(module, "Analysis")
-      .def_readonly("entry", &PyAnalysis::entry)
-      .def_readonly("class_", &PyAnalysis::classLetter)
-      .def_readonly("note", &PyAnalysis::note)
-      .def_readonly("line", &PyAnalysis::line)
-      .def_readonly("variant", &PyAnalysis::variant)
-      .def_readonly("rules", &PyAnalysis::rules)
-      .def(
-          "__eq__",
-          [](const PyAnalysis& a, const PyAnalysis& b) {
-            return a.entry.equal(b.entry) && a.classLetter.equal(b.classLetter) &&
-                   a.note.equal(b.note) && a.line == b.line && a.variant.equal(b.variant) &&
-                   a.rules.equal(b.rules);
-          },
-          py::is_operator())
-      .def("__repr__", [](const PyAnalysis& a) {
-        return py::str(
-                   "Analysis(entry={!r}, class_={!r}, note={!r}, line={}, variant={!r}, "
-                   "rules={!r})")
-            .format(a.entry, a.classLetter, a.note, a.line, a.variant, a.rules);
-      });
+  MakeCp866Table();
+  analysisType = PyStructSequence_NewType(&kAnalysisDescription);
+  wordType = PyStructSequence_NewType(&kWordDescription);
+  if (analysisType == nullptr || wordType == nullptr) throw py::error_already_set();
+  module.add_object("Analysis", py::handle(reinterpret_cast<PyObject*>(analysisType)));
+  module.add_object("Word", py::handle(reinterpret_cast<PyObject*>(wordType)));
 
-  py::class_<PyWord>(module, "Word")
-      .def_readonly("offset", &PyWord::offset)
-      .def_readonly("text", &PyWord::text)
-      .def_readonly("word", &PyWord::word)
-      .def_readonly("analyses", &PyWord::analyses)
-      .def("__repr__", [](const PyWord& w) {
-        return py::str("Word(offset={}, text={!r}, word={!r}, analyses={!r})")
-            .format(w.offset, w.text, w.word, w.analyses);
-      });
+  py::class_<WordChunks>(module, "_WordChunks").def("next", &WordChunks::Next);
 
-  py::class_<WordIterator>(module, "WordIterator")
-      .def("__iter__", [](WordIterator& self) -> WordIterator& { return self; })
-      .def("__next__", &WordIterator::Next);
-
-  py::class_<cp_tools::Analyzer>(module, "Analyzer")
+  py::class_<cp_tools::Analyzer>(
+      module, "Analyzer",
+      "A dictionary and a rule book, loaded and checked as the analyzer program does. Never "
+      "changed once loaded: it may be used from several threads, and its long calls release the "
+      "GIL.")
       .def(py::init([](const std::filesystem::path& dictionary, const std::filesystem::path& rules,
                        bool utf8) {
              py::gil_scoped_release unlocked;
              return cp_tools::Analyzer::FromFiles(dictionary, rules, OptionsFor(utf8));
            }),
-           py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true)
+           py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
+           "Loads the dictionary and the rule book from their files, UTF-8 or (utf8=False) "
+           "CP866; raises AnalyzerError with the program's message and the line at a bad line.")
       .def_static(
           "from_bytes",
           [](py::bytes dictionary, py::bytes rules, bool utf8) {
@@ -233,36 +303,57 @@ PYBIND11_MODULE(_native, module) {
             py::gil_scoped_release unlocked;
             return cp_tools::Analyzer::FromBytes(d, r, OptionsFor(utf8));
           },
-          py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true)
+          py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
+          "Loads them from the files' bytes; messages name them slovarh.txt and pravila.txt.")
       .def(
           "analyze",
-          [](const cp_tools::Analyzer& analyzer, std::string_view word) {
+          [](const cp_tools::Analyzer& analyzer, const py::str& word) {
+            const std::string letters = Cp866Of(word);
             std::vector<cp_tools::Analysis> analyses;
             {
               py::gil_scoped_release unlocked;
-              analyses = analyzer.Analyze(word);
+              analyses = analyzer.Analyze(letters);
             }
-            return ToPython(analyses);
+            return ToPython<py::list>(analyses);
           },
-          py::arg("word"))
+          py::arg("word"),
+          "The analyses of one word, its letters in any case, in the order its search first "
+          "reached them; ValueError when word is not exactly one word.")
       .def(
           "analyze_text",
-          [](const cp_tools::Analyzer& analyzer, std::string_view text) {
-            py::gil_scoped_release unlocked;
-            return std::make_unique<WordIterator>(Analyze(analyzer, text));
+          [](const cp_tools::Analyzer& analyzer, const py::str& text) {
+            const std::string letters = Cp866Of(text);
+            std::unique_ptr<WordChunks> chunks;
+            {
+              py::gil_scoped_release unlocked;
+              chunks = std::make_unique<WordChunks>(Analyze(analyzer, letters));
+            }
+            // chain.from_iterable(iter(chunks.next, [])): the words of each list, in turn.
+            const py::object next = py::cast(std::move(chunks)).attr("next");
+            const py::object lists = py::module_::import("builtins").attr("iter")(next, py::list());
+            return py::module_::import("itertools").attr("chain").attr("from_iterable")(lists);
           },
-          py::arg("text"))
+          py::arg("text"),
+          "An iterator of every Word of the text, in order, each with its offset in characters; "
+          "the whole text is analyzed before the first is given.")
       .def(
           "table",
-          [](const cp_tools::Analyzer& analyzer, std::string_view text) {
+          [](const cp_tools::Analyzer& analyzer, const py::str& text) {
+            const std::string letters = Cp866Of(text);
             std::string table;
             {
               py::gil_scoped_release unlocked;
-              table = analyzer.WordTable(text);
+              table = analyzer.WordTable(letters);
             }
             return RowsOf(table);
           },
-          py::arg("text"))
-      .def_property_readonly("entry_count", &cp_tools::Analyzer::EntryCount)
-      .def_property_readonly("rule_count", &cp_tools::Analyzer::RuleCount);
+          py::arg("text"),
+          "The rows of the text's word table, as the program's --table writes them: (count, "
+          "word, entry, class, note, line, variant, rules), line None and the entry's cells empty "
+          "for a word that reached nothing, rules a tuple; by count, highest first, then by first "
+          "appearance.")
+      .def_property_readonly("entry_count", &cp_tools::Analyzer::EntryCount,
+                             "The entries of the dictionary.")
+      .def_property_readonly("rule_count", &cp_tools::Analyzer::RuleCount,
+                             "The rules of the rule book.");
 }

@@ -8,6 +8,7 @@ import os
 import pathlib
 import random
 import subprocess
+import threading
 
 import pytest
 
@@ -154,3 +155,20 @@ def test_cp866_data_gives_what_utf8_data_gives():
     assert ([as_stream(w) for w in cp866.analyze_text(text)] ==
             [as_stream(w) for w in utf8.analyze_text(text)])
     assert (cp866.entry_count, cp866.rule_count) == (utf8.entry_count, utf8.rule_count)
+
+
+def test_threads_share_one_analyzer():
+    text = (EXAMPLES / "utf8" / "text.txt").read_text(encoding="utf-8") * 20
+    analyzer = cp_tools.Analyzer(EXAMPLES / "utf8" / "slovarh.txt", EXAMPLES / "utf8" / "pravila.txt")
+    alone = list(analyzer.analyze_text(text))
+    together = [None] * 4
+
+    def analyze(i):
+        together[i] = list(analyzer.analyze_text(text))
+
+    threads = [threading.Thread(target=analyze, args=(i,)) for i in range(len(together))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert together == [alone] * len(together)
