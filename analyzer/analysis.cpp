@@ -53,12 +53,7 @@ void Holding(uint16_t segment, std::string explanation, Step step) {
 
 // A data file whose text a 0x1A ended early says so: its editor may have left the byte there.
 void NoteEnd(AnalysisFiles& files, Input file, const DataEnd& end) {
-  if (!end.cutShort) return;
-  files.Note(file, "reading stopped " +
-                       (end.linesRead == 0 ? std::string("before line 1")
-                                           : "after line " + std::to_string(end.linesRead)) +
-                       " at an end-of-file byte (0x1A), which more than line ends follow; remove "
-                       "the byte to read them");
+  if (end.cutShort) files.Note(file, CutShortRemark(end));
 }
 
 void LoadLexicon(AnalysisFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
@@ -117,38 +112,6 @@ int JobsFor(const AnalysisSettings& settings) {
   const int jobs = settings.jobs > 0 ? settings.jobs : common::sys::UsableProcessors();
   return std::clamp(jobs, 1, kMostJobs);
 }
-
-// The single search gives the words' results to the outputs a run of words at a time, as each
-// stretch of several searches does, so that a word repeated within the run is logged once.
-class ResultsInRuns final : public WordResultReader {
- public:
-  ResultsInRuns(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
-      : outputs_(outputs), logger_(place, utf8, lexicon) {
-    logger_.Into(log_);
-  }
-  void Read(const WordResult& result) override {
-    logger_.Read(result);
-    if (log_.words == kRunWords) GiveOut();
-  }
-  // Gives the words read since the last were given; what fails to be given is not given again.
-  void GiveOut() {
-    try {
-      outputs_.Take(log_);
-    } catch (...) {
-      log_.Clear();
-      throw;
-    }
-    log_.Clear();
-  }
-
- private:
-  // About as many words as a stretch of several searches holds.
-  static constexpr int64_t kRunWords = 8192;
-
-  WordOutputs& outputs_;
-  WordLogger logger_;
-  WordLog log_;
-};
 
 void SearchText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
                 const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,

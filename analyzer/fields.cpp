@@ -54,4 +54,13 @@ std::string TooFewFieldsExplanation(std::string_view file, const DataLines& line
   return text + "; " + std::string(shape);
 }
 
+std::string CutShortRemark(const DataEnd& end) {
+  if (!end.cutShort) return {};
+  return "reading stopped " +
+         (end.linesRead == 0 ? std::string("before line 1")
+                             : "after line " + std::to_string(end.linesRead)) +
+         " at an end-of-file byte (0x1A), which more than line ends follow; remove the byte to "
+         "read them";
+}
+
 }  // namespace analyzer

@@ -39,6 +39,10 @@ struct DataEnd {
   int linesRead = 0;  // the lines before it
 };
 
+// What a file whose text a 0x1A ended early is told about it, where its editor may have left the
+// byte; empty for a file read to its end.
+std::string CutShortRemark(const DataEnd& end);
+
 // The lines of a dictionary or rules file that hold at least one field, each cut into its
 // leading fields. Lines of blanks and tabs only are passed over; every line, passed over or
 // not, counts for the line numbers.

@@ -70,6 +70,38 @@ class WordOutputs {
   WordSlots slots_;              // over the records, by where they begin
 };
 
+// The single search gives the words' results to the outputs a run of words at a time, as each
+// stretch of several searches does, so that a word repeated within the run is logged once.
+class ResultsInRuns final : public WordResultReader {
+ public:
+  ResultsInRuns(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, utf8, lexicon) {
+    logger_.Into(log_);
+  }
+  void Read(const WordResult& result) override {
+    logger_.Read(result);
+    if (log_.words == kRunWords) GiveOut();
+  }
+  // Gives the words read since the last were given; what fails to be given is not given again.
+  void GiveOut() {
+    try {
+      outputs_.Take(log_);
+    } catch (...) {
+      log_.Clear();
+      throw;
+    }
+    log_.Clear();
+  }
+
+ private:
+  // About as many words as a stretch of several searches holds.
+  static constexpr int64_t kRunWords = 8192;
+
+  WordOutputs& outputs_;
+  WordLogger logger_;
+  WordLog log_;
+};
+
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and
 // each word's result to the outputs, where there are any.
 struct ScanOutputs {

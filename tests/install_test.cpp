@@ -3,7 +3,10 @@
 // <prefix>/share/<project>/, the man pages in <prefix>/share/man/man1 and the licence in
 // <prefix>/share/doc/<project>/, and the installed pieces work from there: xlate takes its samples
 // from the share folder, the analyzer runs on the installed starter data as the built one does,
-// the importer writes what the source tree's writes, and the man pages render.
+// the importer writes what the source tree's writes, and the man pages render. The analyzer
+// library's headers, archive, shared object and package files go to <prefix>/include and
+// <prefix>/lib, and a program of another project builds against them, with CMake and with
+// pkg-config.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,6 +249,66 @@ TEST_F(Installation, ManPagesRenderAndNameEveryOption) {
       EXPECT_NE(result.output.find(word), std::string::npos) << page.name << ": " << word;
     }
   }
+}
+
+// The consumer's words for a sentence of the installed starter data: an entry reached directly, a
+// word that reaches nothing, one through a rule, one through its ё-variant.
+const char kConsumerOutput[] =
+    "0 мама: мама/s/1 1\n"
+    "9 мыла:\n"
+    "18 белые: белый/p/195 81\n"
+    "30 ребенок: ребёнок/s/14 1\n"
+    "hits 3\n";
+
+ProgramResult RunConsumer(const std::string& program, const std::string& share,
+                          const std::string& libraries) {
+  ProgramRun run;
+  run.arguments = {share + "/utf8/slovarh.txt", share + "/utf8/pravila.txt",
+                   "Мама мыла белые, ребенок"};
+  run.environment = {{"LD_LIBRARY_PATH", libraries}};
+  return Execute(program, run);
+}
+
+TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithCMake) {
+  const TempDir build;
+  for (const std::vector<std::string>& step :
+       {std::vector<std::string>{"-S", SOURCE_FOLDER "/tests/fixtures/consumer", "-B", build.Path(),
+                                 "-DCMAKE_PREFIX_PATH=" + prefix_->Path(),
+                                 "-DCMAKE_CXX_FLAGS=" CXX_FLAGS_TEXT,
+                                 "-DCMAKE_EXE_LINKER_FLAGS=" LINKER_FLAGS_TEXT},
+        {"--build", build.Path()}}) {
+    ProgramRun run;
+    run.arguments = step;
+    const ProgramResult result = Execute(CMAKE_PATH, run);
+    ASSERT_EQ(result.status, 0) << result.output << result.errors;
+  }
+  for (const char* program : {"words_static", "words_shared"}) {
+    // The shared one finds the library through the path CMake gave it, not through the
+    // environment.
+    const ProgramResult result = RunConsumer(build.PathOf(program), Share(), "");
+    EXPECT_EQ(result.status, 0) << program << ": " << result.errors;
+    EXPECT_EQ(result.output, kConsumerOutput) << program;
+  }
+}
+
+TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithPkgConfig) {
+  const std::string libraries = prefix_->PathOf("lib");
+  ProgramRun flags;
+  flags.arguments = {"--cflags", "--libs", "cp_tools_analyzer"};
+  flags.environment = {{"PKG_CONFIG_PATH", libraries + "/pkgconfig"}};
+  const ProgramResult found = Execute(PKG_CONFIG_PATH, flags);
+  ASSERT_EQ(found.status, 0) << found.errors;
+  const TempDir build;
+  ProgramRun compile;
+  compile.arguments = {"-o", build.PathOf("words"),
+                       SOURCE_FOLDER "/tests/fixtures/consumer/words.cpp"};
+  std::istringstream words(found.output + " " CXX_FLAGS_TEXT " " LINKER_FLAGS_TEXT);
+  for (std::string word; words >> word;) compile.arguments.push_back(word);
+  const ProgramResult compiled = Execute(CXX_PATH, compile);
+  ASSERT_EQ(compiled.status, 0) << compiled.errors;
+  const ProgramResult result = RunConsumer(build.PathOf("words"), Share(), libraries);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.output, kConsumerOutput);
 }
 
 }  // namespace

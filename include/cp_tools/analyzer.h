@@ -1,0 +1,153 @@
+// The analyzer as a library: a dictionary and a rule book loaded once, then words and texts
+// analyzed against them, each word giving the dictionary entries its search reached.
+//
+// Loading reads and checks the data exactly as the analyzer program does and stops at the same
+// lines with the same messages, thrown as AnalyzerError. Once loaded, an Analyzer is never
+// changed: every const member may be called from several threads at once. Nothing is written
+// anywhere unless AnalyzerOptions::console names a stream.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The names the shared object exports.
+#ifndef CP_TOOLS_API
+#define CP_TOOLS_API __attribute__((visibility("default")))
+#endif
+
+namespace cp_tools {
+
+enum class Encoding { kCp866, kUtf8 };
+
+struct AnalyzerOptions {
+  // How the dictionary and the rule book are written.
+  Encoding data = Encoding::kUtf8;
+  // How the words and texts given are written, and every string given back. A CP866 text's
+  // offsets and letters are its bytes; in a UTF-8 text a character that CP866 holds stands for
+  // its letter, and every other character (or byte outside a well-formed one) ends a word.
+  Encoding text = Encoding::kUtf8;
+  // The forms one word's search may search, from 1; where one more is due, the word's search
+  // ends with what it reached so far.
+  int64_t maxForms = 1000000;
+  // Where the lines the program writes on its console go: the counts of the loading ("n_slov=",
+  // "Otsortir. slovarh.", "n_pravil="), remarks on the data files and the warnings of the
+  // searches. None: they are dropped. Callers that search from several threads at once keep
+  // their lines apart themselves.
+  std::ostream* console = nullptr;
+};
+
+// One dictionary entry a word's search reached: the columns of the word table.
+struct Analysis {
+  std::string entry;        // the entry's word
+  std::string classLetter;  // its class letter
+  std::string note;
+  int64_t line = 0;        // its line in the dictionary file, from 1
+  std::string variant;     // the word with one 'е' written 'ё' whose search reached it; empty for
+                           // the word's own search
+  std::vector<int> rules;  // the rules applied from the searched form to the entry, in order
+
+  bool operator==(const Analysis&) const = default;
+};
+
+// A word of a text, with its analyses in the order the search first reached them.
+struct Word {
+  int64_t offset = 0;  // the byte offset of its first letter in the text as given
+  std::string text;    // its letters as the text holds them
+  std::string word;    // lower-cased, as the analyzer writes it
+  std::vector<Analysis> analyses;
+
+  bool operator==(const Word&) const = default;
+};
+
+// A dictionary entry in the order of the file.
+struct DictionaryEntry {
+  std::string entry;
+  std::string classLetter;
+  std::string note;
+  int64_t line = 0;
+
+  bool operator==(const DictionaryEntry&) const = default;
+};
+
+// A stop of the loading or the search: what() is the program's own message ("slovarh.txt:
+// stroka 3 - net 3 polej !!!"), or for a file that cannot be read the file's name and the
+// system's words.
+class CP_TOOLS_API AnalyzerError : public std::runtime_error {
+ public:
+  AnalyzerError(const std::string& message, int64_t line, std::string explanation);
+
+  // The line of the data file the stop is at, from 1; 0 for a stop at no line.
+  int64_t Line() const { return line_; }
+  // What is wrong in plain words and what to do, where the program tells it.
+  const std::string& Explanation() const { return explanation_; }
+
+ private:
+  int64_t line_;
+  std::string explanation_;
+};
+
+class Analyzer;
+// What a loaded Analyzer holds: the program's own tables, which this header does not show.
+struct AnalyzerData;
+
+// How many search runs reached each entry, as the usage report counts them: one count for each
+// entry of the dictionary, in the order of Analyzer::Entries(). The searches given it add to it.
+class CP_TOOLS_API UsageCounts {
+ public:
+  explicit UsageCounts(const Analyzer& analyzer);
+
+  const std::vector<int64_t>& Hits() const { return hits_; }
+
+ private:
+  friend class Analyzer;
+  std::vector<int64_t> hits_;
+};
+
+class CP_TOOLS_API Analyzer {
+ public:
+  // Reads the dictionary and the rule book from files; messages name them by the paths given.
+  static Analyzer FromFiles(const std::filesystem::path& dictionary,
+                            const std::filesystem::path& rules,
+                            const AnalyzerOptions& options = {});
+  // Reads them from bytes; messages name them "slovarh.txt" and "pravila.txt".
+  static Analyzer FromBytes(std::string_view dictionary, std::string_view rules,
+                            const AnalyzerOptions& options = {});
+
+  Analyzer(Analyzer&&) noexcept;
+  Analyzer& operator=(Analyzer&&) noexcept;
+  ~Analyzer();
+
+  // The analyses of one word, its letters in any case; std::invalid_argument when `word` is not
+  // exactly one word of the text's letters.
+  std::vector<Analysis> Analyze(std::string_view word, UsageCounts* counts = nullptr) const;
+
+  // Calls each(word) for every word of the text, in order; the Word given stands only until the
+  // call returns.
+  void AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
+                   UsageCounts* counts = nullptr) const;
+  // Every word of the text, in order.
+  std::vector<Word> AnalyzeText(std::string_view text, UsageCounts* counts = nullptr) const;
+
+  // The word table of the text, as the program's --table writes it: UTF-8, LF line ends, its
+  // heading line, then a row for each distinct word and entry, by count, highest first, then by
+  // the word's first appearance.
+  std::string WordTable(std::string_view text) const;
+
+  std::vector<DictionaryEntry> Entries() const;
+  int EntryCount() const;
+  int RuleCount() const;
+
+ private:
+  explicit Analyzer(std::unique_ptr<const AnalyzerData> data);
+
+  std::unique_ptr<const AnalyzerData> data_;
+};
+
+}  // namespace cp_tools

@@ -1,0 +1,16 @@
+"""Russian word analysis against a dictionary and a rule book, as the analyzer program makes it.
+
+    import cp_tools
+    analyzer = cp_tools.Analyzer("slovarh.txt", "pravila.txt")
+    for word in analyzer.analyze_text("Белые облака плывут"):
+        print(word.word, [a.entry for a in word.analyses])
+
+Analyzer(dictionary, rules, utf8=True) loads the two files (UTF-8, or CP866 with utf8=False) and
+checks them as the program does; a bad line raises AnalyzerError with the program's message and
+the line. Texts and words are str whatever the files are written in. An Analyzer is never
+changed once loaded and may be used from several threads; its long calls release the GIL.
+"""
+
+from ._native import Analysis, Analyzer, AnalyzerError, Word
+
+__all__ = ["Analysis", "Analyzer", "AnalyzerError", "Word"]

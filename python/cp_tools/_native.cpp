@@ -1,0 +1,359 @@
+// The Python module's native part: the library's Analyzer for str in and out. The text is handed
+// over as CP866 and analyzed with the interpreter's lock released; the words come back through an
+// iterator that makes them a list at a time, the analyses of a word made once for every
+// appearance of it.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "cp_tools/analyzer.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The words and analyses given to Python are named tuples of the C API: as cheap to make as a
+// tuple, their fields read by name or by position.
+PyStructSequence_Field kAnalysisFields[] = {
+    {"entry", "the entry's word"},
+    {"class_", "the entry's class letter (the word table's column \"class\")"},
+    {"note", "the entry's note"},
+    {"line", "the entry's line in the dictionary file, from 1"},
+    {"variant",
+     "the word with one \u0435 written \u0451 whose search reached the entry; empty for "
+     "the word's own search"},
+    {"rules", "the rules applied from the searched form to the entry, in order"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc kAnalysisDescription = {
+    "cp_tools.Analysis", "A dictionary entry a word's search reached: the word table's columns.",
+    kAnalysisFields, 6};
+
+PyStructSequence_Field kWordFields[] = {
+    {"offset", "where the word's first letter stands in the str, in characters"},
+    {"text", "the word's letters as the text holds them"},
+    {"word", "the word lower-cased, as the analyzer writes it"},
+    {"analyses", "the entries its search reached, in the order first reached"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc kWordDescription = {"cp_tools.Word", "A word of a text with its analyses.",
+                                          kWordFields, 4};
+
+PyTypeObject* analysisType = nullptr;
+PyTypeObject* wordType = nullptr;
+
+py::str Str(std::string_view utf8) {
+  return py::str(utf8.data(), utf8.size());
+}
+
+// The analyzer reads and gives CP866, whose table is Python's codec of that name: a str goes in
+// with each character CP866 lacks as "?", a non-letter as the character was, so that the
+// characters keep their places and the offsets count characters.
+constexpr char kNotInCp866 = '?';
+std::array<char, 0x10000> cp866Of;  // of every character below U+10000, made with the module
+
+void MakeCp866Table() {
+  cp866Of.fill(kNotInCp866);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char bytes[] = {static_cast<char>(byte)};
+    const py::object character =
+        py::reinterpret_steal<py::object>(PyUnicode_Decode(bytes, 1, "cp866", nullptr));
+    if (!character) throw py::error_already_set();
+    cp866Of[PyUnicode_READ_CHAR(character.ptr(), 0)] = static_cast<char>(byte);
+  }
+}
+
+template <typename Character>
+void Encode(const void* data, std::string& into) {
+  const auto* characters = static_cast<const Character*>(data);
+  for (char& byte : into) {
+    const uint32_t character = *characters++;
+    byte = character < cp866Of.size() ? cp866Of[character] : kNotInCp866;
+  }
+}
+
+std::string Cp866Of(const py::str& text) {
+  PyObject* const object = text.ptr();
+  std::string cp866(static_cast<size_t>(PyUnicode_GET_LENGTH(object)), '\0');
+  const void* const data = PyUnicode_DATA(object);
+  switch (PyUnicode_KIND(object)) {
+    case PyUnicode_1BYTE_KIND:
+      Encode<Py_UCS1>(data, cp866);
+      break;
+    case PyUnicode_2BYTE_KIND:
+      Encode<Py_UCS2>(data, cp866);
+      break;
+    default:
+      Encode<Py_UCS4>(data, cp866);
+  }
+  return cp866;
+}
+
+py::str StrOfCp866(std::string_view cp866) {
+  PyObject* decoded =
+      PyUnicode_Decode(cp866.data(), static_cast<Py_ssize_t>(cp866.size()), "cp866", nullptr);
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+// A new named tuple with the items, whose references it takes.
+py::object NamedTuple(PyTypeObject* type, std::initializer_list<PyObject*> items) {
+  PyObject* made = PyStructSequence_New(type);
+  if (made == nullptr) throw py::error_already_set();
+  Py_ssize_t i = 0;
+  for (PyObject* item : items) PyStructSequence_SetItem(made, i++, item);
+  return py::reinterpret_steal<py::object>(made);
+}
+
+py::object ToPython(const cp_tools::Analysis& analysis) {
+  return NamedTuple(
+      analysisType,
+      {StrOfCp866(analysis.entry).release().ptr(), StrOfCp866(analysis.classLetter).release().ptr(),
+       StrOfCp866(analysis.note).release().ptr(), py::int_(analysis.line).release().ptr(),
+       StrOfCp866(analysis.variant).release().ptr(),
+       py::tuple(py::cast(analysis.rules)).release().ptr()});
+}
+
+template <typename Sequence>
+Sequence ToPython(const std::vector<cp_tools::Analysis>& analyses) {
+  Sequence sequence(analyses.size());
+  for (size_t i = 0; i < analyses.size(); ++i) sequence[i] = ToPython(analyses[i]);
+  return sequence;
+}
+
+// The words of a text as the analysis gave them, kept in C++ until Python asks for them: each
+// distinct word of the text (as it stands, and lower-cased with its analyses) once. The same
+// letters always make the same word, so a word is known by its letters as they stand.
+struct TextResults {
+  struct Token {
+    int64_t offset;
+    uint32_t text;  // the distinct letters
+    uint32_t word;  // the distinct word
+  };
+  struct Distinct {
+    std::string word;
+    std::vector<cp_tools::Analysis> analyses;
+  };
+  std::vector<Token> tokens;
+  std::vector<std::string> texts;
+  std::vector<Distinct> words;
+};
+
+// The number of a distinct string, a new one the first time it is met.
+uint32_t Numbered(std::unordered_map<std::string, uint32_t>& numbers, const std::string& key,
+                  bool& isNew) {
+  const auto [at, added] = numbers.try_emplace(key, static_cast<uint32_t>(numbers.size()));
+  isNew = added;
+  return at->second;
+}
+
+TextResults Analyze(const cp_tools::Analyzer& analyzer, std::string_view cp866) {
+  TextResults results;
+  std::unordered_map<std::string, uint32_t> textNumbers, wordNumbers;
+  std::vector<uint32_t> wordOfText;
+  analyzer.AnalyzeText(cp866, [&](const cp_tools::Word& word) {
+    bool isNew = false;
+    const uint32_t text = Numbered(textNumbers, word.text, isNew);
+    if (isNew) {
+      results.texts.push_back(word.text);
+      wordOfText.push_back(Numbered(wordNumbers, word.word, isNew));
+      if (isNew) results.words.push_back({word.word, word.analyses});
+    }
+    results.tokens.push_back({word.offset, text, wordOfText[text]});
+  });
+  return results;
+}
+
+// Gives the words of a text a list at a time, each distinct text, word and tuple of analyses made
+// once and shared by every appearance.
+class WordChunks {
+ public:
+  explicit WordChunks(TextResults results)
+      : results_(std::move(results)),
+        texts_(results_.texts.size()),
+        words_(results_.words.size()),
+        analyses_(results_.words.size()) {}
+
+  // The next words, or none at the end.
+  py::list Next() {
+    constexpr size_t kChunk = 4096;
+    const size_t count = std::min(kChunk, results_.tokens.size() - next_);
+    py::list chunk(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TextResults::Token& token = results_.tokens[next_++];
+      chunk[i] = NamedTuple(wordType, {PyLong_FromLongLong(token.offset), Text(token.text),
+                                       Word(token.word), Analyses(token.word)});
+    }
+    return chunk;
+  }
+
+ private:
+  // New references to the shared objects, each made on first use.
+  PyObject* Text(uint32_t text) {
+    if (!texts_[text]) texts_[text] = StrOfCp866(results_.texts[text]);
+    return texts_[text].inc_ref().ptr();
+  }
+  PyObject* Word(uint32_t word) {
+    if (!words_[word]) words_[word] = StrOfCp866(results_.words[word].word);
+    return words_[word].inc_ref().ptr();
+  }
+  PyObject* Analyses(uint32_t word) {
+    if (!analyses_[word]) analyses_[word] = ToPython<py::tuple>(results_.words[word].analyses);
+    return analyses_[word].inc_ref().ptr();
+  }
+
+  TextResults results_;
+  std::vector<py::object> texts_, words_, analyses_;
+  size_t next_ = 0;
+};
+
+// The rules of a table row: numbers separated by one blank, or none.
+py::tuple RulesOfCell(std::string_view cell) {
+  std::vector<int> rules;
+  while (!cell.empty()) {
+    const size_t end = std::min(cell.find(' '), cell.size());
+    rules.push_back(std::stoi(std::string(cell.substr(0, end))));
+    cell.remove_prefix(std::min(end + 1, cell.size()));
+  }
+  return py::cast(rules);
+}
+
+// The rows of a word table after its heading: count and line as numbers (the line None where
+// the word reached nothing), the rules as a tuple of numbers.
+py::list RowsOf(std::string_view table) {
+  py::list rows;
+  table.remove_prefix(table.find('\n') + 1);
+  while (!table.empty()) {
+    const std::string_view line = table.substr(0, table.find('\n'));
+    table.remove_prefix(line.size() + 1);
+    std::vector<std::string_view> cells;
+    for (size_t begin = 0;;) {
+      const size_t end = line.find('\t', begin);
+      cells.push_back(line.substr(begin, end - begin));
+      if (end == std::string_view::npos) break;
+      begin = end + 1;
+    }
+    rows.append(py::make_tuple(
+        std::stoll(std::string(cells[0])), Str(cells[1]), Str(cells[2]), Str(cells[3]),
+        Str(cells[4]),
+        cells[5].empty() ? py::object(py::none()) : py::int_(std::stoll(std::string(cells[5]))),
+        Str(cells[6]), RulesOfCell(cells[7])));
+  }
+  return rows;
+}
+
+cp_tools::AnalyzerOptions OptionsFor(bool utf8) {
+  return {.data = utf8 ? cp_tools::Encoding::kUtf8 : cp_tools::Encoding::kCp866,
+          .text = cp_tools::Encoding::kCp866};
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_native, module) {
+  module.doc() = "The native part of cp_tools; use the cp_tools package.";
+
+  static py::exception<cp_tools::AnalyzerError> error(module, "AnalyzerError");
+  error.attr("__module__") = "cp_tools";
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const cp_tools::AnalyzerError& stop) {
+      py::object raised = py::reinterpret_borrow<py::object>(error)(stop.what());
+      raised.attr("message") = py::str(stop.what());
+      raised.attr("line") = stop.Line();
+      raised.attr("explanation") = py::str(stop.Explanation());
+      PyErr_SetObject(error.ptr(), raised.ptr());
+    }
+  });
+
+  MakeCp866Table();
+  analysisType = PyStructSequence_NewType(&kAnalysisDescription);
+  wordType = PyStructSequence_NewType(&kWordDescription);
+  if (analysisType == nullptr || wordType == nullptr) throw py::error_already_set();
+  module.add_object("Analysis", py::handle(reinterpret_cast<PyObject*>(analysisType)));
+  module.add_object("Word", py::handle(reinterpret_cast<PyObject*>(wordType)));
+
+  py::class_<WordChunks>(module, "_WordChunks").def("next", &WordChunks::Next);
+
+  py::class_<cp_tools::Analyzer>(
+      module, "Analyzer",
+      "A dictionary and a rule book, loaded and checked as the analyzer program does. Never "
+      "changed once loaded: it may be used from several threads, and its long calls release the "
+      "GIL.")
+      .def(py::init([](const std::filesystem::path& dictionary, const std::filesystem::path& rules,
+                       bool utf8) {
+             py::gil_scoped_release unlocked;
+             return cp_tools::Analyzer::FromFiles(dictionary, rules, OptionsFor(utf8));
+           }),
+           py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
+           "Loads the dictionary and the rule book from their files, UTF-8 or (utf8=False) "
+           "CP866; raises AnalyzerError with the program's message and the line at a bad line.")
+      .def_static(
+          "from_bytes",
+          [](py::bytes dictionary, py::bytes rules, bool utf8) {
+            const std::string_view d = dictionary, r = rules;
+            py::gil_scoped_release unlocked;
+            return cp_tools::Analyzer::FromBytes(d, r, OptionsFor(utf8));
+          },
+          py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
+          "Loads them from the files' bytes; messages name them slovarh.txt and pravila.txt.")
+      .def(
+          "analyze",
+          [](const cp_tools::Analyzer& analyzer, const py::str& word) {
+            const std::string letters = Cp866Of(word);
+            std::vector<cp_tools::Analysis> analyses;
+            {
+              py::gil_scoped_release unlocked;
+              analyses = analyzer.Analyze(letters);
+            }
+            return ToPython<py::list>(analyses);
+          },
+          py::arg("word"),
+          "The analyses of one word, its letters in any case, in the order its search first "
+          "reached them; ValueError when word is not exactly one word.")
+      .def(
+          "analyze_text",
+          [](const cp_tools::Analyzer& analyzer, const py::str& text) {
+            const std::string letters = Cp866Of(text);
+            std::unique_ptr<WordChunks> chunks;
+            {
+              py::gil_scoped_release unlocked;
+              chunks = std::make_unique<WordChunks>(Analyze(analyzer, letters));
+            }
+            // chain.from_iterable(iter(chunks.next, [])): the words of each list, in turn.
+            const py::object next = py::cast(std::move(chunks)).attr("next");
+            const py::object lists = py::module_::import("builtins").attr("iter")(next, py::list());
+            return py::module_::import("itertools").attr("chain").attr("from_iterable")(lists);
+          },
+          py::arg("text"),
+          "An iterator of every Word of the text, in order, each with its offset in characters; "
+          "the whole text is analyzed before the first is given.")
+      .def(
+          "table",
+          [](const cp_tools::Analyzer& analyzer, const py::str& text) {
+            const std::string letters = Cp866Of(text);
+            std::string table;
+            {
+              py::gil_scoped_release unlocked;
+              table = analyzer.WordTable(letters);
+            }
+            return RowsOf(table);
+          },
+          py::arg("text"),
+          "The rows of the text's word table, as the program's --table writes them: (count, "
+          "word, entry, class, note, line, variant, rules), line None and the entry's cells empty "
+          "for a word that reached nothing, rules a tuple; by count, highest first, then by first "
+          "appearance.")
+      .def_property_readonly("entry_count", &cp_tools::Analyzer::EntryCount,
+                             "The entries of the dictionary.")
+      .def_property_readonly("rule_count", &cp_tools::Analyzer::RuleCount,
+                             "The rules of the rule book.");
+}
