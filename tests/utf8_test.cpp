@@ -42,6 +42,23 @@ TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
   EXPECT_EQ(held, 256) << "every other character is one CP866 lacks";
 }
 
+// The writer copies eight ASCII bytes at once and every other byte through its table entry: the
+// same bytes as one character at a time, wherever the runs of ASCII begin and end, within and
+// across its pieces of 1024 bytes.
+TEST(Cp866Utf8, TheWriterGivesEachCharactersBytes) {
+  const std::string mixed = "ab cd,\r\n" + Cp866("ёЁяа") + std::string(1, '\xB0');
+  Random random(20261225);
+  for (int round = 0; round < 200; ++round) {
+    const int length = round < 20 ? round : random.Below(3000);
+    const std::string cp866 =
+        random.OneIn(2) ? random.From(mixed, length)
+                        : random.From("xyz 0123", length) + random.From(mixed, random.Below(12));
+    common::MemorySink sink;
+    common::PutUtf8(sink, cp866);
+    EXPECT_EQ(sink.Bytes(), common::Utf8String(cp866)) << round;
+  }
+}
+
 TEST(TextCharacters, TheFastDecodingIsThePlainOne) {
   const auto check = [](std::string_view bytes) {
     const analyzer::TextCharacter fast = analyzer::NextTextCharacter(bytes);
