@@ -11,6 +11,22 @@
 
 namespace analyzer {
 
+namespace {
+
+// Whether the eight bytes at `bytes` are ASCII, each its own CP866 byte, with no 0x1A among them,
+// which would end the text.
+bool IsPlainAscii(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  uint64_t eight;
+  std::memcpy(&eight, bytes, 8);
+  const uint64_t endOfText = eight ^ (kOnes * static_cast<uint8_t>(common::kEndOfText));
+  const bool holdsEndOfText = ((endOfText - kOnes) & ~endOfText & kHighBits) != 0;
+  return (eight & kHighBits) == 0 && !holdsEndOfText;
+}
+
+}  // namespace
+
 bool Utf8DataFile::Stage() {
   staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
@@ -59,6 +75,14 @@ size_t Utf8DataFile::DecodeStaged(size_t used) {
   const size_t first = used;
   size_t next = next_;
   while (next < decodable && used < sizeof buffer_) {
+    // An ASCII byte is most often the first of several: eight are taken together where they can.
+    if (static_cast<unsigned char>(staged[next]) < 0x80 && next + 8 <= decodable &&
+        used + 8 <= sizeof buffer_ && IsPlainAscii(staged + next)) {
+      std::memcpy(buffer_ + used, staged + next, 8);
+      used += 8;
+      next += 8;
+      continue;
+    }
     const TextCharacter character = NextTextCharacter({staged + next, decodable - next});
     if (character.cp866 < 0) {
       foreign_ = true;

@@ -260,8 +260,10 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
   }
   // Read a few bytes at a time, the stop names the same line, and the byte order mark is passed
   // over.
+  // Window sizes from one byte, and past eight, where ASCII is taken eight bytes at a time.
+  constexpr size_t kChunks[] = {1, 2, 3, 4, 5, 8, 9, 13, 4096};
   const std::string dictionary = "\xef\xbb\xbfа x 1\nб x 2\r\nв x 3 €\n";
-  for (size_t chunk = 1; chunk < 6; ++chunk) {
+  for (const size_t chunk : kChunks) {
     ChunkedSource file(dictionary, chunk);
     analyzer::Utf8DataFile decoded(file, "slovarh.txt");
     analyzer::Lexicon lexicon;
@@ -276,7 +278,7 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
   // Past a 0x1A the bytes are only looked at: a broken one is no stop, line ends alone no text.
   for (const auto& [after, cutShort] : {std::pair{"\r\n\xd0\n", true}, {"\r\n\n", false}}) {
     const std::string bytes = "а x 1\r\n\x1a" + std::string(after);
-    for (size_t chunk = 1; chunk < 6; ++chunk) {
+    for (const size_t chunk : kChunks) {
       ChunkedSource file(bytes, chunk);
       analyzer::Utf8DataFile decoded(file, "slovarh.txt");
       analyzer::Lexicon lexicon;
