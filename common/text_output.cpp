@@ -1,6 +1,5 @@
 #include "text_output.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
