@@ -11,6 +11,22 @@
 
 namespace analyzer {
 
+namespace {
+
+// Whether the eight bytes at `bytes` are ASCII, each its own CP866 byte, with no 0x1A among them,
+// which would end the text.
+bool IsPlainAscii(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  uint64_t eight;
+  std::memcpy(&eight, bytes, 8);
+  const uint64_t endOfText = eight ^ (kOnes * static_cast<uint8_t>(common::kEndOfText));
+  const bool holdsEndOfText = ((endOfText - kOnes) & ~endOfText & kHighBits) != 0;
+  return (eight & kHighBits) == 0 && !holdsEndOfText;
+}
+
+}  // namespace
+
 bool Utf8DataFile::Stage() {
   staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
@@ -44,26 +60,59 @@ bool Utf8DataFile::Refill() {
   size_t used = 0;
   while (used < sizeof buffer_ && !foreign_ && !endOfText_) {
     if (next_ == decodable_ && !Stage()) break;
-    while (next_ < decodable_ && used < sizeof buffer_ && !endOfText_) {
-      const TextCharacter character =
-          NextTextCharacter({staged_.data() + next_, decodable_ - next_});
-      if (character.cp866 < 0) {
-        foreign_ = true;
-        break;
-      }
-      const char byte = static_cast<char>(character.cp866);
-      buffer_[used++] = byte;
-      next_ += static_cast<size_t>(character.length);
-      // The lines as the line reader cuts them: a CR ends one, and an LF that follows no CR.
-      if (byte == '\r' || (byte == '\n' && !afterCr_)) ++line_;
-      afterCr_ = byte == '\r';
-      endOfText_ = byte == common::kEndOfText;
-    }
+    used = DecodeStaged(used);
   }
   // What comes before a character CP866 lacks is read first.
   if (used == 0 && foreign_) StopAtForeignCharacter();
   SetWindow(buffer_, buffer_ + used);
   return used != 0;
+}
+
+size_t Utf8DataFile::DecodeStaged(size_t used) {
+  // Locals, not members, in the loop: the buffer's bytes could stand for any of them.
+  const char* const staged = staged_.data();
+  const size_t decodable = decodable_;
+  const size_t first = used;
+  size_t next = next_;
+  while (next < decodable && used < sizeof buffer_) {
+    // An ASCII byte is most often the first of several: eight are taken together where they can.
+    if (static_cast<unsigned char>(staged[next]) < 0x80 && next + 8 <= decodable &&
+        used + 8 <= sizeof buffer_ && IsPlainAscii(staged + next)) {
+      std::memcpy(buffer_ + used, staged + next, 8);
+      used += 8;
+      next += 8;
+      continue;
+    }
+    const TextCharacter character = NextTextCharacter({staged + next, decodable - next});
+    if (character.cp866 < 0) {
+      foreign_ = true;
+      break;
+    }
+    buffer_[used++] = static_cast<char>(character.cp866);
+    next += static_cast<size_t>(character.length);
+    if (character.cp866 == common::kEndOfText) {
+      endOfText_ = true;
+      break;
+    }
+  }
+  next_ = next;
+  CountLines({buffer_ + first, used - first});
+  return used;
+}
+
+void Utf8DataFile::CountLines(std::string_view decoded) {
+  // The lines as the line reader cuts them: a CR ends one, and an LF that follows no CR. Each
+  // byte is looked at beside the one before it, with no carried state, so that the loop runs
+  // many bytes at a time.
+  if (decoded.empty()) return;
+  const auto endsLine = [](char byte, char before) {
+    return static_cast<int64_t>(byte == '\r') +
+           static_cast<int64_t>(byte == '\n' && before != '\r');
+  };
+  int64_t lines = endsLine(decoded[0], afterCr_ ? '\r' : '\0');
+  for (size_t i = 1; i < decoded.size(); ++i) lines += endsLine(decoded[i], decoded[i - 1]);
+  line_ += lines;
+  afterCr_ = decoded.back() == '\r';
 }
 
 bool Utf8DataFile::PassOnAsTheyStand() {

@@ -26,6 +26,11 @@ class Utf8DataFile final : public common::ByteSource {
   bool Refill() override;
   // Takes the file's next window behind the bytes of a character its last one cut short.
   bool Stage();
+  // Decodes staged characters into the buffer from `used` on, up to its end, the staged bytes'
+  // end, a character CP866 lacks or the 0x1A; returns the buffer's bytes.
+  size_t DecodeStaged(size_t used);
+  // Counts the lines that decoded bytes end.
+  void CountLines(std::string_view decoded);
   // Passes over a byte order mark at the start of the file, once its first character is staged.
   void PassOverByteOrderMark();
   // Gives the bytes after the 0x1A as they stand.

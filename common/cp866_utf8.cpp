@@ -112,16 +112,26 @@ Utf8Character DecodeUtf8(std::string_view bytes) {
 }
 
 void PutUtf8(ByteSink& sink, std::string_view cp866) {
-  // A piece at a time: each byte's table entry is copied whole and counted by its length, with no
-  // branch on the byte.
+  // A piece at a time: eight ASCII bytes together are their own UTF-8 and are copied as one
+  // word; any other byte's table entry is copied whole, its length too, in one four-byte move,
+  // and counted by its length, the next entry covering what followed the bytes.
   constexpr size_t kPiece = 1024;
-  char encoded[3 * kPiece];
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  char encoded[3 * kPiece + 1];
+  static_assert(sizeof(Encoded) == 4);
   while (!cp866.empty()) {
     const size_t count = std::min(cp866.size(), kPiece);
     size_t used = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const Encoded& utf8 = kUtf8[static_cast<unsigned char>(cp866[i])];
-      std::memcpy(encoded + used, utf8.bytes, 3);
+    for (size_t i = 0; i < count;) {
+      uint64_t eight;
+      if (i + 8 <= count && (std::memcpy(&eight, cp866.data() + i, 8), (eight & kHighBits) == 0)) {
+        std::memcpy(encoded + used, &eight, 8);
+        used += 8;
+        i += 8;
+        continue;
+      }
+      const Encoded& utf8 = kUtf8[static_cast<unsigned char>(cp866[i++])];
+      std::memcpy(encoded + used, &utf8, sizeof utf8);
       used += utf8.length;
     }
     sink.Write({encoded, used});

@@ -127,10 +127,29 @@ void CheckLexicon(std::string_view bytes) {
   analyzer::WriteUsageReport(*lexicon, text);
 }
 
-// The dictionary read as UTF-8: its entries, or the stop it ends with.
-std::string ReadAsUtf8(std::string_view bytes) {
-  common::MemorySource source(bytes);
-  analyzer::Utf8DataFile decoded(source, "slovarh.txt");
+// A file that gives its bytes one at a time: decoded a character at a time, never eight ASCII
+// bytes together.
+class ByteAtATime final : public common::ByteSource {
+ public:
+  explicit ByteAtATime(std::string_view bytes) : bytes_(bytes) {}
+
+ private:
+  bool Refill() override {
+    if (bytes_.empty()) return false;
+    SetWindow(bytes_.data(), bytes_.data() + 1);
+    bytes_.remove_prefix(1);
+    return true;
+  }
+  std::string_view bytes_;
+};
+
+// The dictionary read as UTF-8 from a file of one window or of a byte a window: its entries, or
+// the stop it ends with.
+std::string ReadAsUtf8(std::string_view bytes, bool byteAtATime = false) {
+  common::MemorySource whole(bytes);
+  ByteAtATime single(bytes);
+  analyzer::Utf8DataFile decoded(byteAtATime ? static_cast<common::ByteSource&>(single) : whole,
+                                 "slovarh.txt");
   const auto lexicon = std::make_unique<analyzer::Lexicon>();
   try {
     const analyzer::DataEnd end = analyzer::ReadLexicon(decoded, *lexicon);
@@ -149,10 +168,12 @@ std::string ReadAsUtf8(std::string_view bytes) {
 }
 
 // A byte order mark at the start of a UTF-8 dictionary changes nothing; only that one is passed
-// over, so a dictionary that begins with one is read as it stands.
+// over, so a dictionary that begins with one is read as it stands. A byte at a time, it is read
+// the same.
 void CheckUtf8Lexicon(std::string_view bytes) {
   const std::string_view kByteOrderMark = "\xef\xbb\xbf";
   const std::string read = ReadAsUtf8(bytes);
+  Require(read == ReadAsUtf8(bytes, true), "the decoding does not depend on the file's windows");
   if (bytes.starts_with(kByteOrderMark)) return;
   Require(read == ReadAsUtf8(std::string(kByteOrderMark) + std::string(bytes)),
           "a byte order mark in front is passed over");

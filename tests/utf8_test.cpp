@@ -42,6 +42,23 @@ TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
   EXPECT_EQ(held, 256) << "every other character is one CP866 lacks";
 }
 
+// The writer copies eight ASCII bytes at once and every other byte through its table entry: the
+// same bytes as one character at a time, wherever the runs of ASCII begin and end, within and
+// across its pieces of 1024 bytes.
+TEST(Cp866Utf8, TheWriterGivesEachCharactersBytes) {
+  const std::string mixed = "ab cd,\r\n" + Cp866("ёЁяа") + std::string(1, '\xB0');
+  Random random(20261225);
+  for (int round = 0; round < 200; ++round) {
+    const int length = round < 20 ? round : random.Below(3000);
+    const std::string cp866 =
+        random.OneIn(2) ? random.From(mixed, length)
+                        : random.From("xyz 0123", length) + random.From(mixed, random.Below(12));
+    common::MemorySink sink;
+    common::PutUtf8(sink, cp866);
+    EXPECT_EQ(sink.Bytes(), common::Utf8String(cp866)) << round;
+  }
+}
+
 TEST(TextCharacters, TheFastDecodingIsThePlainOne) {
   const auto check = [](std::string_view bytes) {
     const analyzer::TextCharacter fast = analyzer::NextTextCharacter(bytes);
@@ -243,8 +260,10 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
   }
   // Read a few bytes at a time, the stop names the same line, and the byte order mark is passed
   // over.
+  // Window sizes from one byte, and past eight, where ASCII is taken eight bytes at a time.
+  constexpr size_t kChunks[] = {1, 2, 3, 4, 5, 8, 9, 13, 4096};
   const std::string dictionary = "\xef\xbb\xbfа x 1\nб x 2\r\nв x 3 €\n";
-  for (size_t chunk = 1; chunk < 6; ++chunk) {
+  for (const size_t chunk : kChunks) {
     ChunkedSource file(dictionary, chunk);
     analyzer::Utf8DataFile decoded(file, "slovarh.txt");
     analyzer::Lexicon lexicon;
@@ -259,7 +278,7 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
   // Past a 0x1A the bytes are only looked at: a broken one is no stop, line ends alone no text.
   for (const auto& [after, cutShort] : {std::pair{"\r\n\xd0\n", true}, {"\r\n\n", false}}) {
     const std::string bytes = "а x 1\r\n\x1a" + std::string(after);
-    for (size_t chunk = 1; chunk < 6; ++chunk) {
+    for (const size_t chunk : kChunks) {
       ChunkedSource file(bytes, chunk);
       analyzer::Utf8DataFile decoded(file, "slovarh.txt");
       analyzer::Lexicon lexicon;
