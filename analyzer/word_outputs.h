@@ -45,7 +45,8 @@ class WordOutputs {
   }
 
  private:
-  void Tabulate(const LoggedWord& word);
+  // Counts the word in its record, or makes its record and returns true when it is new.
+  bool Tabulate(const LoggedWord& word);
   // Asks for the slots and the records the log's words will be looked for in, all at once, so
   // that their memory is fetched together.
   void PrefetchFor(const WordLog& log) const;
@@ -66,8 +67,9 @@ class WordOutputs {
   // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
   TextBuffer records_;
   TextBuffer rows_;
-  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
-  WordSlots slots_;              // over the records, by where they begin
+  std::vector<size_t> rowsEnd_;       // where each distinct word's rows end
+  WordSlots slots_;                   // over the records, by where they begin
+  std::vector<LoggedWord> newWords_;  // of the log being taken, those new to the table
 };
 
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and
