@@ -12,8 +12,12 @@ namespace analyzer {
 WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
     : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
 
-void WordOutputs::Take(const WordLog& log) {
-  if (stream_ != nullptr) stream_->Write(log.stream.View());
+void WordOutputs::Take(WordLog& log) {
+  if (aside_) {
+    aside_->Hand(log.stream);
+  } else if (stream_ != nullptr) {
+    stream_->Write(log.stream.View());
+  }
   if (table_) PrefetchFor(log);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
@@ -33,6 +37,21 @@ void WordOutputs::Take(const WordLog& log) {
     rowsEnd_.push_back(rows_.Size());
   }
   newWords_.clear();
+}
+
+void WordOutputs::WriteStreamAside() {
+  if (stream_ != nullptr) aside_.emplace(*stream_);
+}
+
+void WordOutputs::EndStreamAside() {
+  if (!aside_) return;
+  try {
+    aside_->Finish();
+  } catch (...) {
+    aside_.reset();
+    throw;
+  }
+  aside_.reset();
 }
 
 std::string_view WordOutputs::LettersAt(size_t record) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "byte_stream.h"
 #include "lexicon.h"
 #include "spelled_text.h"
+#include "stream_writer.h"
 #include "word_log.h"
 #include "word_slots.h"
 
@@ -27,8 +29,13 @@ class WordOutputs {
 
   // Whether the words' places in the text are wanted.
   bool WantsPlaces() const { return stream_ != nullptr; }
-  // Every word of the log, in order, after every word given before.
-  void Take(const WordLog& log);
+  // Every word of the log, in order, after every word given before; its stream lines are taken
+  // from it.
+  void Take(WordLog& log);
+  // From now on the stream's lines are written on a thread of their own, where one starts, until
+  // EndStreamAside, which waits for them to be written and throws what ended their writing.
+  void WriteStreamAside();
+  void EndStreamAside();
 
   // "slov=W najdeno=F neizw.=U" and the line end.
   void WriteStats(common::ByteSink& console) const;
@@ -60,6 +67,7 @@ class WordOutputs {
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
+  std::optional<StreamWriter> aside_;
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
