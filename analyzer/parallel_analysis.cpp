@@ -252,15 +252,16 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
     reader.StopIfReadingFailed();
   };
   if (scan.words == nullptr) return writeAll();
-  // The stream is written beside outfile; what ends the run waits for the lines handed before.
-  scan.words->WriteStreamAside();
+  // The words' results are taken beside outfile's writing; what ends the run waits for those
+  // handed over before.
+  scan.words->TakeAside();
   try {
     writeAll();
   } catch (...) {
-    scan.words->EndStreamAside();
+    scan.words->TakeHere();
     throw;
   }
-  scan.words->EndStreamAside();
+  scan.words->TakeHere();
 }
 
 }  // namespace analyzer

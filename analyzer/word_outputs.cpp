@@ -14,10 +14,14 @@ WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool 
 
 void WordOutputs::Take(WordLog& log) {
   if (aside_) {
-    aside_->Hand(log.stream);
-  } else if (stream_ != nullptr) {
-    stream_->Write(log.stream.View());
+    aside_->Hand(log);
+  } else {
+    TakeNow(log);
   }
+}
+
+void WordOutputs::TakeNow(const WordLog& log) {
+  if (stream_ != nullptr) stream_->Write(log.stream.View());
   if (table_) PrefetchFor(log);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
@@ -39,11 +43,11 @@ void WordOutputs::Take(WordLog& log) {
   newWords_.clear();
 }
 
-void WordOutputs::WriteStreamAside() {
-  if (stream_ != nullptr) aside_.emplace(*stream_);
+void WordOutputs::TakeAside() {
+  if (stream_ != nullptr || table_) aside_.emplace([this](const WordLog& log) { TakeNow(log); });
 }
 
-void WordOutputs::EndStreamAside() {
+void WordOutputs::TakeHere() {
   if (!aside_) return;
   try {
     aside_->Finish();

@@ -14,8 +14,8 @@
 
 #include "byte_stream.h"
 #include "lexicon.h"
+#include "logs_aside.h"
 #include "spelled_text.h"
-#include "stream_writer.h"
 #include "word_log.h"
 #include "word_slots.h"
 
@@ -29,13 +29,12 @@ class WordOutputs {
 
   // Whether the words' places in the text are wanted.
   bool WantsPlaces() const { return stream_ != nullptr; }
-  // Every word of the log, in order, after every word given before; its stream lines are taken
-  // from it.
+  // Every word of the log, in order, after every word given before; the log may be left empty.
   void Take(WordLog& log);
-  // From now on the stream's lines are written on a thread of their own, where one starts, until
-  // EndStreamAside, which waits for them to be written and throws what ended their writing.
-  void WriteStreamAside();
-  void EndStreamAside();
+  // From now on the logs are taken on a thread of their own, where one starts, until TakeHere,
+  // which waits for them to be taken and throws what ended their taking.
+  void TakeAside();
+  void TakeHere();
 
   // "slov=W najdeno=F neizw.=U" and the line end.
   void WriteStats(common::ByteSink& console) const;
@@ -52,6 +51,7 @@ class WordOutputs {
   }
 
  private:
+  void TakeNow(const WordLog& log);
   // Counts the word in its record, or makes its record and returns true when it is new.
   bool Tabulate(const LoggedWord& word);
   // Asks for the slots and the records the log's words will be looked for in, all at once, so
@@ -67,7 +67,7 @@ class WordOutputs {
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
-  std::optional<StreamWriter> aside_;
+  std::optional<LogsAside> aside_;
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;

@@ -1,7 +1,7 @@
-// The word stream written on a thread of its own: every piece handed over reaches the sink whole
-// and in order, and a sink that fails ends the writing with its failure, given back to the thread
-// that hands the pieces over, with nothing written after it.
-#include "stream_writer.h"
+// The words' logs taken on a thread of their own: every log handed over is taken whole and in
+// order, and a taking that fails ends the taking with its failure, given back to the thread that
+// hands the logs over, with nothing taken after it.
+#include "logs_aside.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using analyzer::StreamWriter;
-using analyzer::TextBuffer;
+using analyzer::LogsAside;
+using analyzer::WordLog;
 
 // Takes `room` bytes and then fails each delivery; a small buffer, so that pieces go on as they
 // are.
@@ -30,8 +30,9 @@ class LimitedSink final : public common::ByteSink {
   std::string taken_;
 };
 
-TEST(StreamWriter, WritesEveryPieceInOrderUntilTheSinkFails) {
-  // Twenty pieces "0.", "1.", ... "19.", more than may wait at once.
+TEST(LogsAside, TakesEveryLogInOrderUntilATakingFails) {
+  // Twenty logs whose streams hold "0.", "1.", ... "19.", more than may wait at once; each is
+  // taken by writing its stream.
   std::string all;
   for (int piece = 0; piece < 20; ++piece) all += std::to_string(piece) + ".";
   const struct {
@@ -47,17 +48,18 @@ TEST(StreamWriter, WritesEveryPieceInOrderUntilTheSinkFails) {
     LimitedSink sink(c.room);
     bool failed = false;
     {
-      StreamWriter writer(sink);
+      LogsAside aside([&sink](const WordLog& log) { sink.Write(log.stream.View()); });
       try {
+        WordLog log;
         for (int piece = 0; piece < 20; ++piece) {
-          TextBuffer lines;
           const std::string text = std::to_string(piece) + ".";
-          char* const at = lines.Room(text.size());
-          lines.EndAt(analyzer::Put(at, text));
-          writer.Hand(lines);
-          EXPECT_EQ(lines.Size(), 0u);
+          log.stream.EndAt(analyzer::Put(log.stream.Room(text.size()), text));
+          ++log.words;
+          aside.Hand(log);
+          EXPECT_EQ(log.stream.Size(), 0u);
+          EXPECT_EQ(log.words, 0);
         }
-        writer.Finish();
+        aside.Finish();
       } catch (const std::runtime_error&) {
         failed = true;
       }

@@ -1,4 +1,4 @@
-#include "stream_writer.h"
+#include "logs_aside.h"
 
 #include <utility>
 
@@ -6,11 +6,12 @@
 
 namespace analyzer {
 
-StreamWriter::StreamWriter(common::ByteSink& stream) : stream_(stream), spare_(kPieces) {
+LogsAside::LogsAside(std::function<void(const WordLog&)> take)
+    : take_(std::move(take)), spare_(kLogs) {
   if (!common::sys::StartThread(thread_, [this] { Work(); })) thread_ = std::thread();
 }
 
-StreamWriter::~StreamWriter() {
+LogsAside::~LogsAside() {
   if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
@@ -20,58 +21,57 @@ StreamWriter::~StreamWriter() {
   thread_.join();
 }
 
-void StreamWriter::Hand(TextBuffer& lines) {
+void LogsAside::Hand(WordLog& log) {
   if (!thread_.joinable()) {
-    stream_.Write(lines.View());
-    lines.Clear();
+    take_(log);
+    log.Clear();
     return;
   }
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [&] { return !spare_.empty() || failure_; });
+  taken_.wait(lock, [&] { return !spare_.empty() || failure_; });
   ThrowIfFailed();
-  waiting_.push_back(std::move(lines));
-  lines = std::move(spare_.back());
+  waiting_.emplace_back();
+  std::swap(waiting_.back(), log);
+  std::swap(log, spare_.back());
   spare_.pop_back();
   lock.unlock();
   handed_.notify_one();
 }
 
-void StreamWriter::Finish() {
+void LogsAside::Finish() {
   if (!thread_.joinable()) return;
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [&] { return (waiting_.empty() && !writing_) || failure_; });
+  taken_.wait(lock, [&] { return (waiting_.empty() && !taking_) || failure_; });
   ThrowIfFailed();
 }
 
-void StreamWriter::ThrowIfFailed() {
+void LogsAside::ThrowIfFailed() {
   if (failure_) std::rethrow_exception(failure_);
 }
 
-void StreamWriter::Work() {
+void LogsAside::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     handed_.wait(lock, [&] { return quit_ || !waiting_.empty(); });
     if (quit_) return;
-    TextBuffer piece = std::move(waiting_.front());
+    WordLog log;
+    std::swap(log, waiting_.front());
     waiting_.pop_front();
-    writing_ = true;
+    taking_ = true;
     lock.unlock();
     std::exception_ptr failure;
     try {
-      stream_.Write(piece.View());
+      take_(log);
     } catch (...) {
       failure = std::current_exception();
     }
-    piece.Clear();
+    log.Clear();
     lock.lock();
-    writing_ = false;
-    spare_.push_back(std::move(piece));
-    if (failure) {
-      failure_ = failure;
-      written_.notify_all();
-      return;
-    }
-    written_.notify_all();
+    taking_ = false;
+    spare_.push_back(std::move(log));
+    failure_ = failure;
+    taken_.notify_all();
+    if (failure) return;
   }
 }
 
