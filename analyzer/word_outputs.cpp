@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <numeric>
 
 #include "spelled_text.h"
@@ -13,15 +14,24 @@ WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool 
     : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
 
 void WordOutputs::Take(WordLog& log) {
-  if (aside_) {
-    aside_->Hand(log);
+  if (streamAside_) {
+    std::swap(streamLog_.stream, log.stream);
+    streamAside_->Hand(streamLog_);
   } else {
-    TakeNow(log);
+    WriteLines(log);
+  }
+  if (tableAside_) {
+    tableAside_->Hand(log);
+  } else {
+    CountAndTabulate(log);
   }
 }
 
-void WordOutputs::TakeNow(const WordLog& log) {
+void WordOutputs::WriteLines(const WordLog& log) {
   if (stream_ != nullptr) stream_->Write(log.stream.View());
+}
+
+void WordOutputs::CountAndTabulate(const WordLog& log) {
   if (table_) PrefetchFor(log);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
@@ -44,18 +54,22 @@ void WordOutputs::TakeNow(const WordLog& log) {
 }
 
 void WordOutputs::TakeAside() {
-  if (stream_ != nullptr || table_) aside_.emplace([this](const WordLog& log) { TakeNow(log); });
+  if (stream_ != nullptr) streamAside_.emplace([this](const WordLog& log) { WriteLines(log); });
+  if (table_) tableAside_.emplace([this](const WordLog& log) { CountAndTabulate(log); });
 }
 
 void WordOutputs::TakeHere() {
-  if (!aside_) return;
-  try {
-    aside_->Finish();
-  } catch (...) {
-    aside_.reset();
-    throw;
+  std::exception_ptr failure;
+  for (std::optional<LogsAside>* const aside : {&streamAside_, &tableAside_}) {
+    if (!*aside) continue;
+    try {
+      (*aside)->Finish();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    aside->reset();
   }
-  aside_.reset();
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::string_view WordOutputs::LettersAt(size_t record) const {

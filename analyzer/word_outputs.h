@@ -31,8 +31,9 @@ class WordOutputs {
   bool WantsPlaces() const { return stream_ != nullptr; }
   // Every word of the log, in order, after every word given before; the log may be left empty.
   void Take(WordLog& log);
-  // From now on the logs are taken on a thread of their own, where one starts, until TakeHere,
-  // which waits for them to be taken and throws what ended their taking.
+  // From now on the logs are taken beside the caller, where threads start: the stream written on
+  // one thread, the table tabulated on another, until TakeHere, which waits for every log handed
+  // over to be taken and throws what ended their taking (the stream's first).
   void TakeAside();
   void TakeHere();
 
@@ -51,7 +52,9 @@ class WordOutputs {
   }
 
  private:
-  void TakeNow(const WordLog& log);
+  void WriteLines(const WordLog& log);
+  // The counts, and the table where it is kept.
+  void CountAndTabulate(const WordLog& log);
   // Counts the word in its record, or makes its record and returns true when it is new.
   bool Tabulate(const LoggedWord& word);
   // Asks for the slots and the records the log's words will be looked for in, all at once, so
@@ -67,7 +70,8 @@ class WordOutputs {
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
-  std::optional<LogsAside> aside_;
+  std::optional<LogsAside> streamAside_, tableAside_;
+  WordLog streamLog_;  // the stream's lines on their way to their thread
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
