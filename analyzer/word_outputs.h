@@ -1,8 +1,9 @@
-// The outputs that read the words' results, on the thread that writes: the word stream (its lines
-// made by the searches, written a stretch, or a run of words, at a time), the word table (one row
-// for each distinct word and entry, written once the text is analyzed) and the counts of the words
-// analyzed and of those that reached an entry. Both files are UTF-8 with LF line ends, whatever
-// the mode; they read the lexicon for the entries' fields.
+// The outputs that read the words' results, on the thread that writes (with several searches, on
+// threads beside it): the word stream (its lines made by the searches, written a stretch, or a
+// run of words, at a time), the word table (one row for each distinct word and entry, written
+// once the text is analyzed) and the counts of the words analyzed and of those that reached an
+// entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the lexicon for the
+// entries' fields.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +71,6 @@ class WordOutputs {
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
-  std::optional<LogsAside> streamAside_, tableAside_;
-  WordLog streamLog_;  // the stream's lines on their way to their thread
   const bool table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
@@ -82,6 +81,9 @@ class WordOutputs {
   std::vector<size_t> rowsEnd_;       // where each distinct word's rows end
   WordSlots slots_;                   // over the records, by where they begin
   std::vector<LoggedWord> newWords_;  // of the log being taken, those new to the table
+  WordLog streamLog_;                 // the stream's lines on their way to their thread
+  // Last, so that their threads end before what they work on goes.
+  std::optional<LogsAside> streamAside_, tableAside_;
 };
 
 // What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and
