@@ -212,8 +212,8 @@ class Pool {
 // Writes what a stretch gave, in the order its search wrote it, counts its hits, gives its words'
 // results to the outputs and makes its stop; a stretch that failed otherwise writes nothing and
 // fails the analysis.
-void WriteOut(const Task& task, common::TextSink& outfile, common::ByteSink& console,
-              LexiconHits& hits, WordOutputs* words) {
+void WriteOut(Task& task, common::TextSink& outfile, common::ByteSink& console, LexiconHits& hits,
+              WordOutputs* words) {
   if (task.failure) std::rethrow_exception(task.failure);
   PlayBack(task.recording, outfile.Bytes(), console);
   hits.CountAll(task.hits);
@@ -236,19 +236,32 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
   StretchReader reader(text, options.utf8, stretchBytes,
                        scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
-  for (size_t read = 0, written = 0;; ++written) {
-    for (; reader.More() && read - written < tasks.size(); ++read) {
-      Task& task = tasks[read % tasks.size()];
-      task.Begin();
-      reader.Next(task.stretch);
-      pool.Submit(task);
+  const auto writeAll = [&] {
+    for (size_t read = 0, written = 0;; ++written) {
+      for (; reader.More() && read - written < tasks.size(); ++read) {
+        Task& task = tasks[read % tasks.size()];
+        task.Begin();
+        reader.Next(task.stretch);
+        pool.Submit(task);
+      }
+      if (written == read) break;
+      Task& next = tasks[written % tasks.size()];
+      pool.AwaitDone(next);
+      WriteOut(next, outfile, console, hits, scan.words);
     }
-    if (written == read) break;
-    const Task& next = tasks[written % tasks.size()];
-    pool.AwaitDone(next);
-    WriteOut(next, outfile, console, hits, scan.words);
+    reader.StopIfReadingFailed();
+  };
+  if (scan.words == nullptr) return writeAll();
+  // The words' results are taken beside outfile's writing; what ends the run waits for those
+  // handed over before.
+  scan.words->TakeAside();
+  try {
+    writeAll();
+  } catch (...) {
+    scan.words->TakeHere();
+    throw;
   }
-  reader.StopIfReadingFailed();
+  scan.words->TakeHere();
 }
 
 }  // namespace analyzer

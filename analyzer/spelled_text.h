@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace analyzer {
 
@@ -37,6 +38,16 @@ inline constexpr size_t kMostNumberBytes = 20;
 // advance; the buffer grows geometrically and keeps its memory when emptied.
 class TextBuffer {
  public:
+  TextBuffer() = default;
+  // A buffer moved from is left empty, with no memory.
+  TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
+
   // Never a null pointer, even with nothing written, as memcpy and the sinks want.
   std::string_view View() const { return {data_ ? data_.get() : "", size_}; }
   size_t Size() const { return size_; }

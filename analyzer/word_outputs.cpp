@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <numeric>
 
 #include "spelled_text.h"
@@ -12,14 +13,63 @@ namespace analyzer {
 WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
     : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
 
-void WordOutputs::Take(const WordLog& log) {
+void WordOutputs::Take(WordLog& log) {
+  if (streamAside_) {
+    std::swap(streamLog_.stream, log.stream);
+    streamAside_->Hand(streamLog_);
+  } else {
+    WriteLines(log);
+  }
+  if (tableAside_) {
+    tableAside_->Hand(log);
+  } else {
+    CountAndTabulate(log);
+  }
+}
+
+void WordOutputs::WriteLines(const WordLog& log) {
   if (stream_ != nullptr) stream_->Write(log.stream.View());
+}
+
+void WordOutputs::CountAndTabulate(const WordLog& log) {
   if (table_) PrefetchFor(log);
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
     if (word.ReachedAny()) found_ += word.Count();
-    if (table_) Tabulate(word);
+    if (table_ && Tabulate(word)) newWords_.push_back(word);
   });
+  // The rows of the words new to the table are made once all their entries are asked for.
+  for (const LoggedWord& word : newWords_) {
+    word.ForEachEntry([this](int e, std::string_view, std::span<const int64_t>) {
+      const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
+      PrefetchAt(&entry);
+      PrefetchAt(reinterpret_cast<const char*>(&entry + 1) - 1);
+    });
+  }
+  for (const LoggedWord& word : newWords_) {
+    AppendRows(word);
+    rowsEnd_.push_back(rows_.Size());
+  }
+  newWords_.clear();
+}
+
+void WordOutputs::TakeAside() {
+  if (stream_ != nullptr) streamAside_.emplace([this](const WordLog& log) { WriteLines(log); });
+  if (table_) tableAside_.emplace([this](const WordLog& log) { CountAndTabulate(log); });
+}
+
+void WordOutputs::TakeHere() {
+  std::exception_ptr failure;
+  for (std::optional<LogsAside>* const aside : {&streamAside_, &tableAside_}) {
+    if (!*aside) continue;
+    try {
+      (*aside)->Finish();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    aside->reset();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::string_view WordOutputs::LettersAt(size_t record) const {
@@ -42,7 +92,7 @@ void WordOutputs::PrefetchFor(const WordLog& log) const {
   });
 }
 
-void WordOutputs::Tabulate(const LoggedWord& word) {
+bool WordOutputs::Tabulate(const LoggedWord& word) {
   const std::string_view letters = word.Word();
   const size_t added = records_.Size();
   const uint64_t record = slots_.Enter(
@@ -51,15 +101,14 @@ void WordOutputs::Tabulate(const LoggedWord& word) {
   if (record != added) {
     const int64_t count = CountAt(record) + word.Count();
     std::memcpy(records_.At(record), &count, sizeof count);
-    return;
+    return false;
   }
   char* at = records_.Room(kRecordHeader + letters.size());
   const int64_t count = word.Count();
   std::memcpy(at, &count, sizeof count);
   at[kCountBytes] = static_cast<char>(letters.size());
   records_.EndAt(Put(at + kRecordHeader, letters));
-  AppendRows(word);
-  rowsEnd_.push_back(rows_.Size());
+  return true;
 }
 
 void WordOutputs::AppendRows(const LoggedWord& word) {

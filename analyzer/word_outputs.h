@@ -1,18 +1,21 @@
-// The outputs that read the words' results, on the thread that writes: the word stream (its lines
-// made by the searches, written a stretch, or a run of words, at a time), the word table (one row
-// for each distinct word and entry, written once the text is analyzed) and the counts of the words
-// analyzed and of those that reached an entry. Both files are UTF-8 with LF line ends, whatever
-// the mode; they read the lexicon for the entries' fields.
+// The outputs that read the words' results, on the thread that writes (with several searches, on
+// threads beside it): the word stream (its lines made by the searches, written a stretch, or a
+// run of words, at a time), the word table (one row for each distinct word and entry, written
+// once the text is analyzed) and the counts of the words analyzed and of those that reached an
+// entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the lexicon for the
+// entries' fields.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "byte_stream.h"
 #include "lexicon.h"
+#include "logs_aside.h"
 #include "spelled_text.h"
 #include "word_log.h"
 #include "word_slots.h"
@@ -27,8 +30,13 @@ class WordOutputs {
 
   // Whether the words' places in the text are wanted.
   bool WantsPlaces() const { return stream_ != nullptr; }
-  // Every word of the log, in order, after every word given before.
-  void Take(const WordLog& log);
+  // Every word of the log, in order, after every word given before; the log may be left empty.
+  void Take(WordLog& log);
+  // From now on the logs are taken beside the caller, where threads start: the stream written on
+  // one thread, the table tabulated on another, until TakeHere, which waits for every log handed
+  // over to be taken and throws what ended their taking (the stream's first).
+  void TakeAside();
+  void TakeHere();
 
   // "slov=W najdeno=F neizw.=U" and the line end.
   void WriteStats(common::ByteSink& console) const;
@@ -45,7 +53,11 @@ class WordOutputs {
   }
 
  private:
-  void Tabulate(const LoggedWord& word);
+  void WriteLines(const WordLog& log);
+  // The counts, and the table where it is kept.
+  void CountAndTabulate(const WordLog& log);
+  // Counts the word in its record, or makes its record and returns true when it is new.
+  bool Tabulate(const LoggedWord& word);
   // Asks for the slots and the records the log's words will be looked for in, all at once, so
   // that their memory is fetched together.
   void PrefetchFor(const WordLog& log) const;
@@ -66,8 +78,12 @@ class WordOutputs {
   // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
   TextBuffer records_;
   TextBuffer rows_;
-  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
-  WordSlots slots_;              // over the records, by where they begin
+  std::vector<size_t> rowsEnd_;       // where each distinct word's rows end
+  WordSlots slots_;                   // over the records, by where they begin
+  std::vector<LoggedWord> newWords_;  // of the log being taken, those new to the table
+  WordLog streamLog_;                 // the stream's lines on their way to their thread
+  // Last, so that their threads end before what they work on goes.
+  std::optional<LogsAside> streamAside_, tableAside_;
 };
 
 // The single search gives the words' results to the outputs a run of words at a time, as each
