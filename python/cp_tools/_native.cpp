@@ -58,16 +58,19 @@ py::str Str(std::string_view utf8) {
 // with each character CP866 lacks as "?", a non-letter as the character was, so that the
 // characters keep their places and the offsets count characters.
 constexpr char kNotInCp866 = '?';
-std::array<char, 0x10000> cp866Of;  // of every character below U+10000, made with the module
+std::array<char, 0x10000> cp866Of;     // of every character below U+10000, made with the module
+std::array<Py_UCS2, 256> characterOf;  // of every CP866 byte: all of them are below U+10000
 
-void MakeCp866Table() {
+void MakeCp866Tables() {
   cp866Of.fill(kNotInCp866);
   for (int byte = 0; byte < 256; ++byte) {
     const char bytes[] = {static_cast<char>(byte)};
     const py::object character =
         py::reinterpret_steal<py::object>(PyUnicode_Decode(bytes, 1, "cp866", nullptr));
     if (!character) throw py::error_already_set();
-    cp866Of[PyUnicode_READ_CHAR(character.ptr(), 0)] = static_cast<char>(byte);
+    const Py_UCS4 code = PyUnicode_READ_CHAR(character.ptr(), 0);
+    cp866Of[code] = static_cast<char>(byte);
+    characterOf[byte] = static_cast<Py_UCS2>(code);
   }
 }
 
@@ -97,9 +100,16 @@ std::string Cp866Of(const py::str& text) {
   return cp866;
 }
 
+// Through the table rather than the codec, whose lookup by name costs more than the decoding of
+// a word.
 py::str StrOfCp866(std::string_view cp866) {
-  PyObject* decoded =
-      PyUnicode_Decode(cp866.data(), static_cast<Py_ssize_t>(cp866.size()), "cp866", nullptr);
+  thread_local std::vector<Py_UCS2> characters;
+  characters.resize(cp866.size());
+  for (size_t i = 0; i < cp866.size(); ++i) {
+    characters[i] = characterOf[static_cast<unsigned char>(cp866[i])];
+  }
+  PyObject* decoded = PyUnicode_FromKindAndData(PyUnicode_2BYTE_KIND, characters.data(),
+                                                static_cast<Py_ssize_t>(characters.size()));
   if (decoded == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
 }
@@ -206,7 +216,9 @@ class WordChunks {
     return words_[word].inc_ref().ptr();
   }
   PyObject* Analyses(uint32_t word) {
-    if (!analyses_[word]) analyses_[word] = ToPython<py::tuple>(results_.words[word].analyses);
+    if (!analyses_[word]) {
+      analyses_[word] = ToPython<py::tuple>(results_.words[word].analyses);
+    }
     return analyses_[word].inc_ref().ptr();
   }
 
@@ -274,7 +286,7 @@ PYBIND11_MODULE(_native, module) {
     }
   });
 
-  MakeCp866Table();
+  MakeCp866Tables();
   analysisType = PyStructSequence_NewType(&kAnalysisDescription);
   wordType = PyStructSequence_NewType(&kWordDescription);
   if (analysisType == nullptr || wordType == nullptr) throw py::error_already_set();
