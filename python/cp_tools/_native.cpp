@@ -157,24 +157,64 @@ struct TextResults {
   std::vector<Distinct> words;
 };
 
-// The number of a distinct string, a new one the first time it is met.
-uint32_t Numbered(std::unordered_map<std::string, uint32_t>& numbers, const std::string& key,
-                  bool& isNew) {
-  const auto [at, added] = numbers.try_emplace(key, static_cast<uint32_t>(numbers.size()));
-  isNew = added;
-  return at->second;
-}
+// Numbers distinct strings in the order they are first met: an open table of their hashes and
+// numbers beside the strings, so that a string met again costs one probe, not a walk of a node
+// map's buckets (which cost as much as the search of the word itself).
+class Numbering {
+ public:
+  explicit Numbering(std::vector<std::string>& strings) : strings_(strings) {}
+
+  // The string's number, and whether it is new (then it is appended to the strings).
+  uint32_t Of(const std::string& key, bool& isNew) {
+    if (2 * (strings_.size() + 1) > slots_.size()) Grow();
+    const uint64_t hash = std::hash<std::string_view>{}(key);
+    for (size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+      Slot& at = slots_[slot];
+      if (at.number == kEmpty) {
+        at = {hash, static_cast<uint32_t>(strings_.size())};
+        strings_.push_back(key);
+        isNew = true;
+        return at.number;
+      }
+      if (at.hash == hash && strings_[at.number] == key) {
+        isNew = false;
+        return at.number;
+      }
+    }
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t number = kEmpty;
+  };
+
+  void Grow() {
+    std::vector<Slot> old =
+        std::exchange(slots_, std::vector<Slot>(std::max<size_t>(1024, 2 * slots_.size())));
+    for (const Slot& slot : old) {
+      if (slot.number == kEmpty) continue;
+      size_t at = slot.hash & (slots_.size() - 1);
+      while (slots_[at].number != kEmpty) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<std::string>& strings_;
+  std::vector<Slot> slots_;
+};
 
 TextResults Analyze(const cp_tools::Analyzer& analyzer, std::string_view cp866) {
   TextResults results;
-  std::unordered_map<std::string, uint32_t> textNumbers, wordNumbers;
+  std::vector<std::string> words;  // the distinct words, lower-cased
+  Numbering texts(results.texts), wordNumbers(words);
   std::vector<uint32_t> wordOfText;
   analyzer.AnalyzeText(cp866, [&](const cp_tools::Word& word) {
     bool isNew = false;
-    const uint32_t text = Numbered(textNumbers, word.text, isNew);
+    const uint32_t text = texts.Of(word.text, isNew);
     if (isNew) {
-      results.texts.push_back(word.text);
-      wordOfText.push_back(Numbered(wordNumbers, word.word, isNew));
+      wordOfText.push_back(wordNumbers.Of(word.word, isNew));
       if (isNew) results.words.push_back({word.word, word.analyses});
     }
     results.tokens.push_back({word.offset, text, wordOfText[text]});
