@@ -148,13 +148,10 @@ struct TextResults {
     uint32_t text;  // the distinct letters
     uint32_t word;  // the distinct word
   };
-  struct Distinct {
-    std::string word;
-    std::vector<cp_tools::Analysis> analyses;
-  };
   std::vector<Token> tokens;
   std::vector<std::string> texts;
-  std::vector<Distinct> words;
+  std::vector<std::string> words;                         // lower-cased
+  std::vector<std::vector<cp_tools::Analysis>> analyses;  // of each distinct word
 };
 
 // Numbers distinct strings in the order they are first met: an open table of their hashes and
@@ -207,15 +204,14 @@ class Numbering {
 
 TextResults Analyze(const cp_tools::Analyzer& analyzer, std::string_view cp866) {
   TextResults results;
-  std::vector<std::string> words;  // the distinct words, lower-cased
-  Numbering texts(results.texts), wordNumbers(words);
+  Numbering texts(results.texts), words(results.words);
   std::vector<uint32_t> wordOfText;
   analyzer.AnalyzeText(cp866, [&](const cp_tools::Word& word) {
     bool isNew = false;
     const uint32_t text = texts.Of(word.text, isNew);
     if (isNew) {
-      wordOfText.push_back(wordNumbers.Of(word.word, isNew));
-      if (isNew) results.words.push_back({word.word, word.analyses});
+      wordOfText.push_back(words.Of(word.word, isNew));
+      if (isNew) results.analyses.push_back(word.analyses);
     }
     results.tokens.push_back({word.offset, text, wordOfText[text]});
   });
@@ -252,12 +248,12 @@ class WordChunks {
     return texts_[text].inc_ref().ptr();
   }
   PyObject* Word(uint32_t word) {
-    if (!words_[word]) words_[word] = StrOfCp866(results_.words[word].word);
+    if (!words_[word]) words_[word] = StrOfCp866(results_.words[word]);
     return words_[word].inc_ref().ptr();
   }
   PyObject* Analyses(uint32_t word) {
     if (!analyses_[word]) {
-      analyses_[word] = ToPython<py::tuple>(results_.words[word].analyses);
+      analyses_[word] = ToPython<py::tuple>(results_.analyses[word]);
     }
     return analyses_[word].inc_ref().ptr();
   }
