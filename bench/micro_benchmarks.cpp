@@ -7,23 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "byte_mapping.h"
-#include "entry_index.h"
-#include "lexicon.h"
-#include "matcher.h"
-#include "plain_search.h"
-#include "rule_book.h"
-#include "rule_index.h"
+#include "analyzer/data/lexicon.h"
+#include "analyzer/data/rule_book.h"
+#include "analyzer/search/entry_index.h"
+#include "analyzer/search/matcher.h"
+#include "analyzer/search/rule_index.h"
+#include "reference/plain_search.h"
+#include "xlate/byte_mapping.h"
 
 namespace {
 
+using analyzer::FormWord;
 using analyzer::Signature;
-using analyzer::Word;
 using analyzer::WordForm;
 
 // "книгами" and its rule, in CP866.
-const WordForm kForm{Word("\xaa\xad\xa8\xa3\xa0\xac\xa8"), Signature("x.........")};
-const WordForm kInputSide{Word("*\xa0\xac\xa8"), Signature("x.........")};
+const WordForm kForm{FormWord("\xaa\xad\xa8\xa3\xa0\xac\xa8"), Signature("x.........")};
+const WordForm kInputSide{FormWord("*\xa0\xac\xa8"), Signature("x.........")};
 
 void MatchPatternOnAMatch(benchmark::State& state) {
   analyzer::Bindings bindings;

@@ -1,9 +1,9 @@
-#include "arguments.h"
+#include "common/arguments.h"
 
 #include <algorithm>
 
-#include "files.h"
-#include "system_calls.h"
+#include "common/files.h"
+#include "common/system_calls.h"
 
 namespace common {
 

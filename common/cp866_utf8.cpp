@@ -1,4 +1,4 @@
-#include "cp866_utf8.h"
+#include "common/cp866_utf8.h"
 
 #include <algorithm>
 #include <array>

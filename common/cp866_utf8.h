@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_stream.h"
+#include "common/byte_stream.h"
 
 namespace common {
 

@@ -1,4 +1,4 @@
-#include "file_replacement.h"
+#include "common/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "system_calls.h"
+#include "common/system_calls.h"
 
 namespace common {
 

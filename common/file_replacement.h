@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "files.h"
-#include "stops.h"
+#include "common/files.h"
+#include "common/stops.h"
 
 namespace common {
 

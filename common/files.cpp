@@ -1,4 +1,4 @@
-#include "files.h"
+#include "common/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "system_calls.h"
+#include "common/system_calls.h"
 
 namespace common {
 

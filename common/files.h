@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "byte_stream.h"
-#include "stops.h"
+#include "common/byte_stream.h"
+#include "common/stops.h"
 
 namespace common {
 

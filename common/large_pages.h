@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "system_calls.h"
+#include "common/system_calls.h"
 
 namespace common {
 

@@ -4,8 +4,8 @@
 // dropped.
 #pragma once
 
-#include "bounded_string.h"
-#include "byte_stream.h"
+#include "common/bounded_string.h"
+#include "common/byte_stream.h"
 
 namespace common {
 

@@ -1,12 +1,12 @@
-#include "program.h"
+#include "common/program.h"
 
 #include <signal.h>
 
 #include <new>
 #include <string>
 
-#include "system_calls.h"
-#include "text_output.h"
+#include "common/system_calls.h"
+#include "common/text_output.h"
 
 namespace common {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "files.h"
+#include "common/files.h"
 
 namespace common {
 

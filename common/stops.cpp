@@ -1,4 +1,4 @@
-#include "stops.h"
+#include "common/stops.h"
 
 #include <cstdio>
 #include <utility>

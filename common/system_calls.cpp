@@ -1,4 +1,4 @@
-#include "system_calls.h"
+#include "common/system_calls.h"
 
 #include <fcntl.h>
 #include <sched.h>

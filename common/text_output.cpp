@@ -1,4 +1,4 @@
-#include "text_output.h"
+#include "common/text_output.h"
 
 #include <array>
 #include <cstring>

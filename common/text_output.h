@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_stream.h"
+#include "common/byte_stream.h"
 
 namespace common {
 

@@ -6,10 +6,10 @@
 // take the raw bytes too.
 #include <cstdio>
 
-#include "agreement.h"
-#include "fuzz_support.h"
-#include "memory_analysis.h"
-#include "stops.h"
+#include "common/stops.h"
+#include "fuzz/fuzz_support.h"
+#include "reference/agreement.h"
+#include "reference/memory_job.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "entry_index.h"
-#include "fields.h"
-#include "fuzz_support.h"
-#include "lexicon.h"
-#include "line_reader.h"
-#include "literal_exchange_sort.h"
-#include "plain_search.h"
-#include "stops.h"
-#include "usage_report.h"
-#include "utf8_data_file.h"
+#include "analyzer/data/fields.h"
+#include "analyzer/data/lexicon.h"
+#include "analyzer/data/utf8_data_file.h"
+#include "analyzer/outputs/usage_report.h"
+#include "analyzer/search/entry_index.h"
+#include "common/line_reader.h"
+#include "common/stops.h"
+#include "fuzz/fuzz_support.h"
+#include "reference/literal_exchange_sort.h"
+#include "reference/plain_search.h"
 
 namespace {
 

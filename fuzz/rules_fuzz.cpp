@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "fields.h"
-#include "fuzz_support.h"
-#include "line_reader.h"
-#include "matcher.h"
-#include "rule_application.h"
-#include "rule_book.h"
-#include "rule_index.h"
-#include "stops.h"
+#include "analyzer/data/fields.h"
+#include "analyzer/data/rule_book.h"
+#include "analyzer/search/matcher.h"
+#include "analyzer/search/rule_application.h"
+#include "analyzer/search/rule_index.h"
+#include "common/line_reader.h"
+#include "common/stops.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The sample-file reader and the table builder on two fuzzed sample files, then the table
 // display and the wait for Enter that debug mode adds.
-#include "files.h"
-#include "fuzz_support.h"
-#include "segments.h"
-#include "stops.h"
-#include "table_display.h"
-#include "tables.h"
+#include "common/files.h"
+#include "common/stops.h"
+#include "fuzz/fuzz_support.h"
+#include "xlate/segments.h"
+#include "xlate/table_display.h"
+#include "xlate/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzzing::Require;

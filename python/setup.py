@@ -17,9 +17,11 @@ ROOT = HERE.parent
 VERSION = re.search(r"project\(cp_tools VERSION ([0-9.]+)",
                     (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")).group(1)
 
-# Every unit of the analyzer and the common ones, as the library is made; not the program's main.
+# Every unit of the analyzer's layers and the common ones, as the library is made; not the
+# program's (analyzer/cli).
 UNITS = sorted(str(path) for folder in ("analyzer", "common")
-               for path in (ROOT / folder).glob("*.cpp") if path.name != "main.cpp")
+               for path in (ROOT / folder).rglob("*.cpp")
+               if path.relative_to(ROOT).parts[:2] != ("analyzer", "cli"))
 
 ParallelCompile().install()
 setup(
@@ -32,7 +34,7 @@ setup(
         Pybind11Extension(
             "cp_tools._native",
             ["cp_tools/_native.cpp", *UNITS],
-            include_dirs=[str(ROOT / "include"), str(ROOT / "analyzer"), str(ROOT / "common")],
+            include_dirs=[str(ROOT / "include"), str(ROOT)],
             define_macros=[("CP_TOOLS_VERSION", f'"{VERSION}"')],
             cxx_std=20,
         )

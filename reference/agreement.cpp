@@ -1,11 +1,11 @@
-#include "agreement.h"
+#include "reference/agreement.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "cp866_utf8.h"
-#include "plain_search.h"
+#include "common/cp866_utf8.h"
+#include "reference/plain_search.h"
 
 namespace reference {
 
@@ -109,8 +109,8 @@ constexpr Setting kSettings[] = {
     {"the UTF-8 form with several searches at once", true, true, true, true},
 };
 
-analyzer::AnalysisSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
-                                       bool wordOutputs) {
+analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
+                                  bool wordOutputs) {
   return {.debugMode = which.debugMode,
           .utf8 = utf8,
           .jobs = jobs,
@@ -135,7 +135,7 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
 
   for (const Setting& setting : kSettings) {
     if (setting.utf8Form && which.utf8) continue;
-    const analyzer::AnalysisSettings settings =
+    const analyzer::JobSettings settings =
         SettingsFor(which, which.utf8 || setting.utf8Form, setting.several ? which.jobs : 1,
                     setting.wordOutputs);
     const analyzer::TrialSettings trial{.keepsRuns = setting.keepsRuns,

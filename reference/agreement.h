@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "memory_analysis.h"
+#include "reference/memory_job.h"
 
 namespace reference {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "bounded_string.h"
+#include "common/bounded_string.h"
 
 namespace reference {
 

@@ -1,6 +1,6 @@
-#include "plain_search.h"
+#include "reference/plain_search.h"
 
-#include "bounded_string.h"
+#include "common/bounded_string.h"
 
 namespace reference {
 

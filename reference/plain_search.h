@@ -3,11 +3,11 @@
 // paths of the analyzer's own search are proven against it.
 #pragma once
 
-#include "analysis.h"
-#include "derivation.h"
-#include "lexicon.h"
-#include "search_setup.h"
-#include "word_form.h"
+#include "analyzer/data/lexicon.h"
+#include "analyzer/job/job.h"
+#include "analyzer/search/derivation.h"
+#include "analyzer/search/search_setup.h"
+#include "analyzer/text/word_form.h"
 
 namespace reference {
 

@@ -1,6 +1,6 @@
-#include "plain_text_character.h"
+#include "reference/plain_text_character.h"
 
-#include "cp866_utf8.h"
+#include "common/cp866_utf8.h"
 
 namespace reference {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "utf8_text.h"
+#include "analyzer/text/utf8_text.h"
 
 namespace reference {
 

@@ -1,4 +1,4 @@
-#include "byte_mapping.h"
+#include "xlate/byte_mapping.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define XLATE_HAS_AVX2_PATH 1

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tables.h"
+#include "xlate/tables.h"
 
 namespace xlate {
 

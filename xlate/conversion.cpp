@@ -1,10 +1,10 @@
-#include "conversion.h"
+#include "xlate/conversion.h"
 
 #include <memory>
 
-#include "byte_mapping.h"
-#include "file_replacement.h"
-#include "segments.h"
+#include "common/file_replacement.h"
+#include "xlate/byte_mapping.h"
+#include "xlate/segments.h"
 
 namespace xlate {
 

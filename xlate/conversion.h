@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "files.h"
-#include "tables.h"
+#include "common/files.h"
+#include "xlate/tables.h"
 
 namespace xlate {
 

@@ -1,10 +1,10 @@
 #include <unistd.h>
 
-#include "files.h"
-#include "program.h"
-#include "segments.h"
-#include "system_calls.h"
-#include "xlate.h"
+#include "common/files.h"
+#include "common/program.h"
+#include "common/system_calls.h"
+#include "xlate/segments.h"
+#include "xlate/xlate.h"
 
 int main(int argc, char** argv) {
   common::InstallSignalHandlers();

@@ -1,4 +1,4 @@
-#include "run_log.h"
+#include "xlate/run_log.h"
 
 #include <sys/stat.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "files.h"
-#include "segments.h"
-#include "system_calls.h"
-#include "text_output.h"
+#include "common/files.h"
+#include "common/system_calls.h"
+#include "common/text_output.h"
+#include "xlate/segments.h"
 
 namespace xlate {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "arguments.h"
-#include "byte_stream.h"
+#include "common/arguments.h"
+#include "common/byte_stream.h"
 
 namespace xlate {
 

@@ -1,7 +1,7 @@
-#include "table_display.h"
+#include "xlate/table_display.h"
 
-#include "line_reader.h"
-#include "text_output.h"
+#include "common/line_reader.h"
+#include "common/text_output.h"
 
 namespace xlate {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "byte_stream.h"
-#include "tables.h"
+#include "common/byte_stream.h"
+#include "xlate/tables.h"
 
 namespace xlate {
 

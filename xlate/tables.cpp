@@ -1,10 +1,10 @@
-#include "tables.h"
+#include "xlate/tables.h"
 
 #include <cstring>
 
-#include "files.h"
-#include "segments.h"
-#include "stops.h"
+#include "common/files.h"
+#include "common/stops.h"
+#include "xlate/segments.h"
 
 namespace xlate {
 

@@ -1,13 +1,13 @@
-#include "xlate.h"
+#include "xlate/xlate.h"
 
 #include <string>
 
-#include "conversion.h"
-#include "files.h"
-#include "program.h"
-#include "run_log.h"
-#include "stops.h"
-#include "table_display.h"
+#include "common/files.h"
+#include "common/program.h"
+#include "common/stops.h"
+#include "xlate/conversion.h"
+#include "xlate/run_log.h"
+#include "xlate/table_display.h"
 
 namespace xlate {
 

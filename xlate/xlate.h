@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "arguments.h"
-#include "bounded_string.h"
-#include "byte_stream.h"
-#include "tables.h"
+#include "common/arguments.h"
+#include "common/bounded_string.h"
+#include "common/byte_stream.h"
+#include "xlate/tables.h"
 
 namespace xlate {
 

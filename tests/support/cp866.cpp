@@ -1,4 +1,4 @@
-#include "cp866.h"
+#include "tests/support/cp866.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "random_cases.h"
+#include "tests/support/random_cases.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory_analysis.h"
+#include "reference/memory_job.h"
 
 namespace testing_support {
 

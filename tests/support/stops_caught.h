@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "stops.h"
+#include "common/stops.h"
 
 namespace testing_support {
 

@@ -1,0 +1,129 @@
+#include "analyzer/cli/command_line.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/stops.h"
+
+namespace analyzer {
+
+namespace {
+
+[[noreturn]] void RefuseOption(std::string_view word, std::string_view why) {
+  common::OrderlyStop("neizw. opcija " + std::string(word) + " !!!",
+                      std::string(word) + ": " + std::string(why));
+}
+
+// The value of an option "<name>N" that must be a whole number from 1; what it counts names it in
+// the stop for any other value.
+template <typename Number>
+void ReadWholeNumberFrom1(std::string_view word, std::string_view name, std::string_view counted,
+                          Number& number) {
+  const std::string_view value = word.substr(name.size());
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error == std::errc::result_out_of_range) {
+    RefuseOption(word, std::string(counted) + " is a whole number from 1 to " +
+                           std::to_string(std::numeric_limits<Number>::max()));
+  }
+  if (value.empty() || value.front() == '-' || error != std::errc() ||
+      end != value.data() + value.size() || number < 1) {
+    RefuseOption(word, std::string(counted) + " is a whole number from 1");
+  }
+}
+
+// The value of an option "<name>PATH": a file's name, which is never empty.
+std::string_view ReadPath(std::string_view word, std::string_view name) {
+  const std::string_view path = word.substr(name.size());
+  if (path.empty()) RefuseOption(word, "a file's name must follow the \"=\"");
+  return path;
+}
+
+[[noreturn]] void StopWithHelp() {
+  common::OrderlyStop(std::string(kUsage) + "\r\n" + std::string(kOptionsHelp), {},
+                      common::kSuccessStatus);
+}
+
+[[noreturn]] void StopWithVersion() {
+  common::OrderlyStop("analyzer " CP_TOOLS_VERSION, {}, common::kSuccessStatus);
+}
+
+// The options that are a word alone, and those that name a file after their "=".
+struct Switch {
+  std::string_view word;
+  bool CommandLine::*setting;
+};
+constexpr Switch kSwitches[] = {{"--utf8", &CommandLine::utf8},
+                                {"--quiet", &CommandLine::quiet},
+                                {"--stats", &CommandLine::stats}};
+struct FileOption {
+  std::string_view name;
+  std::string_view CommandLine::*path;
+};
+constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionary},
+                                       {"--rules=", &CommandLine::rules},
+                                       {"--report=", &CommandLine::report},
+                                       {"--table=", &CommandLine::table},
+                                       {"--json=", &CommandLine::json},
+                                       {"--html=", &CommandLine::html}};
+
+void ReadOption(std::string_view word, CommandLine& line) {
+  constexpr std::string_view kJobs = "--jobs=";
+  constexpr std::string_view kMaxForms = "--max-forms=";
+  if (word == "--help") StopWithHelp();
+  if (word == "--version") StopWithVersion();
+  for (const Switch& option : kSwitches) {
+    if (word == option.word) {
+      line.*option.setting = true;
+      return;
+    }
+  }
+  for (const FileOption& option : kFileOptions) {
+    if (word.starts_with(option.name)) {
+      line.*option.path = ReadPath(word, option.name);
+      return;
+    }
+  }
+  if (word.starts_with(kJobs)) {
+    ReadWholeNumberFrom1(word, kJobs, "the number of jobs", line.jobs);
+  } else if (word.starts_with(kMaxForms)) {
+    ReadWholeNumberFrom1(word, kMaxForms, "the bound on a word's forms", line.maxForms);
+  } else {
+    RefuseOption(word, "there is no such option; analyzer --help lists them");
+  }
+}
+
+// What the words after the options should have been.
+std::string UsageExplanation(int words) {
+  return std::to_string(words) + (words == 1 ? " word" : " words") +
+         " given besides the options, where infile, outfile and an optional debug word are wanted; "
+         "analyzer --help shows the command line";
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const common::Arguments& arguments) {
+  if (arguments.AsksForHelp()) StopWithHelp();
+  CommandLine line;
+  std::vector<std::string_view> words;
+  bool optionsEnded = false;
+  for (int i = 1; i <= arguments.Count(); ++i) {
+    const std::string_view word = arguments.Get(i);
+    if (optionsEnded || !word.starts_with("--")) {
+      words.push_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else {
+      ReadOption(word, line);
+    }
+  }
+  const int count = static_cast<int>(words.size());
+  if (count < 2 || count > 3) common::OrderlyStop(kUsage, UsageExplanation(count));
+  line.infile = words[0];
+  line.outfile = words[1];
+  line.debugMode = count == 3;
+  return line;
+}
+
+}  // namespace analyzer

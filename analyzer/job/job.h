@@ -1,0 +1,80 @@
+// The analysis over its files, whatever stands behind them: the dictionary and the rules are
+// loaded, the text is analyzed into outfile, and the usage report is written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "analyzer/search/search_setup.h"
+#include "common/byte_stream.h"
+
+namespace analyzer {
+
+// The files of an analysis, each opened when the analysis comes to it and closed once it is done
+// with it. The analysis owns this interface; the program gives it files, tests and fuzzers give
+// it memory.
+class JobFiles {
+ public:
+  enum class Input { kDictionary, kRules, kText };
+  enum class Output { kOutfile, kReport, kTable, kJson, kHtml };
+
+  virtual common::ByteSource& Open(Input file) = 0;
+  virtual void Close(Input file) = 0;
+  // Makes a new empty file, or empties an existing one.
+  virtual common::ByteSink& Create(Output file) = 0;
+  virtual void Close(Output file) = 0;
+  // A remark about an input for standard error, after the input's name.
+  virtual void Note(Input file, std::string_view remark) = 0;
+  // The name messages give an input by: the name the user gave it, or its usual one.
+  virtual std::string_view Name(Input file) const = 0;
+
+ protected:
+  ~JobFiles() = default;
+};
+
+struct JobSettings {
+  bool debugMode = false;
+  // The inputs are read as UTF-8, and outfile, the report and the console written in it.
+  bool utf8 = false;
+  // The searches at once, each on a stretch of the text; 0: one for every processor the program
+  // may use.
+  int jobs = 1;
+  // No progress lines and no lines of the loading on the console.
+  bool quiet = false;
+  // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
+  bool stats = false;
+  // The word table, the word stream and the page are written (to the files the program names).
+  bool table = false;
+  bool json = false;
+  bool html = false;
+  // The forms one word's search may search, from 1; where one more is due, it ends.
+  int64_t maxForms = kDefaultMaxForms;
+};
+
+// What tests and fuzzers may set beyond the program's settings, to prove the searches against
+// each other; the defaults are the program's own.
+struct TrialSettings {
+  // How a run finds a form's entry and the rules to try on it.
+  SearchRun run = IndexedRun;
+  // Whether runs are kept to be given again, and in how many bytes for each search (0: the
+  // program's own bound; a small one makes the store fill and start again often).
+  bool keepsRuns = true;
+  size_t keptRunBytes = 0;
+  // How much of the text waits before it is cut into a stretch for one of several searches.
+  size_t stretchBytes = size_t{1} << 16;
+};
+
+// Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
+// outfile (and the word stream, where asked for; listing the rules into outfile in debug mode),
+// analyzes the text, closes outfile, the stream and the text, and writes the report, then the
+// word table and the page where asked for. The console gets the counts and the progress lines
+// unless quiet, and the counts of the words found before the report where asked for. A stop ends
+// the analysis where it happens; every stop before outfile is created (a failed open, a bad line
+// or character in the data, data too large for memory) leaves outfile as it was. An input whose
+// first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,
+// CP866 Russian with it) gets a remark that says how to read it, and a data file whose text a
+// 0x1A ends before more than line ends one that says where reading stopped.
+void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
+             const TrialSettings& trial = {});
+
+}  // namespace analyzer

@@ -1,0 +1,28 @@
+// The text analyzed by several searches at once. The stretch reader cuts the text into
+// stretches; each search takes the next stretch that waits and records what it writes to outfile
+// and to the console, in their order, and the entries it reaches. The stretches are then written
+// out in the text's order, and a stop that ended one is made once everything before it is out:
+// outfile, the console and the hit counters get exactly what one search would have given them.
+// A search whose thread cannot start is done without; with none, the calling thread searches.
+#pragma once
+
+#include <cstddef>
+
+#include "analyzer/data/lexicon.h"
+#include "analyzer/outputs/word_outputs.h"
+#include "analyzer/search/search_setup.h"
+#include "common/byte_stream.h"
+#include "common/cp866_utf8.h"
+
+namespace analyzer {
+
+// jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
+// wait. The words' results go to the outputs of the scan in the text's order, each stretch's
+// after its outfile and console. A failure to read the text is the stop of the analysis once every
+// stretch read before it is written out, as it would be for one search.
+void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
+                       common::ByteSink& console, const SearchTables& tables,
+                       const SearchOptions& options, Lexicon& lexicon, int jobs,
+                       size_t stretchBytes, const ScanOutputs& scan);
+
+}  // namespace analyzer

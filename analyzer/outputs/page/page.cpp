@@ -1,0 +1,404 @@
+#include "analyzer/outputs/page/page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "analyzer/outputs/page/page_template.h"
+#include "analyzer/search/derivation.h"
+#include "analyzer/search/trace.h"
+#include "analyzer/search/word_result.h"
+#include "analyzer/text/letters.h"
+#include "analyzer/text/scanner.h"
+#include "analyzer/text/utf8_text.h"
+#include "analyzer/text/word_search.h"
+#include "common/cp866_utf8.h"
+
+namespace analyzer {
+
+namespace {
+
+// A UTF-8 character of at most four bytes takes the place of one CP866 byte at most four times.
+constexpr size_t kKeptBytes = 4 * static_cast<size_t>(kPageTextCharacters);
+
+// The JSON of the page, put together in one string.
+class Json {
+ public:
+  std::string& Out() { return out_; }
+  Json& Raw(std::string_view text) {
+    out_.append(text);
+    return *this;
+  }
+  Json& Number(int64_t number) {
+    out_.append(std::to_string(number));
+    return *this;
+  }
+  Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
+  // A string of UTF-8 text: '"' and '\' after a backslash, control characters and '<' (which
+  // could end the script the data stands in) as \u00XX.
+  Json& Utf8(std::string_view text) {
+    out_ += '"';
+    for (const char byte : text) AppendEscaped(byte);
+    out_ += '"';
+    return *this;
+  }
+  Json& Cp866(std::string_view text) {
+    out_ += '"';
+    for (const char byte : text) {
+      for (const char utf8 : common::Utf8OfCp866(static_cast<unsigned char>(byte))) {
+        AppendEscaped(utf8);
+      }
+    }
+    out_ += '"';
+    return *this;
+  }
+  Json& Numbers(std::span<const int32_t> numbers) {
+    out_ += '[';
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (i != 0) out_ += ',';
+      Number(numbers[i]);
+    }
+    out_ += ']';
+    return *this;
+  }
+
+ private:
+  void AppendEscaped(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (byte == '"' || byte == '\\') {
+      out_ += '\\';
+      out_ += byte;
+    } else if (code < 0x20 || byte == '<') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+      out_.append(escaped);
+    } else {
+      out_ += byte;
+    }
+  }
+
+  std::string out_;
+};
+
+// The entries and the rules that the data names, to be listed once.
+struct Named {
+  std::vector<bool> entries, rules;
+};
+
+int KindOf(std::string_view mark) {
+  return mark == kNewHitMark ? 0 : mark == kRepeatHitMark ? 1 : 2;
+}
+
+// Hears every form of a run and writes the run's trace lines as the data has them: the lines
+// outfile has for the run (every form's in debug mode, a first hit's in any mode), each with its
+// nearest traced form on the way to it and the rules between.
+class TreeRecorder final : public TraceListener {
+ public:
+  TreeRecorder(bool debugMode, Json& json, Named& named)
+      : debugMode_(debugMode), json_(json), named_(named) {}
+
+  void BeginRun() { lines_ = 0; }
+
+  void Met(int depth, int ruleNumber, const WordForm& form, int entry,
+           std::string_view mark) override {
+    ruleAt_[depth] = ruleNumber;
+    lineAt_[depth] = -1;
+    named_.rules[static_cast<size_t>(ruleNumber)] = true;
+    if (mark != kNewHitMark && !debugMode_) return;
+    int parentDepth = depth - 1;
+    while (parentDepth >= 1 && lineAt_[parentDepth] < 0) --parentDepth;
+    // The run's first form is made by no rule.
+    const int viaFrom = std::max(parentDepth + 1, 2);
+    if (lines_ != 0) json_.Raw(",");
+    json_.Raw("[").Number(depth).Raw(",").Number(KindOf(mark)).Raw(",").Number(ruleNumber);
+    json_.Raw(",").Cp866(form.word.View()).Raw(",").Cp866(form.signature.View());
+    json_.Raw(",").Number(entry).Raw(",").Number(parentDepth >= 1 ? lineAt_[parentDepth] : -1);
+    json_.Raw(",").Numbers({ruleAt_ + viaFrom, static_cast<size_t>(std::max(0, depth - viaFrom))});
+    json_.Raw("]");
+    named_.entries[static_cast<size_t>(entry)] = true;
+    lineAt_[depth] = lines_++;
+  }
+
+ private:
+  const bool debugMode_;
+  Json& json_;
+  Named& named_;
+  int lines_ = 0;
+  // For each depth of the form being met and those on the way to it: the rule that derived it
+  // and its line in the run, or -1 where it has none.
+  int32_t ruleAt_[kMaxSearchDepth + 1] = {};
+  int32_t lineAt_[kMaxSearchDepth + 1] = {};
+};
+
+// The word's runs, each ["variant",[lines]], searched again by a search the recorder hears.
+void AppendRuns(const TextWord& word, const SearchTables& tables, Derivation& search,
+                TreeRecorder& recorder, WordResult& result, Json& runs) {
+  result.Begin(word);
+  search.BeginWord();
+  runs.Raw("[");
+  bool firstRun = true;
+  try {
+    ForEachRun(word, [&](const WordForm& form, int yoAt) {
+      TextWord variant;
+      if (yoAt != 0) {
+        variant = word;
+        variant.Set(yoAt, kSmallYo);
+      }
+      runs.Raw(firstRun ? "[" : "]],[").Cp866(variant.View()).Raw(",[");
+      firstRun = false;
+      recorder.BeginRun();
+      search.Run(tables, form, result.NewRun(yoAt));
+    });
+  } catch (const Derivation::BoundReached&) {
+    // The word's search ends at its bound, as it did in the analysis.
+  }
+  runs.Raw("]]]");
+}
+
+// The entries the word's runs reached, as the word table gives them: [n,"variant",[rules]].
+void AppendReached(const WordResult& result, Named& named, Json& json) {
+  json.Raw("[");
+  bool first = true;
+  result.ForEachEntry([&](int entry, const TextWord& variant, std::span<const int32_t> rules) {
+    json.Raw(first ? "[" : ",[").Number(entry).Raw(",").Cp866(variant.View());
+    json.Raw(",").Numbers(rules).Raw("]");
+    first = false;
+    named.entries[static_cast<size_t>(entry)] = true;
+  });
+  json.Raw("]");
+}
+
+// Each distinct word: its header, count, entries and its runs' lines.
+void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
+  Silence nowhere;
+  common::TextSink silentTrace(nowhere, false), silentWarnings(nowhere, false);
+  // Without debug mode the search writes only its first hits to nowhere; the recorder hears
+  // every form whatever the mode.
+  Derivation search(inputs.tables, false, inputs.maxForms, silentTrace, silentWarnings);
+  Json runs;
+  TreeRecorder recorder(inputs.debugMode, runs, named);
+  search.ListenWith(recorder);
+  WordResult result;
+  bool first = true;
+  json.Raw("[");
+  inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
+    const TextWord word(header);
+    runs.Out().clear();
+    AppendRuns(word, inputs.tables, search, recorder, result, runs);
+    json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
+    AppendReached(result, named, json);
+    json.Raw(",").Raw(runs.Out()).Raw("]");
+    first = false;
+  });
+  json.Raw("]");
+}
+
+void AppendEntries(const Lexicon& lexicon, const Named& named, Json& json) {
+  json.Raw("[");
+  bool first = true;
+  for (int n = 1; n <= lexicon.Count(); ++n) {
+    if (!named.entries[static_cast<size_t>(n)]) continue;
+    const LexEntry& entry = lexicon.entries[static_cast<size_t>(n)];
+    json.Raw(first ? "[" : ",[").Number(n).Raw(",").Cp866(entry.word.View()).Raw(",");
+    json.Cp866({&entry.classLetter, 1}).Raw(",").Cp866(entry.note.View()).Raw(",");
+    json.Number(entry.lineNumber).Raw("]");
+    first = false;
+  }
+  json.Raw("]");
+}
+
+void AppendRules(const RuleBook& book, const Named& named, Json& json) {
+  json.Raw("[");
+  bool first = true;
+  for (int k = 1; k <= book.Count(); ++k) {
+    if (!named.rules[static_cast<size_t>(k)]) continue;
+    const Rule& rule = book.rules[static_cast<size_t>(k)];
+    json.Raw(first ? "[" : ",[").Number(k).Raw(",").Cp866(rule.inPattern.View()).Raw(",");
+    json.Cp866(rule.inSignature.View()).Raw(",").Cp866(rule.outPattern.View()).Raw(",");
+    json.Cp866(rule.outSignature.View()).Raw("]");
+    first = false;
+  }
+  json.Raw("]");
+}
+
+// The most reached entries, by hits and then by number, and how many no run reached.
+void AppendUsage(const Lexicon& lexicon, Named& named, Json& json) {
+  std::vector<int> reached;
+  for (int n = 1; n <= lexicon.Count(); ++n) {
+    if (lexicon.hits[static_cast<size_t>(n)] != 0) reached.push_back(n);
+  }
+  const auto top = reached.begin() + std::min<std::ptrdiff_t>(kPageTopEntries, reached.size());
+  std::partial_sort(reached.begin(), top, reached.end(), [&](int a, int b) {
+    const int64_t hitsA = lexicon.hits[static_cast<size_t>(a)];
+    const int64_t hitsB = lexicon.hits[static_cast<size_t>(b)];
+    return hitsA != hitsB ? hitsA > hitsB : a < b;
+  });
+  json.Raw("{\"entries\":").Number(lexicon.Count());
+  json.Raw(",\"unreached\":").Number(lexicon.Count() - static_cast<int64_t>(reached.size()));
+  json.Raw(",\"top\":[");
+  for (auto at = reached.begin(); at != top; ++at) {
+    json.Raw(at == reached.begin() ? "[" : ",[").Number(*at).Raw(",");
+    json.Number(lexicon.hits[static_cast<size_t>(*at)]).Raw("]");
+    named.entries[static_cast<size_t>(*at)] = true;
+  }
+  json.Raw("]}");
+}
+
+// A word of the shown text: where its letters stand in the kept bytes, and its header.
+struct ShownWord {
+  int64_t offset;
+  size_t length;
+  std::string header;
+};
+
+// Takes each word the scanner finds, with its place.
+class WordCollector final : public WordSearch {
+ public:
+  explicit WordCollector(const TextPlace& place) : place_(place) {}
+  void SearchWord(const TextWord& word) override {
+    words_.push_back({place_.offset, place_.letters.size(), std::string(word.View())});
+  }
+  std::vector<ShownWord>& Words() { return words_; }
+
+ private:
+  const TextPlace& place_;
+  std::vector<ShownWord> words_;
+};
+
+// The character at the start of the bytes: its length, its UTF-8 and its UTF-16 units.
+struct ShownCharacter {
+  size_t length;
+  std::string_view utf8;
+  int units;
+};
+
+ShownCharacter CharacterAt(std::string_view bytes, bool utf8) {
+  if (!utf8) return {1, common::Utf8OfCp866(static_cast<unsigned char>(bytes[0])), 1};
+  const TextCharacter character = NextTextCharacter(bytes);
+  const auto length = static_cast<size_t>(character.length);
+  if (length == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80) {
+    return {1, "\xEF\xBF\xBD", 1};  // a byte outside a character: U+FFFD
+  }
+  return {length, bytes.substr(0, length), length == 4 ? 2 : 1};
+}
+
+// The bytes of the first `most` characters, and whether more follow.
+size_t ShownBytes(std::string_view bytes, bool utf8, int64_t most, int64_t& characters) {
+  size_t at = 0;
+  for (characters = 0; at < bytes.size() && characters < most; ++characters) {
+    at += CharacterAt(bytes.substr(at), utf8).length;
+  }
+  return at;
+}
+
+// The words of the shown text, found by the analysis's own scanner; the text shown ends before a
+// word that the limit cuts.
+std::vector<ShownWord> ScanShownText(std::string_view shown, bool utf8, bool cut, size_t& end) {
+  Silence nowhere;
+  common::TextSink silentOutfile(nowhere, false);
+  TextPlace place;
+  WordCollector collector(place);
+  TextScanner scanner(silentOutfile, nowhere, collector, utf8);
+  scanner.KeepPlaces(place, 0);
+  scanner.Feed(shown);
+  end = shown.size();
+  if (!cut) {
+    scanner.Finish();
+    return std::move(collector.Words());
+  }
+  scanner.EndOnWholeCharacter();
+  const std::vector<ShownWord>& words = collector.Words();
+  const bool wordOpen =
+      !place.letters.empty() && (words.empty() || words.back().offset != place.offset);
+  if (wordOpen) end = static_cast<size_t>(place.offset);
+  return std::move(collector.Words());
+}
+
+void AppendText(const PageInputs& inputs, Json& json) {
+  const std::string_view kept = inputs.text.Kept();
+  int64_t characters = 0;
+  const size_t shownBytes = ShownBytes(kept, inputs.utf8, kPageTextCharacters, characters);
+  const bool cut = inputs.text.GoesOn() || shownBytes < kept.size();
+  size_t end = 0;
+  const std::vector<ShownWord> words =
+      ScanShownText(kept.substr(0, shownBytes), inputs.utf8, cut, end);
+
+  std::unordered_map<std::string_view, int64_t> indexOf;
+  int64_t index = 0;
+  inputs.words.ForEachDistinctWord(
+      [&](std::string_view header, int64_t) { indexOf.emplace(header, index++); });
+
+  // The text, and the words' places in UTF-16 units.
+  std::string text;
+  Json marks;
+  int64_t units = 0, shown = 0;
+  size_t next = 0;  // the next word to mark
+  for (size_t at = 0; at < end; ++shown) {
+    if (next < words.size() && static_cast<size_t>(words[next].offset) == at) {
+      const ShownWord& word = words[next];
+      int64_t length = 0;
+      for (size_t letter = at; letter < at + word.length;) {
+        const ShownCharacter character = CharacterAt(kept.substr(letter), inputs.utf8);
+        length += character.units;
+        letter += character.length;
+      }
+      marks.Raw(next == 0 ? "" : ",").Number(units).Raw(",").Number(length).Raw(",");
+      marks.Number(indexOf.at(word.header));
+      ++next;
+    }
+    const ShownCharacter character = CharacterAt(kept.substr(at), inputs.utf8);
+    text.append(character.utf8);
+    units += character.units;
+    at += character.length;
+  }
+  json.Raw("\"text\":").Utf8(text).Raw(",\"marks\":[").Raw(marks.Out()).Raw("]");
+  json.Raw(",\"cut\":").Bool(cut).Raw(",\"shown\":").Number(shown);
+}
+
+// The data of the page, as WritePage puts it between the page's head and tail.
+std::string PageData(const PageInputs& inputs) {
+  const Lexicon& lexicon = inputs.tables.lexicon;
+  Named named{std::vector<bool>(static_cast<size_t>(lexicon.Count()) + 1, false),
+              std::vector<bool>(static_cast<size_t>(inputs.tables.book.Count()) + 1, false)};
+  Json words;
+  AppendWords(inputs, words, named);
+  Json usage;
+  AppendUsage(lexicon, named, usage);
+  Json json;
+  json.Raw("{\"debug\":").Bool(inputs.debugMode).Raw(",\"words\":").Raw(words.Out());
+  json.Raw(",\"entries\":");
+  AppendEntries(lexicon, named, json);
+  json.Raw(",\"rules\":");
+  AppendRules(inputs.tables.book, named, json);
+  json.Raw(",");
+  AppendText(inputs, json);
+  json.Raw(",\"usage\":").Raw(usage.Out()).Raw("}");
+  return std::move(json.Out());
+}
+
+}  // namespace
+
+TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(text) {
+  SetSizeHint(text.SizeHint());
+}
+
+bool TextStartKeeper::Refill() {
+  if (text_.AtEnd()) return false;
+  const std::string_view window = text_.Window();
+  const size_t room = kKeptBytes - kept_.size();
+  kept_.append(window.substr(0, room));
+  goesOn_ = goesOn_ || window.size() > room;
+  SetWindow(window.data(), window.data() + window.size());
+  text_.Skip(window.size());
+  return true;
+}
+
+void WritePage(common::ByteSink& page, const PageInputs& inputs) {
+  page.Write(kPageHead);
+  page.Write(PageData(inputs));
+  page.Write(kPageTail);
+}
+
+}  // namespace analyzer

@@ -1,0 +1,133 @@
+// What the outputs that read the words' results need of each word, kept as plain numbers and
+// bytes for the words of a stretch (or of a run of words), read out on the thread that writes the
+// outputs. A word is logged whole only the first time the log holds it; after that, only counted,
+// its stream line's tail copied from its first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyzer/data/lexicon.h"
+#include "analyzer/outputs/spelled_text.h"
+#include "analyzer/outputs/word_slots.h"
+#include "analyzer/search/word_result.h"
+#include "analyzer/text/word_search.h"
+
+namespace analyzer {
+
+// Each distinct word, in the order first logged: a header of kHeaderNumbers numbers (its hash,
+// how many times it was logged, the length of its letters, its entries, the numbers of the
+// entries and the letters of their variants), then for each entry its number, its variant's
+// length, its rules' count and the rules. The letters: the word's, then each entry's variant.
+// Where the stream is asked for, its lines for every word logged, in order, made by the search
+// that searched them.
+struct WordLog {
+  std::vector<int64_t> numbers;
+  std::string letters;
+  TextBuffer stream;
+  int64_t words = 0;  // every word logged
+
+  // Where each distinct word's numbers and letters begin, and the tail of its stream line, so
+  // that the logger finds a word again.
+  struct Distinct {
+    size_t numbers;
+    size_t letters;
+    size_t tail;
+    size_t tailLength;
+  };
+  std::vector<Distinct> distinct;
+  WordSlots slots{256};
+
+  void Clear() {
+    numbers.clear();
+    letters.clear();
+    stream.Clear();
+    words = 0;
+    distinct.clear();
+    slots.Clear();
+  }
+};
+
+// One distinct word as the log gives it back.
+class LoggedWord {
+ public:
+  static constexpr size_t kHeaderNumbers = 6;
+  enum Header : size_t { kHash, kCount, kLetters, kEntries, kEntryNumbers, kVariantLetters };
+
+  // Reads the word at the start of the numbers and the letters; Numbers() and Letters() tell how
+  // many of them are its.
+  LoggedWord(std::span<const int64_t> numbers, std::string_view letters);
+
+  // The word as its header line writes it, in CP866, and its hash.
+  std::string_view Word() const { return word_; }
+  uint64_t Hash() const { return hash_; }
+  // How many words of the log it stands for.
+  int64_t Count() const { return count_; }
+  bool ReachedAny() const { return entryCount_ != 0; }
+
+  // Calls each(entry, variant, rules) for every distinct entry the word reached, in the order first
+  // reached: the variant's letters in CP866, empty for the word's own run.
+  template <typename Each>
+  void ForEachEntry(Each each) const {
+    std::span<const int64_t> numbers = entries_;
+    std::string_view variants = variants_;
+    for (int64_t i = 0; i < entryCount_; ++i) {
+      const auto variantLength = static_cast<size_t>(numbers[1]);
+      const auto ruleCount = static_cast<size_t>(numbers[2]);
+      each(static_cast<int>(numbers[0]), variants.substr(0, variantLength),
+           numbers.subspan(3, ruleCount));
+      numbers = numbers.subspan(3 + ruleCount);
+      variants.remove_prefix(variantLength);
+    }
+  }
+
+  size_t Numbers() const { return kHeaderNumbers + entries_.size(); }
+  size_t Letters() const { return word_.size() + variants_.size(); }
+
+ private:
+  std::string_view word_;
+  uint64_t hash_;
+  int64_t count_;
+  int64_t entryCount_;
+  std::span<const int64_t> entries_;
+  std::string_view variants_;
+};
+
+// Calls each(word) for every distinct word in the log, in the order first logged.
+template <typename Each>
+void ForEachLoggedWord(const WordLog& log, Each each) {
+  std::span<const int64_t> numbers = log.numbers;
+  std::string_view letters = log.letters;
+  while (!numbers.empty()) {
+    const LoggedWord word(numbers, letters);
+    each(word);
+    numbers = numbers.subspan(word.Numbers());
+    letters.remove_prefix(word.Letters());
+  }
+}
+
+// Logs each word's result as the search gives it, into the log it was last pointed to; with a
+// place, where the word stands in the text, makes its line of the stream too (utf8Text: the text
+// is UTF-8, else CP866).
+class WordLogger final : public WordResultReader {
+ public:
+  WordLogger(const TextPlace* place, bool utf8Text, const Lexicon& lexicon)
+      : place_(place), utf8Text_(utf8Text), lexicon_(lexicon) {}
+
+  void Into(WordLog& log) { log_ = &log; }
+  void Read(const WordResult& result) override;
+
+ private:
+  void LogWhole(const WordResult& result, uint64_t hash);
+
+  const TextPlace* const place_;
+  const bool utf8Text_;
+  const Lexicon& lexicon_;
+  WordLog* log_ = nullptr;
+};
+
+}  // namespace analyzer

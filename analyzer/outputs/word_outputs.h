@@ -1,0 +1,138 @@
+// The outputs that read the words' results, on the thread that writes (with several searches, on
+// threads beside it): the word stream (its lines made by the searches, written a stretch, or a
+// run of words, at a time), the word table (one row for each distinct word and entry, written
+// once the text is analyzed) and the counts of the words analyzed and of those that reached an
+// entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the lexicon for the
+// entries' fields.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyzer/data/lexicon.h"
+#include "analyzer/outputs/logs_aside.h"
+#include "analyzer/outputs/spelled_text.h"
+#include "analyzer/outputs/word_log.h"
+#include "analyzer/outputs/word_slots.h"
+#include "common/byte_stream.h"
+
+namespace analyzer {
+
+class WordOutputs {
+ public:
+  // `stream`: where the stream goes, or none; `table`: whether the table is kept (for the table
+  // or the page).
+  WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table);
+
+  // Whether the words' places in the text are wanted.
+  bool WantsPlaces() const { return stream_ != nullptr; }
+  // Every word of the log, in order, after every word given before; the log may be left empty.
+  void Take(WordLog& log);
+  // From now on the logs are taken beside the caller, where threads start: the stream written on
+  // one thread, the table tabulated on another, until TakeHere, which waits for every log handed
+  // over to be taken and throws what ended their taking (the stream's first).
+  void TakeAside();
+  void TakeHere();
+
+  // "slov=W najdeno=F neizw.=U" and the line end.
+  void WriteStats(common::ByteSink& console) const;
+  // The heading and the rows, by count, highest first, then by the word's first appearance.
+  void WriteTable(common::ByteSink& table) const;
+  // Calls each(word, count) for every distinct word, in the order of its first appearance: the
+  // word as its header line writes it, in CP866. Only where the table is kept.
+  template <typename Each>
+  void ForEachDistinctWord(Each each) const {
+    for (size_t record = 0; record < records_.Size();
+         record += kRecordHeader + LettersAt(record).size()) {
+      each(LettersAt(record), CountAt(record));
+    }
+  }
+
+ private:
+  void WriteLines(const WordLog& log);
+  // The counts, and the table where it is kept.
+  void CountAndTabulate(const WordLog& log);
+  // Counts the word in its record, or makes its record and returns true when it is new.
+  bool Tabulate(const LoggedWord& word);
+  // Asks for the slots and the records the log's words will be looked for in, all at once, so
+  // that their memory is fetched together.
+  void PrefetchFor(const WordLog& log) const;
+  void AppendRows(const LoggedWord& word);
+
+  // A distinct word's record: its count, the length of its letters, its letters.
+  static constexpr size_t kCountBytes = sizeof(int64_t);
+  static constexpr size_t kRecordHeader = kCountBytes + 1;
+  std::string_view LettersAt(size_t record) const;
+  int64_t CountAt(size_t record) const;
+
+  const Lexicon& lexicon_;
+  common::ByteSink* const stream_;
+  const bool table_;
+  int64_t words_ = 0;
+  int64_t found_ = 0;
+  // The distinct words' records, and their rows, each without its count:
+  // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
+  TextBuffer records_;
+  TextBuffer rows_;
+  std::vector<size_t> rowsEnd_;       // where each distinct word's rows end
+  WordSlots slots_;                   // over the records, by where they begin
+  std::vector<LoggedWord> newWords_;  // of the log being taken, those new to the table
+  WordLog streamLog_;                 // the stream's lines on their way to their thread
+  // Last, so that their threads end before what they work on goes.
+  std::optional<LogsAside> streamAside_, tableAside_;
+};
+
+// The single search gives the words' results to the outputs a run of words at a time, as each
+// stretch of several searches does, so that a word repeated within the run is logged once.
+class ResultsInRuns final : public WordResultReader {
+ public:
+  ResultsInRuns(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, utf8, lexicon) {
+    logger_.Into(log_);
+  }
+  void Read(const WordResult& result) override {
+    logger_.Read(result);
+    if (log_.words == kRunWords) GiveOut();
+  }
+  // Gives the words read since the last were given; what fails to be given is not given again.
+  void GiveOut() {
+    try {
+      outputs_.Take(log_);
+    } catch (...) {
+      log_.Clear();
+      throw;
+    }
+    log_.Clear();
+  }
+
+ private:
+  // About as many words as a stretch of several searches holds.
+  static constexpr int64_t kRunWords = 8192;
+
+  WordOutputs& outputs_;
+  WordLogger logger_;
+  WordLog log_;
+};
+
+// What the scan of the text gives beyond outfile: the progress lines unless it is quiet, and
+// each word's result to the outputs, where there are any.
+struct ScanOutputs {
+  bool progress = true;
+  WordOutputs* words = nullptr;
+};
+
+// A sink for what nobody is to see: the console of a quiet run.
+class Silence final : public common::ByteSink {
+ public:
+  Silence() : ByteSink(buffer_, sizeof buffer_) {}
+
+ private:
+  void Deliver(std::string_view) override {}
+  char buffer_[256];
+};
+
+}  // namespace analyzer

@@ -1,0 +1,64 @@
+#include "analyzer/outputs/word_stream.h"
+
+#include <string_view>
+
+namespace analyzer {
+
+namespace {
+
+// The keys and marks around each part of the line.
+constexpr std::string_view kOffset = "{\"offset\":", kText = ",\"text\":\"", kWord = ",\"word\":\"",
+                           kEntries = "\",\"entries\":[", kEnd = "]}\n";
+constexpr std::string_view kEntry = "{\"entry\":\"", kClass = "\",\"class\":\"",
+                           kNote = "\",\"note\":\"",
+                           kLine = "\",\"line\":", kVariant = ",\"variant\":\"",
+                           kRules = "\",\"rules\":[", kEntryEnd = "]}";
+constexpr size_t kEntryMarks = 1 + kEntry.size() + kClass.size() + kNote.size() + kLine.size() +
+                               kMostNumberBytes + kVariant.size() + kRules.size() +
+                               kEntryEnd.size();
+
+}  // namespace
+
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text) {
+  const std::string_view letters = place.letters;
+  char* at = lines.Room(kOffset.size() + kMostNumberBytes + kText.size() +
+                        kMostSpelledBytes * letters.size() + 1);
+  at = Put(at, kOffset);
+  at = PutNumber(at, place.offset);
+  at = Put(at, kText);
+  // Letters that stand for CP866 letters are well-formed UTF-8 and need no escape.
+  at = utf8Text ? Put(at, letters) : PutSpelled(at, letters, kJsonSpellings);
+  *at++ = '"';
+  lines.EndAt(at);
+}
+
+void AppendStreamWord(TextBuffer& lines, std::string_view word) {
+  char* const at = lines.Room(kWord.size() + kMostSpelledBytes * word.size() + kEntries.size());
+  lines.EndAt(Put(PutSpelled(Put(at, kWord), word, kJsonSpellings), kEntries));
+}
+
+void AppendStreamEntry(TextBuffer& lines, bool first, const LexEntry& entry,
+                       std::string_view variant, std::span<const int32_t> rules) {
+  const std::string_view entryWord = entry.word.View(), note = entry.note.View();
+  char* at = lines.Room(kEntryMarks +
+                        kMostSpelledBytes * (entryWord.size() + 1 + note.size() + variant.size()) +
+                        (kMostNumberBytes + 1) * rules.size());
+  if (!first) *at++ = ',';
+  at = PutSpelled(Put(at, kEntry), entryWord, kJsonSpellings);
+  at = PutSpelled(Put(at, kClass), {&entry.classLetter, 1}, kJsonSpellings);
+  at = PutSpelled(Put(at, kNote), note, kJsonSpellings);
+  at = PutNumber(Put(at, kLine), entry.lineNumber);
+  at = PutSpelled(Put(at, kVariant), variant, kJsonSpellings);
+  at = Put(at, kRules);
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (i != 0) *at++ = ',';
+    at = PutNumber(at, rules[i]);
+  }
+  lines.EndAt(Put(at, kEntryEnd));
+}
+
+void AppendStreamEnd(TextBuffer& lines) {
+  lines.EndAt(Put(lines.Room(kEnd.size()), kEnd));
+}
+
+}  // namespace analyzer

@@ -1,0 +1,29 @@
+// The word stream's line for one word: one JSON object and LF,
+// {"offset":O,"text":"T","word":"W","entries":[{"entry":"...","class":"x","note":"...",
+// "line":N,"variant":"...","rules":[12,7]},...]}, with no blanks, its strings in UTF-8 with '"'
+// and '\' after a backslash and the control characters as \u00XX (lower-case hex). The line is
+// made in two parts: its head, up to the text, tells where the word stands; its tail, from
+// ,"word": on, is the same for every word with the same header.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "analyzer/data/lexicon.h"
+#include "analyzer/outputs/spelled_text.h"
+#include "analyzer/text/word_search.h"
+
+namespace analyzer {
+
+// Appends the head of the line of a word whose place in the text is `place`; utf8Text: the
+// place's letters are UTF-8 as the text holds them, else CP866.
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text);
+
+// Appends the tail of the line of a word, in three parts, so that it is made as the word's entries
+// are read: the word, up to its entries; each entry, `first` for the first; the end.
+void AppendStreamWord(TextBuffer& lines, std::string_view word);
+void AppendStreamEntry(TextBuffer& lines, bool first, const LexEntry& entry,
+                       std::string_view variant, std::span<const int32_t> rules);
+void AppendStreamEnd(TextBuffer& lines);
+
+}  // namespace analyzer

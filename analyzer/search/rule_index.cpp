@@ -1,0 +1,201 @@
+#include "analyzer/search/rule_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <numeric>
+#include <string>
+
+namespace analyzer {
+
+namespace {
+
+// How the matcher treats a pattern character: a slot or the star accepts whatever it meets,
+// any other character only itself.
+bool IsLiteral(char byte) {
+  return byte != '*' && !IsSlotCharacter(byte);
+}
+
+void SetSignatureDemand(const Signature& pattern, RuleFilter& filter) {
+  PackSignature(pattern, filter.signatureLow, filter.signatureHigh);
+  PackSignature(Signature("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"), filter.signatureLowMask,
+                filter.signatureHighMask);
+  for (int k = 0; k < kSignaturePositions; ++k) {
+    if (SignatureAt(pattern, k + 1) != '.') continue;
+    if (k < 8) {
+      filter.signatureLow &= ~(uint64_t{0xFF} << (8 * k));
+      filter.signatureLowMask &= ~(uint64_t{0xFF} << (8 * k));
+    } else {
+      filter.signatureHigh &= static_cast<uint16_t>(~(0xFF << (8 * (k - 8))));
+      filter.signatureHighMask &= static_cast<uint16_t>(~(0xFF << (8 * (k - 8))));
+    }
+  }
+}
+
+void AddAnchor(RuleFilter& filter, int position, char byte) {
+  const int fromEnd = -position - 1;  // 0 for the last byte
+  const uint64_t value = static_cast<unsigned char>(byte);
+  if (position > 0 && position <= kPackedEndBytes) {
+    filter.head |= value << (8 * (position - 1));
+    filter.headMask |= uint64_t{0xFF} << (8 * (position - 1));
+  } else if (position < 0 && fromEnd < kPackedEndBytes) {
+    filter.tail |= value << (8 * fromEnd);
+    filter.tailMask |= uint64_t{0xFF} << (8 * fromEnd);
+  } else {
+    filter.farAnchors[filter.farAnchorCount++] = {static_cast<int8_t>(position), byte};
+  }
+}
+
+// Before the first star a pattern position is the word position. After the only star of a
+// pattern it lies as far from the word's end as from the pattern's end, whether the star took
+// letters, nothing, or matched a "*" of the word (then both have the same length). The length test
+// comes first, so every anchor then lies within the word.
+void SetWordDemand(const Rule& rule, RuleFilter& filter) {
+  const FormWord& pattern = rule.inPattern;
+  const int m = pattern.Length();
+  const int firstStar = pattern.Find('*');
+  const int stars = rule.inStars;
+  filter.minLength = m - stars;
+  filter.maxLength = stars == 0 ? m : FormWord::kCapacity;
+  filter.head = filter.headMask = filter.tail = filter.tailMask = 0;
+  filter.farAnchorCount = 0;
+  const int prefixEnd = firstStar == 0 ? m : firstStar - 1;
+  for (int i = 1; i <= prefixEnd; ++i) {
+    if (IsLiteral(pattern.At(i))) AddAnchor(filter, i, pattern.At(i));
+  }
+  if (stars != 1) return;
+  for (int i = firstStar + 1; i <= m; ++i) {
+    if (IsLiteral(pattern.At(i))) AddAnchor(filter, i - m - 1, pattern.At(i));
+  }
+}
+
+// The literal bytes every matching word ends in, the last first, as many as the pattern fixes
+// up to the index's depth: the literals after the only star, or of a pattern without a star.
+std::string DemandedTail(const Rule& rule, int depth) {
+  const FormWord& pattern = rule.inPattern;
+  std::string tail;
+  if (rule.inStars > 1) return tail;
+  for (int i = pattern.Length();
+       i >= 1 && IsLiteral(pattern.At(i)) && static_cast<int>(tail.size()) < depth; --i) {
+    tail += pattern.At(i);
+  }
+  return tail;
+}
+
+uint64_t EdgeKey(uint32_t node, unsigned char byte) {
+  return (static_cast<uint64_t>(node) << 8 | byte) + 1;
+}
+
+size_t EdgeSlot(uint64_t key, uint64_t mask) {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 20 & mask);
+}
+
+}  // namespace
+
+void RuleIndex::Build(const RuleBook& book) {
+  book_ = &book;
+  const int count = book.Count();
+  filters_.resize(static_cast<size_t>(count) + 1);
+  for (int k = 1; k <= count; ++k) {
+    SetSignatureDemand(book.rules[k].inSignature, filters_[k]);
+    SetWordDemand(book.rules[k], filters_[k]);
+  }
+
+  // A group for each class letter the rules fix, and group 0 for every other letter.
+  std::fill(std::begin(groupOfClass_), std::end(groupOfClass_), 0);
+  int groups = 1;
+  for (int k = 1; k <= count; ++k) {
+    const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
+    if (letter != '.' && groupOfClass_[letter] == 0) groupOfClass_[letter] = groups++;
+  }
+  // The tries, with each node's rules in book order: a rule that leaves the class letter open
+  // stands in every group's trie.
+  std::vector<std::vector<int32_t>> rulesAt(static_cast<size_t>(groups));
+  std::map<uint64_t, uint32_t> edges;
+  roots_.resize(static_cast<size_t>(groups));
+  std::iota(roots_.begin(), roots_.end(), 0u);
+  for (int k = 1; k <= count; ++k) {
+    const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
+    const std::string tail = DemandedTail(book.rules[k], kTailDepth);
+    for (int group = 0; group < groups; ++group) {
+      if (letter != '.' && groupOfClass_[letter] != group) continue;
+      uint32_t node = roots_[group];
+      for (const char byte : tail) {
+        const auto [edge, made] = edges.try_emplace(EdgeKey(node, static_cast<unsigned char>(byte)),
+                                                    static_cast<uint32_t>(rulesAt.size()));
+        if (made) rulesAt.emplace_back();
+        node = edge->second;
+      }
+      rulesAt[node].push_back(k);
+    }
+  }
+  nodes_.clear();
+  pool_.clear();
+  for (const std::vector<int32_t>& rules : rulesAt) {
+    nodes_.push_back({static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(rules.size())});
+    pool_.insert(pool_.end(), rules.begin(), rules.end());
+  }
+  edges_.assign(std::bit_ceil(2 * edges.size() + 2), Edge{0, 0});
+  edgeMask_ = edges_.size() - 1;
+  for (const auto& [key, child] : edges) {
+    size_t slot = EdgeSlot(key, edgeMask_);
+    while (edges_[slot].key != 0) slot = (slot + 1) & edgeMask_;
+    edges_[slot] = {key, child};
+  }
+}
+
+int64_t RuleIndex::Child(uint32_t node, unsigned char byte) const {
+  const uint64_t key = EdgeKey(node, byte);
+  for (size_t slot = EdgeSlot(key, edgeMask_); edges_[slot].key != 0;
+       slot = (slot + 1) & edgeMask_) {
+    if (edges_[slot].key == key) return edges_[slot].child;
+  }
+  return -1;
+}
+
+RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
+  const auto letter = static_cast<unsigned char>(SignatureAt(form.signature, 1));
+  Candidates candidates;
+  candidates.count = 0;
+  int64_t node = roots_[groupOfClass_[letter]];
+  const std::string_view word = form.word.View();
+  for (size_t depth = 0;; ++depth) {
+    const Node& at = nodes_[static_cast<size_t>(node)];
+    candidates.Add(pool_.data() + at.start, at.count);
+    if (depth == kTailDepth || depth == word.size()) break;
+    node = Child(static_cast<uint32_t>(node),
+                 static_cast<unsigned char>(word[word.size() - 1 - depth]));
+    if (node < 0) break;
+  }
+  return candidates;
+}
+
+bool RuleIndex::Matches(int k, const WordForm& form, const PackedForm& packed,
+                        Bindings& bindings) const {
+  const Rule& rule = book_->rules[k];
+  if (!Passes(filters_[k], form.word, packed)) return false;
+  // The filter has checked all a lone star's pattern asks but the star.
+  if (rule.loneStar != 0)
+    return BindLoneStar(rule.loneStar, rule.inPattern.Length(), form.word, bindings);
+  return MatchPattern({rule.inPattern, rule.inSignature}, form, bindings);
+}
+
+bool RuleIndex::Passes(const RuleFilter& filter, const FormWord& word, const PackedForm& packed) {
+  if (packed.length < filter.minLength || packed.length > filter.maxLength) return false;
+  if (((packed.signatureLow & filter.signatureLowMask) ^ filter.signatureLow) |
+      ((packed.tail & filter.tailMask) ^ filter.tail) |
+      ((packed.head & filter.headMask) ^ filter.head) |
+      static_cast<uint64_t>((packed.signatureHigh & filter.signatureHighMask) ^
+                            filter.signatureHigh)) {
+    return false;
+  }
+  for (int a = 0; a < filter.farAnchorCount; ++a) {
+    const Anchor anchor = filter.farAnchors[a];
+    const int position =
+        anchor.position > 0 ? anchor.position : packed.length + 1 + anchor.position;
+    if (word.At(position) != anchor.byte) return false;
+  }
+  return true;
+}
+
+}  // namespace analyzer

@@ -1,0 +1,114 @@
+// What each rule's input side demands of any form it can match, worked out once after loading,
+// so that the search calls the matcher only where it can succeed. The rules are still tried in
+// book order; the index only passes over rules that cannot match.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "analyzer/data/rule_book.h"
+#include "analyzer/search/matcher.h"
+#include "analyzer/search/packed_form.h"
+
+namespace analyzer {
+
+// A literal byte of the input pattern at a word position fixed from the start or the end.
+struct Anchor {
+  int8_t position;  // 1-based from the start when positive, from the end (-1 = last) when negative
+  char byte;
+};
+
+struct RuleFilter {
+  // Masked, the form's packed signature and word ends must equal these.
+  uint64_t signatureLow, signatureLowMask;
+  uint16_t signatureHigh, signatureHighMask;
+  uint64_t head, headMask, tail, tailMask;
+  int minLength, maxLength;
+  // Anchors farther than eight bytes from both ends.
+  int farAnchorCount;
+  Anchor farAnchors[FormWord::kCapacity];
+};
+
+class RuleIndex {
+ public:
+  // A pattern's last bytes, read from its end, sort the rules this deep.
+  static constexpr int kTailDepth = 8;
+
+  void Build(const RuleBook& book);
+
+  // Rule numbers in book order, from a few ascending lists that are not empty. Its arrays are
+  // left as they are made, as the search makes one for every form.
+  struct Candidates {
+    struct List {
+      const int32_t* next;
+      const int32_t* end;
+    };
+    List lists[kTailDepth + 1];
+    int count;
+
+    void Add(const int32_t* begin, size_t size) {
+      if (size != 0) lists[count++] = {begin, begin + size};
+    }
+    template <typename Each>
+    void ForEach(Each each) const {
+      if (count == 1) {
+        for (const int32_t* k = lists[0].next; k != lists[0].end; ++k) each(*k);
+        return;
+      }
+      List left[kTailDepth + 1];
+      int open = count;
+      std::copy_n(lists, count, left);
+      while (open > 0) {
+        int least = 0;
+        for (int l = 1; l < open; ++l) {
+          if (*left[l].next < *left[least].next) least = l;
+        }
+        const int k = *left[least].next++;
+        if (left[least].next == left[least].end) left[least] = left[--open];
+        each(k);
+      }
+    }
+    bool Contains(int k) const {
+      return std::any_of(lists, lists + count, [k](const List& list) {
+        return std::binary_search(list.next, list.end, k);
+      });
+    }
+  };
+  // The rules that may match a form: every rule that matches it is among them.
+  Candidates CandidatesFor(const WordForm& form) const;
+  // Whether rule k's input side matches the form, with the bindings of MatchPattern when it
+  // does. A form that fails the filter leaves the bindings as they were.
+  bool Matches(int k, const WordForm& form, const PackedForm& packed, Bindings& bindings) const;
+
+ private:
+  // Forms are sorted by the class letter at signature position 1 (each letter that a rule fixes
+  // there has a group; every other letter falls in group 0) and then by the end of their word:
+  // each group has a trie of the literal bytes its rules' input patterns end in, read from the
+  // end. A rule stands at the node of the bytes it demands, and a form meets the rules of the
+  // nodes its word's end walks through.
+  struct Node {
+    uint32_t start, count;  // its rules, in the pool
+  };
+  static bool Passes(const RuleFilter& filter, const FormWord& word, const PackedForm& packed);
+  // The node below `node` for the next byte from the end, or -1.
+  int64_t Child(uint32_t node, unsigned char byte) const;
+
+  const RuleBook* book_ = nullptr;
+  std::vector<RuleFilter> filters_;
+  uint16_t groupOfClass_[256];
+  std::vector<uint32_t> roots_;  // a group's root node
+  std::vector<Node> nodes_;
+  std::vector<int32_t> pool_;
+  // The trie's edges by (node, byte), open addressing; an empty slot has key 0 (no edge leads to
+  // node 0).
+  struct Edge {
+    uint64_t key;  // node << 8 | byte, plus 1
+    uint32_t child;
+  };
+  std::vector<Edge> edges_;
+  uint64_t edgeMask_ = 0;
+};
+
+}  // namespace analyzer

@@ -1,0 +1,64 @@
+// The text scanner: Cyrillic letters are lower-cased and gathered into words, every other
+// character ends the word before it and is copied to the output unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "analyzer/text/word_search.h"
+#include "common/byte_stream.h"
+#include "common/cp866_utf8.h"
+
+namespace analyzer {
+
+// Scans a text fed to it a piece at a time, writes the progress counts 1, 1001, 2001, ... to the
+// console as it reaches them and hands every finished word to AnalyzeWord. A CP866 text counts
+// bytes. In a UTF-8 text a character that CP866 holds stands for its CP866 byte, every other
+// character and every byte outside a well-formed character is a non-letter, copied as its own
+// bytes, and the counts count characters, a byte outside a character as one.
+class TextScanner {
+ public:
+  // `count`: how many bytes or characters of the text come before the first piece.
+  TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search, bool utf8,
+              int64_t count = 0);
+
+  // The scanner puts where each word stands into `place` before it hands the word on;
+  // `bytesBefore`: the bytes of the text before the first piece. Before ResumeWord.
+  void KeepPlaces(TextPlace& place, int64_t bytesBefore);
+  // The text before the first piece ended inside a word: the word's letters so far, as the text
+  // holds them, go into the word, neither counted nor written.
+  void ResumeWord(std::string_view letters);
+  // The next bytes of the text. A UTF-8 character that they cut short waits for the next piece.
+  void Feed(std::string_view bytes);
+  // The bytes fed so far end on a whole character: a UTF-8 character they seem to cut short is
+  // bytes outside a character.
+  void EndOnWholeCharacter();
+  // The text ends: a character cut short is bytes outside a character, and a word still open is
+  // analyzed like every other.
+  void Finish();
+
+ private:
+  void FeedCp866(std::string_view bytes);
+  void FeedUtf8(std::string_view bytes);
+  // UTF-8 bytes that end on a whole character, or at the end of the text.
+  void ScanWholeCharacters(std::string_view bytes);
+  void PutProgress();
+
+  common::TextSink& outfile_;
+  common::ByteSink& console_;
+  WordSearch& search_;
+  const bool utf8_;
+  int64_t count_;
+  TextWord word_;
+  TextPlace* place_ = nullptr;  // none unless asked for
+  int64_t bytes_ = 0;           // the bytes of the text scanned, where places are kept
+  // A UTF-8 piece is scanned behind the bytes of a character the one before it cut short.
+  std::vector<char> staged_;
+};
+
+// Reads the whole text from infile through a scanner; with a place, keeps each word's in it.
+void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
+              WordSearch& search, bool utf8, TextPlace* place = nullptr);
+
+}  // namespace analyzer

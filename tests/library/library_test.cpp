@@ -1,0 +1,236 @@
+// The library's Analyzer: the fixture's table of words and of data it stops at (the Python
+// module's tests read the same files), and its words, word table and usage counts against the
+// program's own stream, table and report, on the starter data and on random cases.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/cp866_utf8.h"
+#include "cp_tools/analyzer.h"
+#include "reference/memory_job.h"
+#include "tests/support/random_cases.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using cp_tools::Analysis;
+using cp_tools::Analyzer;
+using cp_tools::AnalyzerError;
+using cp_tools::Encoding;
+using testing_support::ReadFile;
+
+const std::string kFixture = SOURCE_DIR "/tests/fixtures/library/";
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream in(line);
+  for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+  if (!line.empty() && line.back() == '\t') cells.emplace_back();
+  return cells;
+}
+
+// The rows of a fixture table, its comment lines left out.
+std::vector<std::vector<std::string>> Rows(const std::string& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(ReadFile(kFixture + file));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("#")) rows.push_back(Cells(line));
+  }
+  return rows;
+}
+
+// The bytes a fixture cell stands for: \n, \t and \xHH are escapes.
+std::string Unescaped(const std::string& cell) {
+  std::string bytes;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] != '\\') {
+      bytes += cell[i];
+    } else if (cell[++i] == 'x') {
+      int byte = 0;
+      std::from_chars(cell.data() + i + 1, cell.data() + i + 3, byte, 16);
+      bytes += static_cast<char>(byte);
+      i += 2;
+    } else {
+      bytes += cell[i] == 'n' ? '\n' : '\t';
+    }
+  }
+  return bytes;
+}
+
+std::vector<int> RulesOf(const std::string& cell) {
+  std::vector<int> rules;
+  std::istringstream in(cell);
+  for (int rule = 0; in >> rule;) rules.push_back(rule);
+  return rules;
+}
+
+TEST(Library, AnalyzesEachWordOfTheTable) {
+  const Analyzer analyzer = Analyzer::FromFiles(kFixture + "slovarh.txt", kFixture + "pravila.txt");
+  // Consecutive rows of one word are its analyses, in order.
+  std::vector<std::pair<std::string, std::vector<Analysis>>> words;
+  for (const std::vector<std::string>& row : Rows("words.tsv")) {
+    if (words.empty() || words.back().first != row[0]) words.push_back({row[0], {}});
+    if (row[1].empty()) continue;
+    words.back().second.push_back(
+        {row[1], row[2], row[3], std::stoll(row[4]), row[5], RulesOf(row[6])});
+  }
+  ASSERT_EQ(words.size(), 7u);
+  for (const auto& [word, analyses] : words) {
+    EXPECT_EQ(analyzer.Analyze(word), analyses) << word;
+  }
+  std::string text;
+  for (const auto& [word, analyses] : words) text += word + ", ";
+  int index = 0;
+  analyzer.AnalyzeText(text, [&](const cp_tools::Word& found) {
+    EXPECT_EQ(found.text, words[index].first);
+    EXPECT_EQ(found.analyses, words[index].second) << found.text;
+    ++index;
+  });
+  EXPECT_EQ(index, 7);
+}
+
+TEST(Library, StopsAtTheDataThatTheProgramStopsAt) {
+  for (const std::vector<std::string>& row : Rows("errors.tsv")) {
+    const std::string& message = row[3];
+    try {
+      const Analyzer analyzer = Analyzer::FromBytes(Unescaped(row[0]), Unescaped(row[1]));
+      ASSERT_FALSE(row[2].empty()) << message << ": loaded";
+      analyzer.Analyze(row[2]);
+      ADD_FAILURE() << message << ": analyzed";
+    } catch (const AnalyzerError& stop) {
+      EXPECT_EQ(stop.what(), message);
+      EXPECT_EQ(stop.Line(), std::stoll(row[4])) << message;
+      EXPECT_FALSE(stop.Explanation().empty()) << message;
+    }
+  }
+}
+
+TEST(Library, RefusesWhatIsNotOneWordAndAFileThatIsNotThere) {
+  const Analyzer analyzer = Analyzer::FromBytes("кот s cat\n", "");
+  for (const char* notOneWord : {"", "кот кот", " кот", "кот1", "cat"}) {
+    EXPECT_THROW(analyzer.Analyze(notOneWord), std::invalid_argument) << notOneWord;
+  }
+  try {
+    Analyzer::FromFiles(kFixture + "missing.txt", kFixture + "pravila.txt");
+    ADD_FAILURE() << "loaded";
+  } catch (const AnalyzerError& stop) {
+    EXPECT_EQ(std::string(stop.what()), kFixture + "missing.txt: No such file or directory");
+    EXPECT_EQ(stop.Line(), 0);
+  }
+}
+
+// A JSON string of the word stream: '"' and '\' escaped, control characters as \u00XX.
+std::string Json(const std::string& utf8) {
+  std::string json = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// The stream line the program writes for a word; utf8: the word's strings are UTF-8, else CP866.
+std::string StreamLine(const cp_tools::Word& word, bool utf8) {
+  const auto text = [&](const std::string& s) { return Json(utf8 ? s : common::Utf8String(s)); };
+  std::string line = "{\"offset\":" + std::to_string(word.offset) + ",\"text\":" + text(word.text) +
+                     ",\"word\":" + text(word.word) + ",\"entries\":[";
+  for (const Analysis& a : word.analyses) {
+    line += std::string(&a == word.analyses.data() ? "" : ",") + "{\"entry\":" + text(a.entry) +
+            ",\"class\":" + text(a.classLetter) + ",\"note\":" + text(a.note) +
+            ",\"line\":" + std::to_string(a.line) + ",\"variant\":" + text(a.variant) +
+            ",\"rules\":[";
+    for (size_t i = 0; i < a.rules.size(); ++i) {
+      line += (i == 0 ? "" : ",") + std::to_string(a.rules[i]);
+    }
+    line += "]}";
+  }
+  return line + "]}\n";
+}
+
+// The last count of each line of a usage report.
+std::vector<int64_t> ReportedHits(const std::string& report) {
+  std::vector<int64_t> hits;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    hits.push_back(std::stoll(line.substr(line.find_last_of(' ') + 1)));
+  }
+  return hits;
+}
+
+// The library gives what the program writes for the same data and text: each word as its stream
+// line, the word table, the usage counts as the report, and a stop as the console's last line.
+void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
+                              const std::string& name) {
+  const analyzer::MemoryOutcome program =
+      analyzer::AnalyzeInMemory(inputs, {.utf8 = utf8, .quiet = true, .table = true, .json = true});
+  const Encoding encoding = utf8 ? Encoding::kUtf8 : Encoding::kCp866;
+  std::string stream, stop;
+  try {
+    const Analyzer analyzer =
+        Analyzer::FromBytes(inputs.dictionary, inputs.rules, {.data = encoding, .text = encoding});
+    cp_tools::UsageCounts counts(analyzer);
+    try {
+      analyzer.AnalyzeText(
+          inputs.text, [&](const cp_tools::Word& word) { stream += StreamLine(word, utf8); },
+          &counts);
+      EXPECT_EQ(counts.Hits(), ReportedHits(program.report)) << name;
+      EXPECT_EQ(analyzer.WordTable(inputs.text), program.table) << name;
+    } catch (const AnalyzerError& error) {
+      stop = error.what();
+    }
+  } catch (const AnalyzerError& error) {
+    stop = error.what();
+  }
+  EXPECT_EQ(stream, program.json) << name;
+  EXPECT_EQ(program.status != 0, !stop.empty()) << name << ": " << stop;
+  if (!stop.empty()) {
+    EXPECT_NE(program.console.find(stop + "\r\n"), std::string::npos) << name;
+  }
+}
+
+TEST(Library, GivesWhatTheProgramWritesOnTheStarterData) {
+  for (const bool utf8 : {false, true}) {
+    const std::string folder = std::string(EXAMPLES_DIR) + (utf8 ? "/utf8/" : "/");
+    const std::string dictionary = ReadFile(folder + "slovarh.txt"),
+                      rules = ReadFile(folder + "pravila.txt"),
+                      text = ReadFile(folder + "text.txt");
+    ExpectTheProgramsOutputs({dictionary, rules, text}, utf8, folder);
+  }
+}
+
+TEST(Library, GivesWhatTheProgramWritesOnRandomCases) {
+  testing_support::Random random(23);
+  for (int i = 0; i < 300; ++i) {
+    const testing_support::AnalyzerCase c = testing_support::RandomAnalyzerCase(random);
+    ExpectTheProgramsOutputs(c.Inputs(), false, "case " + std::to_string(i));
+  }
+}
+
+TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const Analyzer analyzer = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  const std::string text = ReadFile(folder + "text.txt");
+  const std::vector<cp_tools::Word> alone = analyzer.AnalyzeText(text);
+  std::vector<std::vector<cp_tools::Word>> together(4);
+  std::vector<std::thread> threads;
+  for (auto& words : together) {
+    threads.emplace_back([&] { words = analyzer.AnalyzeText(text); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& words : together) EXPECT_EQ(words, alone);
+}
+
+}  // namespace

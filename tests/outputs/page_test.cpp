@@ -1,0 +1,111 @@
+// The page's data, byte for byte, for small dictionaries, rule books and texts: the words with
+// their entries and their runs' trace lines (each with its nearest traced form), the entries and
+// rules named, the text with its words' places in UTF-16 units, and the usage; and the start of a
+// text longer than the page shows.
+#include "analyzer/outputs/page/page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analyzer/outputs/page/page_template.h"
+#include "reference/memory_job.h"
+#include "tests/support/cp866.h"
+
+namespace {
+
+using testing_support::Cp866;
+
+struct Case {
+  const char* name;
+  std::string dictionary, rules, text;  // in UTF-8; CP866 for the run unless utf8
+  bool debugMode = false;
+  bool utf8 = false;
+  std::string data;  // in UTF-8, as written
+};
+
+analyzer::MemoryOutcome Analyzed(const Case& c) {
+  const std::string dictionary = c.utf8 ? c.dictionary : Cp866(c.dictionary);
+  const std::string rules = c.utf8 ? c.rules : Cp866(c.rules);
+  const std::string text = c.utf8 ? c.text : Cp866(c.text);
+  return analyzer::AnalyzeInMemory({dictionary, rules, text},
+                                   {.debugMode = c.debugMode, .utf8 = c.utf8, .html = true});
+}
+
+// The data between the page's head and tail, or a note of what stands there instead.
+std::string DataOf(const std::string& page) {
+  if (!page.starts_with(analyzer::kPageHead)) return "a page without its head";
+  if (!page.ends_with(analyzer::kPageTail)) return "a page without its tail";
+  return page.substr(analyzer::kPageHead.size(),
+                     page.size() - analyzer::kPageHead.size() - analyzer::kPageTail.size());
+}
+
+TEST(Page, HoldsTheDataOfEveryWordExactly) {
+  const Case cases[] = {
+      {"a hit below forms without lines, a hit through a variant, and a word found nowhere",
+       "кот s cat\r\nёлка x fir\r\n",
+       "x......... *ами i......... *а .\r\ni......... *а s......... * .\r\n",
+       "Котами, елка мама!\r\n", false, false,
+       R"({"debug":false,"words":[["котами",1,[[1,"",[1,2]]],[["",[[3,0,2,"кот","s.........",1,-1,[1]]]]]],)"
+       R"(["елка",1,[[2,"ёлка",[]]],[["",[]],["ёлка",[[1,0,0,"ёлка","x.........",2,-1,[]]]]]],)"
+       R"(["мама",1,[],[["",[]]]]],"entries":[[1,"кот","s","cat",1],[2,"ёлка","x","fir",2]],)"
+       R"("rules":[[1,"*ами","x.........","*а","i........."],[2,"*а","i.........","*","s........."]],)"
+       R"("text":"Котами, елка мама!\u000d\u000a","marks":[0,6,0,8,4,1,13,4,2],"cut":false,)"
+       R"("shown":20,"usage":{"entries":2,"unreached":0,"top":[[1,1],[2,1]]}})"},
+      {"debug mode: the misses and a repeated hit, each below its form; a note that could end "
+       "the script",
+       "кот s cat</script>\r\n", "x......... *ы s......... * .\r\nx......... *ы s......... * .\r\n",
+       "коты", true, false,
+       R"({"debug":true,"words":[["коты",1,[[1,"",[1]]],[["",[[1,2,0,"коты","x.........",0,-1,[]],)"
+       R"([2,0,1,"кот","s.........",1,0,[]],[2,1,2,"кот","s.........",1,0,[]]]]]]],)"
+       R"("entries":[[1,"кот","s","cat\u003c/script>",1]],)"
+       R"("rules":[[1,"*ы","x.........","*","s........."],[2,"*ы","x.........","*","s........."]],)"
+       R"("text":"коты","marks":[0,4,0],"cut":false,"shown":4,)"
+       R"("usage":{"entries":1,"unreached":0,"top":[[1,1]]}})"},
+      {"a hit whose form's sibling before it has a line: it hangs from the run, through the rule "
+       "of the form without one",
+       "кота i A\r\nкот s B\r\nдом x unused\r\n",
+       "x......... *ы i......... *а .\r\nx......... *ы j......... *ик .\r\n"
+       "j......... *ик s......... * .\r\n",
+       "коты", false, false,
+       R"({"debug":false,"words":[["коты",1,[[1,"",[1]],[2,"",[2,3]]],)"
+       R"([["",[[2,0,1,"кота","i.........",1,-1,[]],[3,0,3,"кот","s.........",2,-1,[2]]]]]]],)"
+       R"("entries":[[1,"кота","i","A",1],[2,"кот","s","B",2]],)"
+       R"("rules":[[1,"*ы","x.........","*а","i........."],[2,"*ы","x.........","*ик","j........."],)"
+       R"([3,"*ик","j.........","*","s........."]],"text":"коты","marks":[0,4,0],"cut":false,)"
+       R"("shown":4,"usage":{"entries":3,"unreached":1,"top":[[1,1],[2,1]]}})"},
+      {"UTF-8: a character beyond CP866 takes two UTF-16 units, a byte outside a character is "
+       "U+FFFD",
+       "дом x house\r\n", "", "Дом\xF0\x9F\x98\x80дом\xFF\r\n", false, true,
+       R"({"debug":false,"words":[["дом",2,[[1,"",[]]],[["",[[1,0,0,"дом","x.........",1,-1,[]]]]]]],)"
+       R"("entries":[[1,"дом","x","house",1]],"rules":[],)"
+       "\"text\":\"Дом\xF0\x9F\x98\x80дом\xEF\xBF\xBD\\u000d\\u000a\","
+       R"("marks":[0,3,0,5,3,0],"cut":false,"shown":10,)"
+       R"("usage":{"entries":1,"unreached":0,"top":[[1,2]]}})"},
+  };
+  for (const Case& c : cases) {
+    const analyzer::MemoryOutcome outcome = Analyzed(c);
+    EXPECT_EQ(outcome.status, 0) << c.name;
+    EXPECT_EQ(DataOf(outcome.html), c.data) << c.name;
+  }
+}
+
+// The page shows the text up to its limit, ending before the word the limit cuts; the words'
+// counts are those of the whole text.
+TEST(Page, ShowsTheStartOfALongTextAndCountsEveryWord) {
+  std::string text;
+  const int64_t words = analyzer::kPageTextCharacters / 3 + 1;  // "аб " each, the last one cut
+  for (int64_t i = 0; i < words; ++i) text += "аб ";
+  const analyzer::MemoryOutcome outcome =
+      Analyzed({"long", "аб x ab\r\n", "", text, false, false, ""});
+  const std::string data = DataOf(outcome.html);
+  const int64_t lastShown = 3 * (words - 2);
+  EXPECT_TRUE(data.starts_with(R"({"debug":false,"words":[["аб",)" + std::to_string(words) + ","))
+      << data.substr(0, 80);
+  EXPECT_NE(data.find("," + std::to_string(lastShown) + R"(,2,0],"cut":true,"shown":)" +
+                      std::to_string(lastShown + 3) + ","),
+            std::string::npos)
+      << data.substr(data.size() - 120);
+}
+
+}  // namespace
