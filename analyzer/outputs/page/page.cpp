@@ -28,8 +28,9 @@ class Json {
  public:
   std::string_view View() const { return out_.View(); }
   void Clear() { out_.Clear(); }
+  // Nothing, for an empty text: a buffer without memory has no room to write nothing at.
   Json& Raw(std::string_view text) {
-    out_.EndAt(Put(out_.Room(text.size()), text));
+    if (!text.empty()) out_.EndAt(Put(out_.Room(text.size()), text));
     return *this;
   }
   Json& Number(int64_t number) {
