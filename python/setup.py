@@ -3,7 +3,8 @@
     python3 -m pip install --no-build-isolation ./python
 
 (with Debian's python3-pybind11 and python3-setuptools, or inside a venv made with
---system-site-packages, which sees them).
+--system-site-packages, which sees them). Before the units are built, the page's header is made
+from its web files into build/generated, as the CMake build makes it.
 """
 
 import pathlib
@@ -23,21 +24,61 @@ UNITS = sorted(str(path) for folder in ("analyzer", "common")
                for path in (ROOT / folder).rglob("*.cpp")
                if path.relative_to(ROOT).parts[:2] != ("analyzer", "cli"))
 
-ParallelCompile().install()
-setup(
-    name="cp_tools",
-    version=VERSION,
-    description="Russian word analysis against a dictionary and a rule book",
-    packages=["cp_tools"],
-    package_data={"cp_tools": ["__init__.pyi", "py.typed"]},
-    ext_modules=[
-        Pybind11Extension(
-            "cp_tools._native",
-            ["cp_tools/_native.cpp", *UNITS],
-            include_dirs=[str(ROOT / "include"), str(ROOT)],
-            define_macros=[("CP_TOOLS_VERSION", f'"{VERSION}"')],
-            cxx_std=20,
-        )
-    ],
-    zip_safe=False,
-)
+# The page's header, made from its web files (as cmake/embed_page.cmake makes it for the CMake
+# build) into a folder of the build that the units' include path holds.
+PAGE_FOLDER = ROOT / "analyzer" / "outputs" / "page"
+GENERATED = HERE / "build" / "generated"
+
+
+def embed_page(include_folder):
+    """Writes analyzer/outputs/page/page_files.h under include_folder: page.html with page.css and
+    page.js in the places of the elements that name them, cut inside its empty data element."""
+    page, style, script = ((PAGE_FOLDER / name).read_bytes()
+                           for name in ("page.html", "page.css", "page.js"))
+
+    def place_of(text):
+        if page.count(text) != 1:
+            raise SystemExit(f"page.html must hold {text.decode()} once")
+        return page.index(text)
+
+    style_link = b'<link rel="stylesheet" href="page.css">'
+    script_element = b'<script src="page.js"></script>'
+    place_of(style_link)
+    page = page.replace(style_link, b"<style>\n" + style + b"</style>")
+    place_of(script_element)
+    page = page.replace(script_element, b"<script>\n" + script + b"</script>")
+    data_start = b'<script type="application/json" id="data">'
+    cut = place_of(data_start + b"</script>") + len(data_start)
+    if b')PAGE"' in page:
+        raise SystemExit('the page holds )PAGE", which would end its raw string')
+    header = include_folder / "analyzer" / "outputs" / "page" / "page_files.h"
+    header.parent.mkdir(parents=True, exist_ok=True)
+    header.write_bytes(
+        b"// Made from analyzer/outputs/page/page.html, page.css and page.js at build time.\n"
+        b"#pragma once\n\n#include <string_view>\n\nnamespace analyzer {\n\n"
+        b'inline constexpr std::string_view kPageHeadText = R"PAGE(' + page[:cut] + b')PAGE";\n'
+        b'inline constexpr std::string_view kPageTailText = R"PAGE(' + page[cut:] + b')PAGE";\n'
+        b"\n}  // namespace analyzer\n")
+
+
+# Run by pip (as a script); a test imports it for embed_page alone.
+if __name__ == "__main__":
+    embed_page(GENERATED)
+    ParallelCompile().install()
+    setup(
+        name="cp_tools",
+        version=VERSION,
+        description="Russian word analysis against a dictionary and a rule book",
+        packages=["cp_tools"],
+        package_data={"cp_tools": ["__init__.pyi", "py.typed"]},
+        ext_modules=[
+            Pybind11Extension(
+                "cp_tools._native",
+                ["cp_tools/_native.cpp", *UNITS],
+                include_dirs=[str(ROOT / "include"), str(ROOT), str(GENERATED)],
+                define_macros=[("CP_TOOLS_VERSION", f'"{VERSION}"')],
+                cxx_std=20,
+            )
+        ],
+        zip_safe=False,
+    )

@@ -17,22 +17,26 @@ Spelling Utf8Of(int byte) {
   return spelling;
 }
 
-}  // namespace
-
-const Spellings kJsonSpellings = [] {
+// The JSON spellings, with '<' as it is or as \u003c.
+Spellings JsonSpellings(bool escapeLessThan) {
   static constexpr char kHex[] = "0123456789abcdef";
   Spellings table{};
   for (int byte = 0; byte < 256; ++byte) {
     if (byte == '"' || byte == '\\') {
       table[byte] = {{'\\', static_cast<char>(byte)}, 2};
-    } else if (byte < 0x20) {
+    } else if (byte < 0x20 || (escapeLessThan && byte == '<')) {
       table[byte] = {{'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]}, 6};
     } else {
       table[byte] = Utf8Of(byte);
     }
   }
   return table;
-}();
+}
+
+}  // namespace
+
+const Spellings kJsonSpellings = JsonSpellings(false);
+const Spellings kScriptJsonSpellings = JsonSpellings(true);
 
 const Spellings kCellSpellings = [] {
   Spellings table{};

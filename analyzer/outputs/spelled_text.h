@@ -1,6 +1,7 @@
 // CP866 text spelled out for an output in UTF-8: each byte becomes the few bytes a table gives
-// it, so that the text is turned and escaped in one pass, a byte at a time; and the buffer the
-// outputs' lines are written into, through a pointer, a piece at a time.
+// it, so that the text is turned and escaped in one pass, a byte at a time (UTF-8 text through
+// the same tables, which spell its ASCII bytes); and the buffer the outputs' lines are written
+// into, through a pointer, a piece at a time.
 #pragma once
 
 #include <array>
@@ -25,6 +26,9 @@ using Spellings = std::array<Spelling, 256>;
 // Each byte as a JSON string holds it: '"' and '\' after a backslash, the control characters as
 // \u00XX (lower-case hex), every other byte the UTF-8 of its character.
 extern const Spellings kJsonSpellings;
+// The same for JSON that stands inside an HTML script element: '<' too as \u003c, so that
+// nothing in it can end the element.
+extern const Spellings kScriptJsonSpellings;
 // Each byte as a cell of a tab-separated table holds it: a tab, CR or LF, which would end the
 // cell or the row, a blank; every other byte the UTF-8 of its character.
 extern const Spellings kCellSpellings;
@@ -88,6 +92,18 @@ inline char* PutSpelled(char* at, std::string_view cp866, const Spellings& spell
     const Spelling& spelling = spellings[static_cast<unsigned char>(byte)];
     std::memcpy(at, spelling.bytes, sizeof spelling.bytes);
     at += spelling.length;
+  }
+  return at;
+}
+// UTF-8 text with its ASCII bytes spelled as `spellings` spell them (the CP866 bytes below 0x80
+// are ASCII) and its other bytes as they are. Needs kMostSpelledBytes of room for each byte.
+inline char* PutSpelledUtf8(char* at, std::string_view utf8, const Spellings& spellings) {
+  for (const char byte : utf8) {
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      at = PutSpelled(at, {&byte, 1}, spellings);
+    } else {
+      *at++ = byte;
+    }
   }
   return at;
 }

@@ -4,11 +4,11 @@
 
 namespace analyzer {
 
-TextWord WordResult::VariantOf(int run) const {
+TextWord YeVariant(const TextWord& word, int yoAt) {
   TextWord variant;
-  if (yoAt_[run] != 0) {
-    variant = *word_;
-    variant.Set(yoAt_[run], kSmallYo);
+  if (yoAt != 0) {
+    variant = word;
+    variant.Set(yoAt, kSmallYo);
   }
   return variant;
 }

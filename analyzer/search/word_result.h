@@ -48,6 +48,10 @@ class ReachedEntries {
   std::vector<int32_t> rules_;
 };
 
+// The е-variant of the word that a run with this yoAt searched (as ForEachRun gives them): all
+// its letters with the 'е' at yoAt written 'ё'; empty for the word's own run (yoAt 0).
+TextWord YeVariant(const TextWord& word, int yoAt);
+
 class WordResult {
  public:
   // A new word, with the letters of its header line, which must stand until the word is read;
@@ -77,7 +81,7 @@ class WordResult {
       const ReachedEntries& reached = runs_[run];
       // Most runs reach nothing: their variants are not made.
       if (reached.Count() == 0) continue;
-      const TextWord variant = VariantOf(run);
+      const TextWord variant = YeVariant(*word_, yoAt_[run]);
       for (int i = 0; i < reached.Count(); ++i) {
         if (seen_.Add(reached.Entry(i))) each(reached.Entry(i), variant, reached.Rules(i));
       }
@@ -86,7 +90,6 @@ class WordResult {
 
  private:
   static constexpr int kMostRuns = 1 + kMaxYeVariants;
-  TextWord VariantOf(int run) const;
 
   const TextWord* word_ = nullptr;
   ReachedEntries runs_[kMostRuns];

@@ -3,7 +3,8 @@
 // every word of the text is chosen and its tree's nodes are checked against the word's block in
 // outfile; the word table is checked against the --table file, whole and filtered to the unknown
 // words and to a search; a row leads to the word's first place; the keyboard walks the text; and
-// the page asks for nothing beyond its own file.
+// the page asks for nothing beyond its own file. For a text longer than the page shows, the note
+// at the top says how much it shows.
 //
 //   node tests/browser/page_test.mjs ANALYZER [--screenshots DIR]
 //
@@ -161,10 +162,43 @@ async function checkKeyboard(page, name) {
         `${name}: Home and → reach the second word and show its tree`, JSON.stringify(second));
 }
 
+// The folder of a run: the case's dictionary and rule book, and its text as in.txt.
+function folderOf(c) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "page-test-"));
+  for (const file of ["slovarh.txt", "pravila.txt"]) fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
+  fs.writeFileSync(path.join(folder, "in.txt"), c.text);
+  return folder;
+}
+
+// The folder's page, opened and drawn, with what it asked for beyond its file and its script's
+// errors.
+async function openPage(browser, folder) {
+  const pageUrl = pathToFileURL(path.join(folder, "page.html")).href;
+  const page = await browser.newPage();
+  await page.setViewport({width: 1280, height: 860});
+  const asked = [];
+  await page.setRequestInterception(true);
+  page.on("request", request => {
+    if (request.url() === pageUrl) {
+      request.continue();
+    } else {
+      asked.push(request.url());
+      request.abort();
+    }
+  });
+  const errors = [];
+  page.on("pageerror", error => errors.push(String(error)));
+  page.on("console", message => { if (message.type() === "error") errors.push(message.text()); });
+  await page.goto(pageUrl, {waitUntil: "load"});
+  await page.waitForFunction(() => document.body.dataset.ready === "yes", {timeout: 20000});
+  return {page, asked, errors};
+}
+
 async function run(browser) {
+  const starter = {name: "the starter text", args: [], text: fs.readFileSync(path.join(examples, "text.txt")),
+                   data: examples, decode: b => new TextDecoder("ibm866").decode(b)};
   const cases = [
-    {name: "the starter text", args: [], text: fs.readFileSync(path.join(examples, "text.txt")),
-     data: examples, decode: b => new TextDecoder("ibm866").decode(b)},
+    starter,
     {name: "UTF-8, unknown words, debug mode",
      args: ["--utf8", "--max-forms=20000"],
      text: Buffer.concat([fs.readFileSync(path.join(examples, "utf8/text.txt")),
@@ -172,28 +206,9 @@ async function run(browser) {
      data: path.join(examples, "utf8"), decode: b => b.toString("utf8"), debug: true},
   ];
   for (const c of cases) {
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "page-test-"));
-    for (const file of ["slovarh.txt", "pravila.txt"]) fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
-    fs.writeFileSync(path.join(folder, "in.txt"), c.text);
+    const folder = folderOf(c);
     analyze(folder, c.args, c.debug);
-    const pageUrl = pathToFileURL(path.join(folder, "page.html")).href;
-    const page = await browser.newPage();
-    await page.setViewport({width: 1280, height: 860});
-    const asked = [];
-    await page.setRequestInterception(true);
-    page.on("request", request => {
-      if (request.url() === pageUrl) {
-        request.continue();
-      } else {
-        asked.push(request.url());
-        request.abort();
-      }
-    });
-    const errors = [];
-    page.on("pageerror", error => errors.push(String(error)));
-    page.on("console", message => { if (message.type() === "error") errors.push(message.text()); });
-    await page.goto(pageUrl, {waitUntil: "load"});
-    await page.waitForFunction(() => document.body.dataset.ready === "yes", {timeout: 20000});
+    const {page, asked, errors} = await openPage(browser, folder);
 
     const blocks = blocksOf(c.decode(fs.readFileSync(path.join(folder, "out.txt"))));
     const words = await checkTrees(page, blocks, c.name);
@@ -209,6 +224,27 @@ async function run(browser) {
     await page.close();
     fs.rmSync(folder, {recursive: true, force: true});
   }
+  await checkCut(browser, starter);
+}
+
+// A text longer than the page shows (the starter text again and again, past 1048576 characters):
+// the note at the top says how many characters the page shows and the most it holds.
+async function checkCut(browser, starter) {
+  const limit = 1048576;
+  const c = {...starter, name: "a text past the limit",
+             text: Buffer.concat(Array(Math.ceil(limit / starter.text.length) + 1).fill(starter.text))};
+  const folder = folderOf(c);
+  analyze(folder, c.args, false);
+  const {page, errors} = await openPage(browser, folder);
+  const shown = JSON.parse(await page.$eval("#data", d => d.textContent)).shown;
+  const note = await page.$eval("#cutNote", n => ({hidden: n.hidden, text: n.textContent}));
+  check(shown > limit - 100 && shown <= limit, `${c.name}: the page shows the text up to the limit`, `${shown}`);
+  check(!note.hidden && note.text.startsWith(`The text is longer than the page shows: it shows its first ${shown} ` +
+                                             `characters (the page holds at most ${limit}, `),
+        `${c.name}: the note says how much the page shows and holds`, JSON.stringify(note));
+  check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
+  await page.close();
+  fs.rmSync(folder, {recursive: true, force: true});
 }
 
 // The README's pictures, of the debug run: a word's tree beside the text, and the table of the

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "analyzer/outputs/page/page_template.h"
 #include "reference/memory_job.h"
 #include "tests/support/cp866.h"
 
@@ -46,21 +45,23 @@ TEST(Page, HoldsTheDataOfEveryWordExactly) {
        "кот s cat\r\nёлка x fir\r\n",
        "x......... *ами i......... *а .\r\ni......... *а s......... * .\r\n",
        "Котами, елка мама!\r\n", false, false,
-       R"({"debug":false,"words":[["котами",1,[[1,"",[1,2]]],[["",[[3,0,2,"кот","s.........",1,-1,[1]]]]]],)"
+       R"({"debug":false,"kinds":["-+++-","-***-","-----"],)"
+       R"("words":[["котами",1,[[1,"",[1,2]]],[["",[[3,0,2,"кот","s.........",1,-1,[1]]]]]],)"
        R"(["елка",1,[[2,"ёлка",[]]],[["",[]],["ёлка",[[1,0,0,"ёлка","x.........",2,-1,[]]]]]],)"
        R"(["мама",1,[],[["",[]]]]],"entries":[[1,"кот","s","cat",1],[2,"ёлка","x","fir",2]],)"
        R"("rules":[[1,"*ами","x.........","*а","i........."],[2,"*а","i.........","*","s........."]],)"
        R"("text":"Котами, елка мама!\u000d\u000a","marks":[0,6,0,8,4,1,13,4,2],"cut":false,)"
-       R"("shown":20,"usage":{"entries":2,"unreached":0,"top":[[1,1],[2,1]]}})"},
+       R"("shown":20,"limit":1048576,"usage":{"entries":2,"unreached":0,"top":[[1,1],[2,1]]}})"},
       {"debug mode: the misses and a repeated hit, each below its form; a note that could end "
        "the script",
        "кот s cat</script>\r\n", "x......... *ы s......... * .\r\nx......... *ы s......... * .\r\n",
        "коты", true, false,
-       R"({"debug":true,"words":[["коты",1,[[1,"",[1]]],[["",[[1,2,0,"коты","x.........",0,-1,[]],)"
+       R"({"debug":true,"kinds":["-+++-","-***-","-----"],)"
+       R"("words":[["коты",1,[[1,"",[1]]],[["",[[1,2,0,"коты","x.........",0,-1,[]],)"
        R"([2,0,1,"кот","s.........",1,0,[]],[2,1,2,"кот","s.........",1,0,[]]]]]]],)"
        R"("entries":[[1,"кот","s","cat\u003c/script>",1]],)"
        R"("rules":[[1,"*ы","x.........","*","s........."],[2,"*ы","x.........","*","s........."]],)"
-       R"("text":"коты","marks":[0,4,0],"cut":false,"shown":4,)"
+       R"("text":"коты","marks":[0,4,0],"cut":false,"shown":4,"limit":1048576,)"
        R"("usage":{"entries":1,"unreached":0,"top":[[1,1]]}})"},
       {"a hit whose form's sibling before it has a line: it hangs from the run, through the rule "
        "of the form without one",
@@ -68,19 +69,21 @@ TEST(Page, HoldsTheDataOfEveryWordExactly) {
        "x......... *ы i......... *а .\r\nx......... *ы j......... *ик .\r\n"
        "j......... *ик s......... * .\r\n",
        "коты", false, false,
-       R"({"debug":false,"words":[["коты",1,[[1,"",[1]],[2,"",[2,3]]],)"
+       R"({"debug":false,"kinds":["-+++-","-***-","-----"],)"
+       R"("words":[["коты",1,[[1,"",[1]],[2,"",[2,3]]],)"
        R"([["",[[2,0,1,"кота","i.........",1,-1,[]],[3,0,3,"кот","s.........",2,-1,[2]]]]]]],)"
        R"("entries":[[1,"кота","i","A",1],[2,"кот","s","B",2]],)"
        R"("rules":[[1,"*ы","x.........","*а","i........."],[2,"*ы","x.........","*ик","j........."],)"
        R"([3,"*ик","j.........","*","s........."]],"text":"коты","marks":[0,4,0],"cut":false,)"
-       R"("shown":4,"usage":{"entries":3,"unreached":1,"top":[[1,1],[2,1]]}})"},
+       R"("shown":4,"limit":1048576,"usage":{"entries":3,"unreached":1,"top":[[1,1],[2,1]]}})"},
       {"UTF-8: a character beyond CP866 takes two UTF-16 units, a byte outside a character is "
        "U+FFFD",
        "дом x house\r\n", "", "Дом\xF0\x9F\x98\x80дом\xFF\r\n", false, true,
-       R"({"debug":false,"words":[["дом",2,[[1,"",[]]],[["",[[1,0,0,"дом","x.........",1,-1,[]]]]]]],)"
+       R"({"debug":false,"kinds":["-+++-","-***-","-----"],)"
+       R"("words":[["дом",2,[[1,"",[]]],[["",[[1,0,0,"дом","x.........",1,-1,[]]]]]]],)"
        R"("entries":[[1,"дом","x","house",1]],"rules":[],)"
        "\"text\":\"Дом\xF0\x9F\x98\x80дом\xEF\xBF\xBD\\u000d\\u000a\","
-       R"("marks":[0,3,0,5,3,0],"cut":false,"shown":10,)"
+       R"("marks":[0,3,0,5,3,0],"cut":false,"shown":10,"limit":1048576,)"
        R"("usage":{"entries":1,"unreached":0,"top":[[1,2]]}})"},
   };
   for (const Case& c : cases) {
@@ -100,10 +103,13 @@ TEST(Page, ShowsTheStartOfALongTextAndCountsEveryWord) {
       Analyzed({"long", "аб x ab\r\n", "", text, false, false, ""});
   const std::string data = DataOf(outcome.html);
   const int64_t lastShown = 3 * (words - 2);
-  EXPECT_TRUE(data.starts_with(R"({"debug":false,"words":[["аб",)" + std::to_string(words) + ","))
+  EXPECT_TRUE(
+      data.starts_with(R"({"debug":false,"kinds":["-+++-","-***-","-----"],"words":[["аб",)" +
+                       std::to_string(words) + ","))
       << data.substr(0, 80);
   EXPECT_NE(data.find("," + std::to_string(lastShown) + R"(,2,0],"cut":true,"shown":)" +
-                      std::to_string(lastShown + 3) + ","),
+                      std::to_string(lastShown + 3) + R"(,"limit":)" +
+                      std::to_string(analyzer::kPageTextCharacters) + ","),
             std::string::npos)
       << data.substr(data.size() - 120);
 }

@@ -184,4 +184,24 @@ TEST_F(WordResultTest, SaysWhatTheBlockSaysSearchedAndGivenAgain) {
   }
 }
 
+// A variant holds every letter of its word, those past a form's 25 too.
+TEST(YeVariant, WritesTheOneYeOfItsRunAsYo) {
+  const std::string thirty = "бббббббббббббббббббббббббббебб";  // its 'е' the 28th letter
+  struct Case {
+    std::string word;
+    int yoAt;
+    std::string variant;  // in UTF-8
+  };
+  const Case cases[] = {
+      {"елке", 0, ""},
+      {"елке", 1, "ёлке"},
+      {"елке", 4, "елкё"},
+      {thirty, 28, "бббббббббббббббббббббббббббёбб"},
+  };
+  for (const Case& c : cases) {
+    const analyzer::TextWord word(Cp866(c.word));
+    EXPECT_EQ(analyzer::YeVariant(word, c.yoAt).View(), Cp866(c.variant)) << c.word << c.yoAt;
+  }
+}
+
 }  // namespace

@@ -1,16 +1,15 @@
 #include "analyzer/outputs/page/page.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
-#include "analyzer/outputs/page/page_template.h"
+#include "analyzer/outputs/page/page_files.h"
+#include "analyzer/outputs/spelled_text.h"
 #include "analyzer/search/derivation.h"
 #include "analyzer/search/trace.h"
 #include "analyzer/search/word_result.h"
-#include "analyzer/text/letters.h"
 #include "analyzer/text/scanner.h"
 #include "analyzer/text/utf8_text.h"
 #include "analyzer/text/word_search.h"
@@ -23,63 +22,44 @@ namespace {
 // A UTF-8 character of at most four bytes takes the place of one CP866 byte at most four times.
 constexpr size_t kKeptBytes = 4 * static_cast<size_t>(kPageTextCharacters);
 
-// The JSON of the page, put together in one string.
+// The JSON of the page, put together in one buffer; its strings are spelled for a script
+// element, '<' as \u003c.
 class Json {
  public:
-  std::string& Out() { return out_; }
+  std::string_view View() const { return out_.View(); }
+  void Clear() { out_.Clear(); }
+  // Nothing, for an empty text: a buffer without memory has no room to write nothing at.
   Json& Raw(std::string_view text) {
-    out_.append(text);
+    if (!text.empty()) out_.EndAt(Put(out_.Room(text.size()), text));
     return *this;
   }
   Json& Number(int64_t number) {
-    out_.append(std::to_string(number));
+    out_.EndAt(PutNumber(out_.Room(kMostNumberBytes), number));
     return *this;
   }
   Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
-  // A string of UTF-8 text: '"' and '\' after a backslash, control characters and '<' (which
-  // could end the script the data stands in) as \u00XX.
-  Json& Utf8(std::string_view text) {
-    out_ += '"';
-    for (const char byte : text) AppendEscaped(byte);
-    out_ += '"';
-    return *this;
-  }
-  Json& Cp866(std::string_view text) {
-    out_ += '"';
-    for (const char byte : text) {
-      for (const char utf8 : common::Utf8OfCp866(static_cast<unsigned char>(byte))) {
-        AppendEscaped(utf8);
-      }
-    }
-    out_ += '"';
-    return *this;
-  }
+  Json& Utf8(std::string_view text) { return Quoted(text, PutSpelledUtf8); }
+  Json& Cp866(std::string_view text) { return Quoted(text, PutSpelled); }
   Json& Numbers(std::span<const int32_t> numbers) {
-    out_ += '[';
+    Raw("[");
     for (size_t i = 0; i < numbers.size(); ++i) {
-      if (i != 0) out_ += ',';
+      if (i != 0) Raw(",");
       Number(numbers[i]);
     }
-    out_ += ']';
-    return *this;
+    return Raw("]");
   }
 
  private:
-  void AppendEscaped(char byte) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (byte == '"' || byte == '\\') {
-      out_ += '\\';
-      out_ += byte;
-    } else if (code < 0x20 || byte == '<') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-      out_.append(escaped);
-    } else {
-      out_ += byte;
-    }
+  Json& Quoted(std::string_view text, char* (*put)(char*, std::string_view, const Spellings&)) {
+    char* at = out_.Room(kMostSpelledBytes * text.size() + 2);
+    *at++ = '"';
+    at = put(at, text, kScriptJsonSpellings);
+    *at++ = '"';
+    out_.EndAt(at);
+    return *this;
   }
 
-  std::string out_;
+  TextBuffer out_;
 };
 
 // The entries and the rules that the data names, to be listed once.
@@ -87,8 +67,22 @@ struct Named {
   std::vector<bool> entries, rules;
 };
 
+// The kinds of trace lines by their numbers in the data: a new hit, a repeated hit, a miss.
+constexpr std::string_view kKindMarks[] = {kNewHitMark, kRepeatHitMark, kMissMark};
+
+// Any mark but a hit's is a miss's.
 int KindOf(std::string_view mark) {
-  return mark == kNewHitMark ? 0 : mark == kRepeatHitMark ? 1 : 2;
+  const std::string_view* const hits = std::begin(kKindMarks);
+  return static_cast<int>(std::find(hits, std::end(kKindMarks) - 1, mark) - hits);
+}
+
+// The kinds' marks, as the trace lines write them before their blank.
+void AppendKinds(Json& json) {
+  json.Raw("[");
+  for (const std::string_view mark : kKindMarks) {
+    json.Raw(mark == kKindMarks[0] ? "" : ",").Cp866(mark.substr(0, mark.size() - 1));
+  }
+  json.Raw("]");
 }
 
 // Hears every form of a run and writes the run's trace lines as the data has them: the lines
@@ -141,12 +135,7 @@ void AppendRuns(const TextWord& word, const SearchTables& tables, Derivation& se
   bool firstRun = true;
   try {
     ForEachRun(word, [&](const WordForm& form, int yoAt) {
-      TextWord variant;
-      if (yoAt != 0) {
-        variant = word;
-        variant.Set(yoAt, kSmallYo);
-      }
-      runs.Raw(firstRun ? "[" : "]],[").Cp866(variant.View()).Raw(",[");
+      runs.Raw(firstRun ? "[" : "]],[").Cp866(YeVariant(word, yoAt).View()).Raw(",[");
       firstRun = false;
       recorder.BeginRun();
       search.Run(tables, form, result.NewRun(yoAt));
@@ -185,11 +174,11 @@ void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   json.Raw("[");
   inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
     const TextWord word(header);
-    runs.Out().clear();
+    runs.Clear();
     AppendRuns(word, inputs.tables, search, recorder, result, runs);
     json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
     AppendReached(result, named, json);
-    json.Raw(",").Raw(runs.Out()).Raw("]");
+    json.Raw(",").Raw(runs.View()).Raw("]");
     first = false;
   });
   json.Raw("]");
@@ -353,12 +342,13 @@ void AppendText(const PageInputs& inputs, Json& json) {
     units += character.units;
     at += character.length;
   }
-  json.Raw("\"text\":").Utf8(text).Raw(",\"marks\":[").Raw(marks.Out()).Raw("]");
+  json.Raw("\"text\":").Utf8(text).Raw(",\"marks\":[").Raw(marks.View()).Raw("]");
   json.Raw(",\"cut\":").Bool(cut).Raw(",\"shown\":").Number(shown);
+  json.Raw(",\"limit\":").Number(kPageTextCharacters);
 }
 
 // The data of the page, as WritePage puts it between the page's head and tail.
-std::string PageData(const PageInputs& inputs) {
+Json PageData(const PageInputs& inputs) {
   const Lexicon& lexicon = inputs.tables.lexicon;
   Named named{std::vector<bool>(static_cast<size_t>(lexicon.Count()) + 1, false),
               std::vector<bool>(static_cast<size_t>(inputs.tables.book.Count()) + 1, false)};
@@ -367,15 +357,16 @@ std::string PageData(const PageInputs& inputs) {
   Json usage;
   AppendUsage(lexicon, named, usage);
   Json json;
-  json.Raw("{\"debug\":").Bool(inputs.debugMode).Raw(",\"words\":").Raw(words.Out());
-  json.Raw(",\"entries\":");
+  json.Raw("{\"debug\":").Bool(inputs.debugMode).Raw(",\"kinds\":");
+  AppendKinds(json);
+  json.Raw(",\"words\":").Raw(words.View()).Raw(",\"entries\":");
   AppendEntries(lexicon, named, json);
   json.Raw(",\"rules\":");
   AppendRules(inputs.tables.book, named, json);
   json.Raw(",");
   AppendText(inputs, json);
-  json.Raw(",\"usage\":").Raw(usage.Out()).Raw("}");
-  return std::move(json.Out());
+  json.Raw(",\"usage\":").Raw(usage.View()).Raw("}");
+  return json;
 }
 
 }  // namespace
@@ -395,9 +386,13 @@ bool TextStartKeeper::Refill() {
   return true;
 }
 
+const std::string_view kPageHead = kPageHeadText;
+const std::string_view kPageTail = kPageTailText;
+
 void WritePage(common::ByteSink& page, const PageInputs& inputs) {
+  const Json data = PageData(inputs);
   page.Write(kPageHead);
-  page.Write(PageData(inputs));
+  page.Write(data.View());
   page.Write(kPageTail);
 }
 

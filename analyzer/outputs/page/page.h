@@ -5,23 +5,32 @@
 // written \u003c, made from the searches of the words and the analysis's counts. It is the same
 // with any number of searches and in UTF-8 mode.
 //
-// The data: {"debug":B,"words":[W,...],"entries":[[n,"word","c","note",line],...],
+// The page's own markup, style and script are the web files beside this header: page.html, with
+// page.css and page.js put in it at build time (cmake/embed_page.cmake). The script draws
+// everything from the data: the text with its words marked, the tree of the word chosen in the
+// text, the word table and the usage chart. It asks for nothing beyond the file, and it works
+// from the keyboard: Tab reaches the text, the table and its controls; in the text, the arrow
+// keys go from word to word and "u" to the next unknown word.
+//
+// The data: {"debug":B,"kinds":["mark",...],"words":[W,...],
+// "entries":[[n,"word","c","note",line],...],
 // "rules":[[k,"in","in signature","out","out signature"],...],"text":"...","marks":[M,...],
-// "cut":B,"shown":N,"usage":{"entries":N,"unreached":N,"top":[[n,hits],...]}}
+// "cut":B,"shown":N,"limit":N,"usage":{"entries":N,"unreached":N,"top":[[n,hits],...]}}
+// - kinds: the marks of the kinds of trace lines, by number: "-+++-" (0), "-***-" (1), "-----".
 // - W, for each distinct word in the order of its first appearance:
 //   ["word",count,[[n,"variant",[rules]],...],[R,...]] with the word's entries as the word table
 //   gives them and one R for each run of its search, ["variant",[T,...]] ("" for the word's own
 //   run), whose T are the run's trace lines in order: [depth,kind,rule,"form","signature",n,
-//   parent,[via]], kind 0 for "-+++-", 1 for "-***-", 2 for "-----"; n the entry (0 for a miss);
-//   parent the run's line that is the nearest traced form on the way to it (-1: none); via the
-//   rules applied between the parent (or the run's first form) and the rule of the line, to forms
-//   that have no line.
+//   parent,[via]], kind a number of kinds; n the entry (0 for a miss); parent the run's line
+//   that is the nearest traced form on the way to it (-1: none); via the rules applied between
+//   the parent (or the run's first form) and the rule of the line, to forms that have no line.
 // - entries and rules: those the words and the usage name, by number.
-// - text: the start of the text, up to kPageTextCharacters characters and before a word that the
-//   limit cuts; cut says whether more of the text follows; shown is its characters. marks: three
-//   numbers for each word of it, where it starts and how long it is (in UTF-16 units, as the
-//   page's script counts) and its place in words.
-// - usage: the dictionary's entries, those no run reached, and the most reached, by hits.
+// - text: the start of the text, up to limit (kPageTextCharacters) characters and before a word
+//   that the limit cuts; cut says whether more of the text follows; shown is its characters.
+//   marks: three numbers for each word of it, where it starts and how long it is (in UTF-16
+//   units, as the page's script counts) and its place in words.
+// - usage: the dictionary's entries, those no run reached, and the most reached (at most
+//   kPageTopEntries), by hits.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +75,10 @@ struct PageInputs {
   const TextStartKeeper& text;
   const WordOutputs& words;  // with the table kept
 };
+
+// The page's bytes before its data and after it.
+extern const std::string_view kPageHead;
+extern const std::string_view kPageTail;
 
 // Searches each distinct word again, through a search that writes nothing and counts no hit, to
 // draw its tree, and writes the page.

@@ -1,143 +1,10 @@
-// The page's own markup, style and script, around its data (page.h says what the data holds).
-// The script draws everything from the data: the text with its words marked, the tree of the
-// word chosen in the text, the word table and the usage chart. It asks for nothing beyond the
-// file, and it works from the keyboard: Tab reaches the text, the table and its controls; in
-// the text, the arrow keys go from word to word and "u" to the next unknown word.
-#pragma once
-
-#include <string_view>
-
-namespace analyzer {
-
-inline constexpr std::string_view kPageHead = R"PAGE(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'">
-<title>analyzer: the text, its words and their derivations</title>
-<style>
-:root { --ink: #1b1b1b; --paper: #fdfdfb; --line: #8a8a8a; --found: #1d5e20; --variant: #0b4f8a;
-  --unknown: #9b1c1c; --unknown-bg: #fde8e8; --focus: #b35900; --soft: #f0f0ec; }
-* { box-sizing: border-box; }
-body { margin: 0; font: 16px/1.5 system-ui, sans-serif; color: var(--ink); background: var(--paper); }
-header, section { padding: 0.5rem 1rem; }
-h1 { font-size: 1.3rem; margin: 0.3rem 0; }
-h2 { font-size: 1.1rem; margin: 0.6rem 0 0.3rem; }
-.summary, .note { margin: 0.2rem 0; }
-.legend { display: flex; flex-wrap: wrap; gap: 1rem; padding: 0; margin: 0.3rem 0; list-style: none; }
-.split { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); gap: 1rem; }
-@media (max-width: 900px) { .split { grid-template-columns: 1fr; } }
-#text { white-space: pre-wrap; overflow-wrap: anywhere; font-size: 1.05rem; height: 70vh;
-  overflow: auto; border: 1px solid var(--line); padding: 0.5rem; background: #fff; }
-#text:focus, #text .current:focus { outline: 3px solid var(--focus); outline-offset: 1px; }
-.chunk { content-visibility: auto; }
-.w { cursor: pointer; border-radius: 2px; }
-.w.f { text-decoration: underline solid var(--found) 1px; text-underline-offset: 3px; }
-.w.v { color: var(--variant); text-decoration: underline dashed var(--variant) 2px;
-  text-underline-offset: 3px; }
-.w.u { color: var(--unknown); background: var(--unknown-bg);
-  text-decoration: underline wavy var(--unknown) 1px; text-underline-offset: 3px; }
-.w.current { outline: 3px solid var(--focus); background: #fff2cc; }
-#tree { height: 70vh; overflow: auto; border: 1px solid var(--line); padding: 0.5rem; background: #fff; }
-#tree ul { list-style: none; margin: 0; padding-left: 1.4rem; border-left: 2px solid var(--line); }
-#tree .run > ul { border-left: none; padding-left: 0.2rem; }
-.root > .box { border-style: dashed; background: #fff; }
-#tree li { margin: 0.25rem 0; position: relative; }
-#tree ul ul > li::before { content: ""; position: absolute; left: -1.4rem; top: 0.9rem; width: 1.2rem;
-  border-top: 2px solid var(--line); }
-.run { margin-bottom: 0.8rem; }
-.run > h3 { font-size: 1rem; margin: 0.3rem 0; }
-.box { display: inline-block; border: 2px solid var(--ink); border-radius: 4px; padding: 0 0.4rem;
-  background: var(--soft); }
-.node.k0 > .box { border-color: var(--found); background: #e9f5e9; }
-.node.k1 > .box { border-style: dashed; }
-.node.k2 > .box { opacity: 0.55; border-style: dotted; }
-.edge { font-size: 0.85rem; color: #333; margin-right: 0.3rem; }
-.edge .rule { font-weight: bold; }
-.edge.via { font-style: italic; }
-.mark, .sig, .pat { font-family: ui-monospace, monospace; font-size: 0.9rem; }
-.form { font-weight: bold; }
-.entry { display: block; font-size: 0.9rem; }
-.kind { font-size: 0.8rem; text-transform: uppercase; letter-spacing: 0.03em; margin-left: 0.3rem; }
-.controls { display: flex; flex-wrap: wrap; gap: 1rem; align-items: center; margin: 0.3rem 0; }
-input[type=search] { font: inherit; padding: 0.2rem 0.4rem; }
-button { font: inherit; cursor: pointer; }
-button:focus-visible, input:focus-visible, tr:focus-visible { outline: 3px solid var(--focus); }
-table { border-collapse: collapse; width: 100%; font-size: 0.95rem; }
-th, td { border: 1px solid #c8c8c8; padding: 0.15rem 0.4rem; text-align: left; vertical-align: top; }
-th button { border: none; background: none; font-weight: bold; padding: 0; }
-tbody tr { cursor: pointer; }
-tbody tr:hover { background: #f6f6e8; }
-tr.unknown td.word { color: var(--unknown); }
-.chart { list-style: none; padding: 0; margin: 0; max-width: 60rem; }
-.chart li { display: grid; grid-template-columns: 18rem 1fr 4rem; gap: 0.5rem; align-items: center;
-  margin: 0.15rem 0; }
-.bar { height: 1rem; background: repeating-linear-gradient(45deg, #2f5f8f, #2f5f8f 4px, #3f7fbf 4px, #3f7fbf 8px); }
-.hits { text-align: right; font-variant-numeric: tabular-nums; }
-.visually-hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }
-</style>
-</head>
-<body>
-<header>
-<h1>The text, its words and their derivations</h1>
-<p class="summary" id="summary"></p>
-<p class="note" id="cutNote" hidden></p>
-<ul class="legend" aria-label="How the words are marked">
-<li><span class="w f">found</span>: reached an entry (solid underline)</li>
-<li><span class="w v">variant</span>: reached entries only as an е-variant, with ё (dashed underline)</li>
-<li><span class="w u">unknown</span>: reached no entry (wavy underline, shaded)</li>
-</ul>
-</header>
-<section class="split">
-<div>
-<h2 id="textTitle">The text</h2>
-<p class="note">Click a word, or Tab to the text and use ← → (and u for the next unknown word).</p>
-<div id="text" lang="ru" tabindex="0" role="group" aria-labelledby="textTitle"></div>
-</div>
-<div>
-<h2 id="treeTitle">The derivation tree</h2>
-<p class="note">The forms the search met, with their signatures; each edge names the rule that
-made the form and its patterns. Entries show their word, class and note.</p>
-<div id="tree" aria-live="polite" aria-labelledby="treeTitle"><p>Choose a word in the text or the table.</p></div>
-</div>
-</section>
-<section aria-labelledby="tableTitle">
-<h2 id="tableTitle">The word table</h2>
-<div class="controls">
-<label>Search a word <input type="search" id="search" autocomplete="off"></label>
-<label><input type="checkbox" id="unknownOnly"> only the unknown words</label>
-<span id="rowCount" aria-live="polite"></span>
-</div>
-<table id="table" lang="ru">
-<thead><tr>
-<th scope="col"><button type="button" data-sort="count">count</button></th>
-<th scope="col"><button type="button" data-sort="word">word</button></th>
-<th scope="col">entry</th><th scope="col">class</th><th scope="col">note</th>
-<th scope="col"><button type="button" data-sort="line">line</button></th>
-<th scope="col">variant</th><th scope="col">rules</th>
-</tr></thead>
-<tbody></tbody>
-</table>
-<p><button type="button" id="more" hidden>Show more rows</button>
-<button type="button" id="all" hidden>Show all rows</button></p>
-</section>
-<section aria-labelledby="usageTitle">
-<h2 id="usageTitle">The most used entries</h2>
-<p class="note" id="unreached"></p>
-<ol class="chart" id="chart"></ol>
-</section>
-<script type="application/json" id="data">)PAGE";
-
-inline constexpr std::string_view kPageTail = R"PAGE(</script>
-<script>
 "use strict";
 (function () {
   const data = JSON.parse(document.getElementById("data").textContent);
   const words = data.words, marks = data.marks;
   const entries = new Map(data.entries.map(e => [e[0], e]));
   const rules = new Map(data.rules.map(r => [r[0], r]));
-  const kinds = ["-+++-", "-***-", "-----"];
+  const kinds = data.kinds;
   const kindNames = ["found", "found again", "miss"];
   const $ = id => document.getElementById(id);
   const esc = s => s.replace(/[&<>"]/g, c => ({"&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;"})[c]);
@@ -368,14 +235,8 @@ inline constexpr std::string_view kPageTail = R"PAGE(</script>
     const note = $("cutNote");
     note.hidden = false;
     note.textContent = "The text is longer than the page shows: it shows its first " + data.shown +
-        " characters (the page holds at most 1048576, and ends before a word the limit cuts). " +
+        " characters (the page holds at most " + data.limit + ", and ends before a word the limit cuts). " +
         "The word table, the trees and the counts hold every word of the text.";
   }
   document.body.dataset.ready = "yes";
 })();
-</script>
-</body>
-</html>
-)PAGE";
-
-}  // namespace analyzer
