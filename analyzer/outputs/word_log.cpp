@@ -5,8 +5,7 @@
 namespace analyzer {
 
 LoggedWord::LoggedWord(std::span<const int64_t> numbers, std::string_view letters)
-    : header_(numbers.data()),
-      word_(letters.substr(0, static_cast<size_t>(numbers[kLetters]))),
+    : word_(letters.substr(0, static_cast<size_t>(numbers[kLetters]))),
       hash_(static_cast<uint64_t>(numbers[kHash])),
       count_(numbers[kCount]),
       entryCount_(numbers[kEntries]),

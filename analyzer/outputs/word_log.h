@@ -87,12 +87,14 @@ class LoggedWord {
 
   size_t Numbers() const { return kHeaderNumbers + entries_.size(); }
   size_t Letters() const { return word_.size() + variants_.size(); }
-  // The numbers and the letters that are its, to be kept beyond the log.
-  std::span<const int64_t> OwnNumbers() const { return {header_, Numbers()}; }
+  // The numbers and the letters that are its, to be kept beyond the log: its header stands
+  // right before its entries, and its letters begin with the word's.
+  std::span<const int64_t> OwnNumbers() const {
+    return {entries_.data() - kHeaderNumbers, Numbers()};
+  }
   std::string_view OwnLetters() const { return {word_.data(), Letters()}; }
 
  private:
-  const int64_t* header_;
   std::string_view word_;
   uint64_t hash_;
   int64_t count_;
