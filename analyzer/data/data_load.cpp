@@ -12,9 +12,9 @@ namespace {
 
 using File = DataFiles::File;
 
-// Reads one file through `read` and tells it `finish`, `held` naming what it holds for the
-// memory stop; the file is closed in between. A data file whose text a 0x1A ended early says so:
-// its editor may have left the byte there.
+// Reads one file with `read`, closes it and ends with `finish` (its counts on the console); `held`
+// names what it holds, for the memory stop. A data file whose text a 0x1A ended early gets a
+// remark: its editor may have left the byte there.
 template <typename Read, typename Finish>
 void Load(DataFiles& files, File file, bool utf8, uint16_t segment, std::string_view held,
           Read read, Finish finish) {

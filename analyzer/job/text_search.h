@@ -21,7 +21,7 @@ struct TextSearchSinks {
 };
 
 // Searches every word of the text with the options, giving each word's result to `reader`, where
-// there is one, as the word ends; with a place, where the word stands is put there before.
+// there is one, as the word ends; with a place, where each word stands is put in it first.
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
                 const TextSearchSinks& sinks, WordResultReader* reader, TextPlace* place);
 
