@@ -139,6 +139,20 @@ void PutUtf8(ByteSink& sink, std::string_view cp866) {
   }
 }
 
+void AppendUtf8(std::string& utf8, std::string_view cp866) {
+  // Room for the longest, then each character's table entry copied.
+  constexpr size_t kLongestCharacter = 3;
+  const size_t start = utf8.size();
+  utf8.resize(start + kLongestCharacter * cp866.size());
+  char* at = utf8.data() + start;
+  for (const char byte : cp866) {
+    const Encoded& character = kUtf8[static_cast<unsigned char>(byte)];
+    std::memcpy(at, character.bytes, character.length);
+    at += character.length;
+  }
+  utf8.resize(static_cast<size_t>(at - utf8.data()));
+}
+
 std::string Utf8String(std::string_view cp866) {
   std::string utf8;
   for (const char byte : cp866) utf8 += Utf8OfCp866(static_cast<unsigned char>(byte));

@@ -27,6 +27,8 @@ Utf8Character DecodeUtf8(std::string_view bytes);
 
 // Writes the UTF-8 of CP866 text.
 void PutUtf8(ByteSink& sink, std::string_view cp866);
+// Appends the UTF-8 of CP866 text; the string keeps its storage from call to call.
+void AppendUtf8(std::string& utf8, std::string_view cp866);
 // The UTF-8 of CP866 text.
 std::string Utf8String(std::string_view cp866);
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/byte_stream.h"
 #include "common/stops.h"
@@ -32,6 +35,23 @@ int DosErrorNumber(FileOp op, int systemError, std::string_view path);
 
 inline CodeSite SiteOf(uint16_t segment, FileOp op) {
   return {segment, static_cast<uint16_t>(op)};
+}
+
+// Does a step that fills a table; when the memory the program may use cannot hold it, that is
+// the fatal stop 203 at the table's segment, with what could not be held as its explanation.
+template <typename Step>
+void Holding(uint16_t segment, std::string explanation, Step step) {
+  // Made before the step, so that telling of a full memory needs none.
+  const auto stop = [&] {
+    FatalStop(kOutOfMemory, SiteOf(segment, FileOp::kHold), std::move(explanation));
+  };
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    stop();
+  } catch (const std::length_error&) {
+    stop();
+  }
 }
 
 // What a fatal stop tells on standard error about a file: its name as the user gave it or the

@@ -13,6 +13,7 @@
 #include "common/line_reader.h"
 #include "common/stops.h"
 #include "fuzz/fuzz_support.h"
+#include "reference/plain_search.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::vector<WordForm> ReadForms(std::string_view bytes) {
 }
 
 bool IsCandidate(const RuleIndex& index, const WordForm& form, int k) {
-  return index.CandidatesFor(form).Contains(k);
+  return reference::IsCandidate(index.CandidatesFor(form), k);
 }
 
 // Applies rule k where it matched; a stop for an unknown procedure comes only then.

@@ -1,6 +1,7 @@
 #include "reference/agreement.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -87,26 +88,27 @@ MemoryOutcome WithoutWordOutputs(const MemoryOutcome& outcome) {
 // The settings that must give what the plain search gave.
 struct Setting {
   const char* name;
-  bool utf8Form;   // the UTF-8 form of a CP866 case
-  bool several;    // several searches at once
-  bool keepsRuns;  // with the run cache
+  bool utf8Form;  // the UTF-8 form of a CP866 case
+  bool several;   // several searches at once
   // With the word table, the word stream, the page and the counts of the words found.
   bool wordOutputs;
-  size_t keptRunBytes = 0;  // the run cache's store, where it is not the program's own
+  // The run cache's store: kNoRuns for no run cache, none given for the program's own.
+  std::optional<size_t> keptRunBytes;
 };
+constexpr size_t kNoRuns = 0;
 // A store this small fills within a few dozen runs and starts again.
 constexpr size_t kSmallStore = 4096;
 constexpr Setting kSettings[] = {
-    {"the fast search", false, false, false, true},
-    {"the fast search with its run cache", false, false, true, true},
-    {"the fast search with its run cache, without the word outputs", false, false, true, false},
-    {"the fast search with a run cache that fills", false, false, true, true, kSmallStore},
-    {"several searches at once, each with a run cache that fills", false, true, true, true,
-     kSmallStore},
-    {"several searches at once", false, true, true, true},
-    {"several searches at once, without the word outputs", false, true, true, false},
-    {"the UTF-8 form", true, false, false, true},
-    {"the UTF-8 form with several searches at once", true, true, true, true},
+    {"the fast search", false, false, true, kNoRuns},
+    {"the fast search with its run cache", false, false, true, std::nullopt},
+    {"the fast search with its run cache, without the word outputs", false, false, false,
+     std::nullopt},
+    {"the fast search with a run cache that fills", false, false, true, kSmallStore},
+    {"several searches at once, each with a run cache that fills", false, true, true, kSmallStore},
+    {"several searches at once", false, true, true, std::nullopt},
+    {"several searches at once, without the word outputs", false, true, false, std::nullopt},
+    {"the UTF-8 form", true, false, true, kNoRuns},
+    {"the UTF-8 form with several searches at once", true, true, true, std::nullopt},
 };
 
 analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
@@ -138,12 +140,11 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
     const analyzer::JobSettings settings =
         SettingsFor(which, which.utf8 || setting.utf8Form, setting.several ? which.jobs : 1,
                     setting.wordOutputs);
-    const analyzer::TrialSettings trial{.keepsRuns = setting.keepsRuns,
-                                        .keptRunBytes = setting.keptRunBytes,
-                                        .stretchBytes = which.stretchBytes};
+    const analyzer::JobTuning tuning{.keptRunBytes = setting.keptRunBytes,
+                                     .stretchBytes = which.stretchBytes};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(
         setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs, settings,
-        trial);
+        tuning);
     const MemoryOutcome& wanted = setting.utf8Form      ? utf8Form
                                   : setting.wordOutputs ? agreement.plain
                                                         : withoutWordOutputs;

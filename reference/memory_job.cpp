@@ -58,12 +58,12 @@ class MemoryFiles final : public JobFiles {
 }  // namespace
 
 MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& settings,
-                              const TrialSettings& trial) {
+                              const JobTuning& tuning) {
   MemoryFiles files(inputs);
   common::MemorySink console;
   MemoryOutcome outcome;
   try {
-    Analyze(files, console, settings, trial);
+    Analyze(files, console, settings, tuning);
   } catch (const common::Stop& stop) {
     outcome.status = stop.status;
     common::PutLine(console, common::ConsoleLine(stop));

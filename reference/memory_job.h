@@ -27,6 +27,6 @@ struct MemoryOutcome {
 };
 
 MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& settings,
-                              const TrialSettings& trial = {});
+                              const JobTuning& tuning = {});
 
 }  // namespace analyzer

@@ -1,5 +1,7 @@
 #include "reference/plain_search.h"
 
+#include <algorithm>
+
 #include "common/bounded_string.h"
 
 namespace reference {
@@ -35,8 +37,15 @@ void PlainRun(analyzer::Derivation& search, const analyzer::WordForm& form,
   search.Run(PlainWays(search.Tables()), form, reached);
 }
 
-analyzer::TrialSettings PlainSearch() {
-  return {.run = PlainRun, .keepsRuns = false};
+analyzer::JobTuning PlainSearch() {
+  return {.run = PlainRun, .keptRunBytes = 0};
+}
+
+bool IsCandidate(const analyzer::RuleIndex::Candidates& candidates, int k) {
+  return std::any_of(candidates.lists, candidates.lists + candidates.count,
+                     [k](const analyzer::RuleIndex::Candidates::List& list) {
+                       return std::binary_search(list.next, list.end, k);
+                     });
 }
 
 }  // namespace reference

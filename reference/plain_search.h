@@ -6,6 +6,7 @@
 #include "analyzer/data/lexicon.h"
 #include "analyzer/job/job.h"
 #include "analyzer/search/derivation.h"
+#include "analyzer/search/rule_index.h"
 #include "analyzer/search/search_setup.h"
 #include "analyzer/text/word_form.h"
 
@@ -43,6 +44,10 @@ void PlainRun(analyzer::Derivation& search, const analyzer::WordForm& form,
               analyzer::ReachedEntries& reached);
 
 // An analysis by the plain search.
-analyzer::TrialSettings PlainSearch();
+analyzer::JobTuning PlainSearch();
+
+// Whether rule k is among the candidates the rule index gives a form: each of their lists searched
+// by halving, for the proof that the index passes over no rule that matches.
+bool IsCandidate(const analyzer::RuleIndex::Candidates& candidates, int k);
 
 }  // namespace reference

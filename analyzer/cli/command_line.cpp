@@ -40,9 +40,28 @@ std::string_view ReadPath(std::string_view word, std::string_view name) {
   return path;
 }
 
+// What the help gives after the usage text: one line for each option, within 80 columns.
+std::string OptionsHelp() {
+  return "  --utf8             read and write UTF-8 instead of CP866\r\n"
+         "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
+         "  --max-forms=N      end a word's search after N forms (default: " +
+         std::to_string(cp_tools::kDefaultMaxForms) +
+         ")\r\n"
+         "  --quiet            no progress lines and no lines about the data loaded\r\n"
+         "  --stats            count the words analyzed, found and not found\r\n"
+         "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
+         "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
+         "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
+         "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
+         "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
+         "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
+         "  --help             write this help\r\n"
+         "  --version          write the version\r\n"
+         "  --                 end the options: later words are files or the debug word";
+}
+
 [[noreturn]] void StopWithHelp() {
-  common::OrderlyStop(std::string(kUsage) + "\r\n" + std::string(kOptionsHelp), {},
-                      common::kSuccessStatus);
+  common::OrderlyStop(std::string(kUsage) + "\r\n" + OptionsHelp(), {}, common::kSuccessStatus);
 }
 
 [[noreturn]] void StopWithVersion() {

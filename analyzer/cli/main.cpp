@@ -1,7 +1,7 @@
 #include <unistd.h>
 
 #include "analyzer/cli/program.h"
-#include "analyzer/job/segments.h"
+#include "analyzer/data/segments.h"
 #include "common/program.h"
 #include "common/system_calls.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analyzer/cli/command_line.h"
+#include "analyzer/data/segments.h"
 #include "analyzer/job/job.h"
-#include "analyzer/job/segments.h"
 #include "common/files.h"
 #include "common/program.h"
 #include "common/stops.h"

@@ -2,28 +2,21 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "analyzer/data/lexicon.h"
-#include "analyzer/data/rule_book.h"
-#include "analyzer/data/utf8_data_file.h"
+#include "analyzer/data/data_load.h"
+#include "analyzer/data/segments.h"
 #include "analyzer/job/parallel_job.h"
-#include "analyzer/job/segments.h"
+#include "analyzer/job/text_search.h"
 #include "analyzer/outputs/page/page.h"
 #include "analyzer/outputs/usage_report.h"
-#include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
 #include "analyzer/search/hit_counters.h"
 #include "analyzer/search/run_cache.h"
-#include "analyzer/search/word_level_search.h"
-#include "analyzer/text/scanner.h"
 #include "analyzer/text/utf8_text.h"
 #include "common/files.h"
-#include "common/stops.h"
 #include "common/system_calls.h"
 
 namespace analyzer {
@@ -33,50 +26,12 @@ namespace {
 using Input = JobFiles::Input;
 using Output = JobFiles::Output;
 
-// Does a step that fills a table; when the memory the program may use cannot hold it, that is
-// the fatal stop 203 at the table's location, with what could not be held as its explanation.
-template <typename Step>
-void Holding(uint16_t segment, std::string explanation, Step step) {
-  // Made before the step, so that telling of a full memory needs none.
-  const auto stop = [&] {
-    common::FatalStop(common::kOutOfMemory, common::SiteOf(segment, common::FileOp::kHold),
-                      std::move(explanation));
-  };
-  try {
-    step();
-  } catch (const std::bad_alloc&) {
-    stop();
-  } catch (const std::length_error&) {
-    stop();
-  }
-}
-
-// A data file whose text a 0x1A ended early says so: its editor may have left the byte there.
-void NoteEnd(JobFiles& files, Input file, const DataEnd& end) {
-  if (end.cutShort) files.Note(file, CutShortRemark(end));
-}
-
-void LoadLexicon(JobFiles& files, common::ByteSource& dictionary, bool utf8, Lexicon& lexicon,
-                 common::ByteSink& console) {
-  const std::string_view name = files.Name(Input::kDictionary);
-  const DataEnd end = ReadDataFile(dictionary, name, utf8, [&](common::ByteSource& bytes) {
-    return ReadLexicon(bytes, lexicon, name);
-  });
-  files.Close(Input::kDictionary);
-  NoteEnd(files, Input::kDictionary, end);
-  FinishLexicon(lexicon, console);
-}
-
-void LoadRuleBook(JobFiles& files, common::ByteSource& rules, bool utf8, RuleBook& book,
-                  common::ByteSink& console) {
-  const std::string_view name = files.Name(Input::kRules);
-  const DataEnd end = ReadDataFile(rules, name, utf8, [&](common::ByteSource& bytes) {
-    return ReadRuleBook(bytes, book, name);
-  });
-  files.Close(Input::kRules);
-  NoteEnd(files, Input::kRules, end);
-  ReportRuleBook(book, console);
-}
+// The inputs of an analysis, every one opened before anything is read.
+struct JobInputs {
+  common::ByteSource& dictionary;
+  common::ByteSource& rules;
+  common::ByteSource& text;
+};
 
 // The first bytes of a file, where its encoding shows.
 std::string_view FirstBytes(common::ByteSource& file) {
@@ -86,23 +41,96 @@ std::string_view FirstBytes(common::ByteSource& file) {
 
 // Where the first bytes of an input are plainly in the other encoding than the one the analysis
 // reads, the analysis says how to read it; the run goes on as it is.
-void NoteEncodings(JobFiles& files, common::ByteSource& dictionary, common::ByteSource& rules,
-                   common::ByteSource& text, bool utf8) {
+void NoteEncodings(JobFiles& files, const JobInputs& inputs, bool utf8) {
   if (utf8) {
-    if (IsPlainlyCp866Russian(FirstBytes(text))) {
+    if (IsPlainlyCp866Russian(FirstBytes(inputs.text))) {
       files.Note(Input::kText, "looks like CP866 text; drop --utf8");
     }
     return;
   }
   for (const auto& [data, source] :
-       {std::pair{Input::kDictionary, &dictionary}, {Input::kRules, &rules}}) {
+       {std::pair{Input::kDictionary, &inputs.dictionary}, {Input::kRules, &inputs.rules}}) {
     if (IsPlainlyUtf8Russian(FirstBytes(*source))) {
       files.Note(data, "looks like UTF-8; give --utf8 to read the data files and infile as UTF-8");
     }
   }
-  if (IsPlainlyUtf8Russian(FirstBytes(text))) {
+  if (IsPlainlyUtf8Russian(FirstBytes(inputs.text))) {
     files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
   }
+}
+
+// Every input opens, and the dictionary and the rules are read and checked, before outfile is
+// made, so that a missing, mistyped or bad one leaves it alone.
+JobInputs OpenInputs(JobFiles& files, bool utf8) {
+  const JobInputs inputs{files.Open(Input::kDictionary), files.Open(Input::kRules),
+                         files.Open(Input::kText)};
+  NoteEncodings(files, inputs, utf8);
+  return inputs;
+}
+
+// The job's data files as the load reads them: opened already, with the text.
+class OpenDataFiles final : public DataFiles {
+ public:
+  OpenDataFiles(JobFiles& files, const JobInputs& inputs) : files_(files), inputs_(inputs) {}
+
+  common::ByteSource& Open(File file) override {
+    return file == File::kDictionary ? inputs_.dictionary : inputs_.rules;
+  }
+  void Close(File file) override { files_.Close(InputOf(file)); }
+  void Note(File file, std::string_view remark) override { files_.Note(InputOf(file), remark); }
+  std::string_view Name(File file) const override { return files_.Name(InputOf(file)); }
+
+ private:
+  static Input InputOf(File file) {
+    return file == File::kDictionary ? Input::kDictionary : Input::kRules;
+  }
+
+  JobFiles& files_;
+  const JobInputs& inputs_;
+};
+
+// What the analysis reads the text against: the data and the search's tables over it.
+struct JobData {
+  LoadedData loaded;
+  std::unique_ptr<SearchTables> tables;
+};
+
+JobData Load(JobFiles& files, const JobInputs& inputs, const JobSettings& settings,
+             common::ByteSink& console) {
+  Silence silence;
+  OpenDataFiles data(files, inputs);
+  LoadedData loaded = LoadData(data, settings.utf8, settings.quiet ? silence : console);
+  std::unique_ptr<SearchTables> tables = MakeSearchTables(*loaded.lexicon, *loaded.book);
+  return {std::move(loaded), std::move(tables)};
+}
+
+// Where the text goes as it is analyzed: outfile, and the word stream where asked for.
+struct TextOutputs {
+  common::TextSink outfile;
+  common::ByteSink* stream;
+};
+
+// Creates outfile and the stream, and lists the rules into outfile in debug mode.
+TextOutputs CreateTextOutputs(JobFiles& files, const JobSettings& settings, const RuleBook& book) {
+  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.utf8),
+                      settings.json ? &files.Create(Output::kJson) : nullptr};
+  if (settings.debugMode) ListRuleBook(book, outputs.outfile);
+  return outputs;
+}
+
+void CloseText(JobFiles& files, const TextOutputs& outputs) {
+  files.Close(Output::kOutfile);
+  if (outputs.stream != nullptr) files.Close(Output::kJson);
+  files.Close(Input::kText);
+}
+
+// What the word outputs keep of the words: the table's rows for the table and the page.
+WordOutputs::Table TableFor(const JobSettings& settings) {
+  return settings.table || settings.html ? WordOutputs::Table::kRows : WordOutputs::Table::kNone;
+}
+
+bool ReadsWords(const JobSettings& settings) {
+  return settings.stats || settings.table || settings.json || settings.html;
 }
 
 // More searches than this gain nothing on any machine: the writing out is the limit.
@@ -113,122 +141,92 @@ int JobsFor(const JobSettings& settings) {
   return std::clamp(jobs, 1, kMostJobs);
 }
 
-void SearchText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
-                const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,
-                const ScanOutputs& scan) {
+// The one search of the text, counting straight into the lexicon.
+void SearchAlone(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
+                 const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,
+                 const ScanOutputs& scan) {
   LexiconHits hits(lexicon);
-  WordLevelSearch search(tables, options, hits, outfile.Bytes(), console);
   Silence silence;
-  common::ByteSink& progress = scan.progress ? console : silence;
-  if (scan.words == nullptr) {
-    ScanText(text, outfile, progress, search, options.utf8);
-    return;
-  }
-  TextPlace place;
-  TextPlace* const places = scan.words->WantsPlaces() ? &place : nullptr;
-  ResultsInRuns reader(*scan.words, places, options.utf8, tables.lexicon);
-  search.ReadResultsWith(reader);
-  try {
-    ScanText(text, outfile, progress, search, options.utf8, places);
-  } catch (const common::Stop&) {
-    // The words before a stop are given, as they are when every word is given at once.
-    reader.GiveOut();
-    throw;
-  }
-  reader.GiveOut();
+  SearchText(text, tables, options,
+             {.outfile = outfile,
+              .console = console,
+              .progress = scan.progress ? console : silence,
+              .hits = hits},
+             scan.words);
 }
 
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
-                 const SearchTables& tables, Lexicon& lexicon, const JobSettings& settings,
-                 const TrialSettings& trial, const ScanOutputs& scan) {
+                 const JobData& data, const JobSettings& settings, const JobTuning& tuning,
+                 const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
-  const size_t cacheBytes = !trial.keepsRuns          ? 0
-                            : trial.keptRunBytes != 0 ? trial.keptRunBytes
-                                                      : RunCache::BytesFor(jobs, text.SizeHint());
+  const size_t textBytes = text.SizeHint();
+  const size_t cacheBytes = tuning.keptRunBytes.value_or(RunCache::BytesFor(jobs, textBytes));
   // Several searches keep the runs of the text's common words once for all of them.
-  const std::unique_ptr<SharedRunCache> shared =
-      jobs > 1 && cacheBytes != 0
-          ? std::make_unique<SharedRunCache>(trial.keptRunBytes != 0
-                                                 ? trial.keptRunBytes
-                                                 : RunCache::SharedBytes(text.SizeHint()))
-          : nullptr;
+  std::unique_ptr<SharedRunCache> shared;
+  if (jobs > 1 && cacheBytes != 0) {
+    shared = std::make_unique<SharedRunCache>(
+        tuning.keptRunBytes.value_or(RunCache::SharedBytes(textBytes)));
+  }
   const SearchOptions options{.debugMode = settings.debugMode,
                               .utf8 = settings.utf8,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
-                              .run = trial.run};
+                              .run = tuning.run};
   if (jobs > 1) {
-    AnalyzeInParallel(text, outfile, console, tables, options, lexicon, jobs, trial.stretchBytes,
-                      scan);
-    return;
+    AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
+                      tuning.stretchBytes, scan);
+  } else {
+    SearchAlone(text, outfile, console, *data.tables, options, *data.loaded.lexicon, scan);
   }
-  SearchText(text, outfile, console, tables, options, lexicon, scan);
+}
+
+void WriteReportFile(JobFiles& files, const Lexicon& lexicon, bool utf8) {
+  common::TextSink report(files.Create(Output::kReport), utf8);
+  WriteUsageReport(lexicon, report);
+  files.Close(Output::kReport);
+}
+
+void WriteTableFile(JobFiles& files, const WordOutputs& words) {
+  common::Holding(kConsoleSegment, "not enough memory to write the word table",
+                  [&] { words.WriteTable(files.Create(Output::kTable)); });
+  files.Close(Output::kTable);
+}
+
+void WritePageFile(JobFiles& files, const PageInputs& page) {
+  common::Holding(kConsoleSegment, "not enough memory to write the page",
+                  [&] { WritePage(files.Create(Output::kHtml), page); });
+  files.Close(Output::kHtml);
 }
 
 }  // namespace
 
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
-             const TrialSettings& trial) {
-  // Every input opens, and the dictionary and the rules are read and checked, before outfile is
-  // made, so that a missing, mistyped or bad one leaves it alone.
-  common::ByteSource& dictionary = files.Open(Input::kDictionary);
-  common::ByteSource& rules = files.Open(Input::kRules);
-  common::ByteSource& text = files.Open(Input::kText);
-  const bool utf8 = settings.utf8;
-  NoteEncodings(files, dictionary, rules, text, utf8);
-
-  Silence silence;
-  common::ByteSink& loading = settings.quiet ? silence : console;
-  const auto lexicon = std::make_unique<Lexicon>();
-  Holding(
-      kDictionarySegment,
-      std::string(files.Name(Input::kDictionary)) + ": not enough memory to hold the dictionary",
-      [&] { LoadLexicon(files, dictionary, utf8, *lexicon, loading); });
-  const auto book = std::make_unique<RuleBook>();
-  Holding(kRulesSegment,
-          std::string(files.Name(Input::kRules)) + ": not enough memory to hold the rules",
-          [&] { LoadRuleBook(files, rules, utf8, *book, loading); });
-  // The search's tables and its work are held by no file: their memory stops print the console's
-  // segment, the analyzer's first.
-  std::unique_ptr<SearchTables> tables;
-  Holding(kConsoleSegment, "not enough memory to hold the indexes of the dictionary and the rules",
-          [&] { tables = std::make_unique<SearchTables>(*lexicon, *book); });
-
-  common::TextSink outfile(files.Create(Output::kOutfile), utf8);
-  common::ByteSink* const stream = settings.json ? &files.Create(Output::kJson) : nullptr;
-  if (settings.debugMode) ListRuleBook(*book, outfile);
-  const bool readsWords = settings.stats || settings.table || settings.json || settings.html;
-  WordOutputs words(*lexicon, stream, settings.table || settings.html);
-  const ScanOutputs scan{.progress = !settings.quiet, .words = readsWords ? &words : nullptr};
+             const JobTuning& tuning) {
+  const JobInputs inputs = OpenInputs(files, settings.utf8);
+  const JobData data = Load(files, inputs, settings, console);
+  TextOutputs outputs = CreateTextOutputs(files, settings, *data.loaded.book);
+  WordOutputs words(*data.loaded.lexicon, outputs.stream, TableFor(settings));
   // The page shows the start of the text: it is kept as it is read.
   std::optional<TextStartKeeper> textStart;
-  if (settings.html) textStart.emplace(text);
-  common::ByteSource& read = textStart ? *textStart : text;
-  Holding(kConsoleSegment, "not enough memory to analyze the text",
-          [&] { AnalyzeText(read, outfile, console, *tables, *lexicon, settings, trial, scan); });
-  files.Close(Output::kOutfile);
-  if (stream != nullptr) files.Close(Output::kJson);
-  files.Close(Input::kText);
+  if (settings.html) textStart.emplace(inputs.text);
+  const ScanOutputs scan{.progress = !settings.quiet,
+                         .words = ReadsWords(settings) ? &words : nullptr};
+  common::Holding(kConsoleSegment, "not enough memory to analyze the text", [&] {
+    AnalyzeText(textStart ? *textStart : inputs.text, outputs.outfile, console, data, settings,
+                tuning, scan);
+  });
+  CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);
-  common::TextSink report(files.Create(Output::kReport), utf8);
-  WriteUsageReport(*lexicon, report);
-  files.Close(Output::kReport);
-  if (settings.table) {
-    Holding(kConsoleSegment, "not enough memory to write the word table",
-            [&] { words.WriteTable(files.Create(Output::kTable)); });
-    files.Close(Output::kTable);
-  }
+  WriteReportFile(files, *data.loaded.lexicon, settings.utf8);
+  if (settings.table) WriteTableFile(files, words);
   if (settings.html) {
-    const PageInputs page{.tables = *tables,
+    WritePageFile(files, {.tables = *data.tables,
                           .debugMode = settings.debugMode,
                           .maxForms = settings.maxForms,
-                          .utf8 = utf8,
+                          .utf8 = settings.utf8,
                           .text = *textStart,
-                          .words = words};
-    Holding(kConsoleSegment, "not enough memory to write the page",
-            [&] { WritePage(files.Create(Output::kHtml), page); });
-    files.Close(Output::kHtml);
+                          .words = words});
   }
 }
 

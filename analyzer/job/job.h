@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "analyzer/search/search_setup.h"
 #include "common/byte_stream.h"
+#include "cp_tools/analyzer.h"
 
 namespace analyzer {
 
@@ -48,18 +50,17 @@ struct JobSettings {
   bool json = false;
   bool html = false;
   // The forms one word's search may search, from 1; where one more is due, it ends.
-  int64_t maxForms = kDefaultMaxForms;
+  int64_t maxForms = cp_tools::kDefaultMaxForms;
 };
 
-// What tests and fuzzers may set beyond the program's settings, to prove the searches against
-// each other; the defaults are the program's own.
-struct TrialSettings {
+// How an analysis is carried out where that changes none of its outputs: the program's own ways
+// and sizes, unless the references, which prove the fast paths against the plain ones, set others.
+struct JobTuning {
   // How a run finds a form's entry and the rules to try on it.
   SearchRun run = IndexedRun;
-  // Whether runs are kept to be given again, and in how many bytes for each search (0: the
-  // program's own bound; a small one makes the store fill and start again often).
-  bool keepsRuns = true;
-  size_t keptRunBytes = 0;
+  // The bytes of the runs each search keeps to give again, and several searches share (0: none
+  // kept); none given: the program's bounds for the text and the number of searches.
+  std::optional<size_t> keptRunBytes = std::nullopt;
   // How much of the text waits before it is cut into a stretch for one of several searches.
   size_t stretchBytes = size_t{1} << 16;
 };
@@ -75,6 +76,6 @@ struct TrialSettings {
 // CP866 Russian with it) gets a remark that says how to read it, and a data file whose text a
 // 0x1A ends before more than line ends one that says where reading stopped.
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
-             const TrialSettings& trial = {});
+             const JobTuning& tuning = {});
 
 }  // namespace analyzer

@@ -1,25 +1,22 @@
-// The library's Analyzer over the program's own loading and search: the same readers and checks
-// load the data, and the same word search searches each word, with memory in place of outfile.
+// The library's Analyzer over the program's own load and search: the same load reads and checks
+// the data, and the same text search searches each word, with memory in place of outfile.
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "analyzer/data/data_files.h"
-#include "analyzer/data/lexicon.h"
-#include "analyzer/data/rule_book.h"
-#include "analyzer/data/utf8_data_file.h"
-#include "analyzer/job/job.h"
-#include "analyzer/job/segments.h"
+#include "analyzer/data/data_load.h"
+#include "analyzer/data/segments.h"
+#include "analyzer/job/text_search.h"
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
 #include "analyzer/search/run_cache.h"
 #include "analyzer/search/search_setup.h"
-#include "analyzer/search/word_level_search.h"
-#include "analyzer/text/scanner.h"
 #include "common/cp866_utf8.h"
 #include "common/files.h"
 #include "common/stops.h"
@@ -28,12 +25,18 @@
 namespace cp_tools {
 
 using analyzer::Lexicon;
-using analyzer::RuleBook;
 using analyzer::SearchTables;
 
 namespace {
 
-void AppendText(std::string& into, std::string_view cp866, bool utf8);
+// Appends CP866 text as the caller's strings hold it.
+void AppendText(std::string& into, std::string_view cp866, bool utf8) {
+  if (utf8) {
+    common::AppendUtf8(into, cp866);
+  } else {
+    into.append(cp866);
+  }
+}
 
 // Each entry's word, class letter and note as the caller's strings hold them, made once at load,
 // so that a word's analyses are copies of them.
@@ -66,8 +69,7 @@ class EntryStrings {
 }  // namespace
 
 struct AnalyzerData {
-  std::unique_ptr<Lexicon> lexicon;
-  std::unique_ptr<RuleBook> book;
+  analyzer::LoadedData loaded;
   std::unique_ptr<SearchTables> tables;
   std::unique_ptr<EntryStrings> entryStrings;
   AnalyzerOptions options;
@@ -121,35 +123,65 @@ class ConsoleSink final : public common::ByteSink {
   char buffer_[1024];
 };
 
-void Tell(ConsoleSink& console, std::string_view name, std::string_view remark) {
-  if (remark.empty()) return;
-  console.Write(name);
-  console.Write(": ");
-  console.Write(remark);
-  console.Put('\n');
-}
+// The data files of a load, known by the names given; remarks on them go to the call's console.
+class CallerData : public analyzer::DataFiles {
+ public:
+  CallerData(std::string_view dictionary, std::string_view rules, ConsoleSink& console)
+      : dictionary_(dictionary), rules_(rules), console_(console) {}
 
-std::unique_ptr<Lexicon> LoadLexicon(common::ByteSource& file, std::string_view name, bool utf8,
-                                     ConsoleSink& console) {
-  auto lexicon = std::make_unique<Lexicon>();
-  const analyzer::DataEnd end = analyzer::ReadDataFile(
-      file, name, utf8,
-      [&](common::ByteSource& bytes) { return analyzer::ReadLexicon(bytes, *lexicon, name); });
-  Tell(console, name, analyzer::CutShortRemark(end));
-  analyzer::FinishLexicon(*lexicon, console);
-  return lexicon;
-}
+  void Note(File file, std::string_view remark) override {
+    console_.Write(Name(file));
+    console_.Write(": ");
+    console_.Write(remark);
+    console_.Put('\n');
+  }
+  std::string_view Name(File file) const override {
+    return file == File::kDictionary ? dictionary_ : rules_;
+  }
 
-std::unique_ptr<RuleBook> LoadRuleBook(common::ByteSource& file, std::string_view name, bool utf8,
-                                       ConsoleSink& console) {
-  auto book = std::make_unique<RuleBook>();
-  const analyzer::DataEnd end = analyzer::ReadDataFile(
-      file, name, utf8,
-      [&](common::ByteSource& bytes) { return analyzer::ReadRuleBook(bytes, *book, name); });
-  Tell(console, name, analyzer::CutShortRemark(end));
-  analyzer::ReportRuleBook(*book, console);
-  return book;
-}
+ private:
+  std::string_view dictionary_, rules_;
+  ConsoleSink& console_;
+};
+
+// The files at the paths given, each opened as the load comes to it.
+class DataOnDisk final : public CallerData {
+ public:
+  DataOnDisk(const std::filesystem::path& dictionary, const std::filesystem::path& rules,
+             ConsoleSink& console)
+      : CallerData(dictionary.native(), rules.native(), console) {}
+
+  common::ByteSource& Open(File file) override {
+    common::InFile& opened = In(file);
+    opened.Open(Name(file));
+    return opened;
+  }
+  void Close(File file) override { In(file).Close(); }
+
+ private:
+  common::InFile& In(File file) { return file == File::kDictionary ? dictionary_ : rules_; }
+
+  common::InFile dictionary_{analyzer::kDictionarySegment};
+  common::InFile rules_{analyzer::kRulesSegment};
+};
+
+// The files' bytes, named as the program names its files where no option names others.
+class DataInMemory final : public CallerData {
+ public:
+  DataInMemory(std::string_view dictionary, std::string_view rules, ConsoleSink& console)
+      : CallerData(analyzer::kDictionaryFile, analyzer::kRulesFile, console),
+        dictionaryBytes_(dictionary),
+        rulesBytes_(rules) {}
+
+  common::ByteSource& Open(File file) override {
+    return source_.emplace(file == File::kDictionary ? dictionaryBytes_ : rulesBytes_);
+  }
+  void Close(File) override {}
+
+ private:
+  std::string_view dictionaryBytes_, rulesBytes_;
+  std::optional<common::MemorySource> source_;
+};
 
 // Counts into the caller's usage counts, or nowhere.
 class UsageHits final : public analyzer::HitCounter {
@@ -164,9 +196,11 @@ class UsageHits final : public analyzer::HitCounter {
 };
 
 // Searches every word of a text as the program's single search does, each word's result going
-// to `reader`; with a place, the scanner keeps each word's place in it.
-void SearchText(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
-                analyzer::WordResultReader& reader, analyzer::TextPlace* place, bool keepsRuns) {
+// where analyzer::SearchText's `results` send it; nothing is written but the warnings, on the
+// call's console.
+template <typename... Results>
+void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
+                     bool keepsRuns, Results... results) {
   const bool utf8 = data.Utf8Text();
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
@@ -175,28 +209,18 @@ void SearchText(const AnalyzerData& data, std::string_view text, analyzer::HitCo
       .utf8 = utf8,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
       .maxForms = data.options.maxForms};
-  analyzer::WordLevelSearch search(*data.tables, options, hits, outfileBytes, console);
-  search.ReadResultsWith(reader);
   common::MemorySource source(text);
-  Stopping([&] { analyzer::ScanText(source, outfile, progress, search, utf8, place); });
+  Stopping([&] {
+    analyzer::SearchText(
+        source, *data.tables, options,
+        {.outfile = outfile, .console = console, .progress = progress, .hits = hits}, results...);
+  });
 }
 
-// Appends CP866 text as the caller's strings hold it.
-void AppendText(std::string& into, std::string_view cp866, bool utf8) {
-  if (!utf8) {
-    into.append(cp866);
-    return;
-  }
-  constexpr size_t kLongestCharacter = 3;
-  const size_t start = into.size();
-  into.resize(start + kLongestCharacter * cp866.size());
-  char* at = into.data() + start;
-  for (const char byte : cp866) {
-    const std::string_view character = common::Utf8OfCp866(static_cast<unsigned char>(byte));
-    std::memcpy(at, character.data(), character.size());
-    at += character.size();
-  }
-  into.resize(static_cast<size_t>(at - into.data()));
+// Searches the text into word outputs that keep its table, runs kept and no hit counted.
+void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
+  UsageHits nowhere(nullptr);
+  SearchForCaller(data, text, nowhere, /*keepsRuns=*/true, &outputs);
 }
 
 void AssignText(std::string& into, std::string_view cp866, bool utf8) {
@@ -204,12 +228,21 @@ void AssignText(std::string& into, std::string_view cp866, bool utf8) {
   AppendText(into, cp866, utf8);
 }
 
+// A cell of the word table from an entry's field as the caller's strings hold it: a tab, CR or
+// LF, which would end the cell or the row there, stands as a blank. A word's letters need none.
+std::string Cell(std::string_view text) {
+  std::string cell(text);
+  std::replace_if(
+      cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+  return cell;
+}
+
 void AssignEntry(Analysis& analysis, const AnalyzerData& data, int entry) {
   const EntryStrings& strings = *data.entryStrings;
   analysis.entry.assign(strings.Of(entry, EntryStrings::kWord));
   analysis.classLetter.assign(strings.Of(entry, EntryStrings::kClass));
   analysis.note.assign(strings.Of(entry, EntryStrings::kNote));
-  analysis.line = data.lexicon->entries[static_cast<size_t>(entry)].lineNumber;
+  analysis.line = data.loaded.lexicon->entries[static_cast<size_t>(entry)].lineNumber;
 }
 
 // Gives each word's result to the caller as a Word, the same one each time, so that its strings
@@ -260,23 +293,15 @@ Analyzer::~Analyzer() = default;
 
 namespace {
 
-using Input = analyzer::JobFiles::Input;
-
-// Loads both files, each opened by open(file) as it is read, and makes the search's indexes over
-// them.
-template <typename Open>
-std::unique_ptr<AnalyzerData> Load(std::string_view dictionaryName, std::string_view rulesName,
-                                   const AnalyzerOptions& options, Open open) {
+// Loads the data through the files and makes the search's indexes over them.
+std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
+                                   const AnalyzerOptions& options) {
   return Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
     data->options = options;
-    const bool utf8 = options.data == Encoding::kUtf8;
-    ConsoleSink console(options.console);
-    data->lexicon = LoadLexicon(open(Input::kDictionary), dictionaryName, utf8, console);
-    data->book = LoadRuleBook(open(Input::kRules), rulesName, utf8, console);
-    data->tables = std::make_unique<SearchTables>(*data->lexicon, *data->book);
-    data->entryStrings =
-        std::make_unique<EntryStrings>(*data->lexicon, options.text == Encoding::kUtf8);
+    data->loaded = analyzer::LoadData(files, options.data == Encoding::kUtf8, console);
+    data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
+    data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;
   });
 }
@@ -285,26 +310,16 @@ std::unique_ptr<AnalyzerData> Load(std::string_view dictionaryName, std::string_
 
 Analyzer Analyzer::FromFiles(const std::filesystem::path& dictionary,
                              const std::filesystem::path& rules, const AnalyzerOptions& options) {
-  std::unique_ptr<common::InFile> file;
-  return Analyzer(
-      Load(dictionary.native(), rules.native(), options, [&](Input input) -> common::ByteSource& {
-        const bool isDictionary = input == Input::kDictionary;
-        file = std::make_unique<common::InFile>(isDictionary ? analyzer::kDictionarySegment
-                                                             : analyzer::kRulesSegment);
-        file->Open((isDictionary ? dictionary : rules).native());
-        return *file;
-      }));
+  ConsoleSink console(options.console);
+  DataOnDisk files(dictionary, rules, console);
+  return Analyzer(Load(files, console, options));
 }
 
 Analyzer Analyzer::FromBytes(std::string_view dictionary, std::string_view rules,
                              const AnalyzerOptions& options) {
-  std::unique_ptr<common::MemorySource> source;
-  return Analyzer(Load(analyzer::kDictionaryFile, analyzer::kRulesFile, options,
-                       [&](Input input) -> common::ByteSource& {
-                         source = std::make_unique<common::MemorySource>(
-                             input == Input::kDictionary ? dictionary : rules);
-                         return *source;
-                       }));
+  ConsoleSink console(options.console);
+  DataInMemory files(dictionary, rules, console);
+  return Analyzer(Load(files, console, options));
 }
 
 std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* counts) const {
@@ -319,7 +334,7 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
     analyses = found.analyses;
   };
   WordsToCaller reader(*data_, place, each);
-  SearchText(*data_, word, hits, reader, &place, /*keepsRuns=*/false);
+  SearchForCaller(*data_, word, hits, /*keepsRuns=*/false, &reader, &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
@@ -329,7 +344,7 @@ void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const
   UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
   analyzer::TextPlace place;
   WordsToCaller reader(*data_, place, each);
-  SearchText(*data_, text, hits, reader, &place, /*keepsRuns=*/true);
+  SearchForCaller(*data_, text, hits, /*keepsRuns=*/true, &reader, &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {
@@ -340,14 +355,42 @@ std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* coun
 }
 
 std::string Analyzer::WordTable(std::string_view text) const {
-  analyzer::WordOutputs outputs(*data_->lexicon, nullptr, /*table=*/true);
-  analyzer::ResultsInRuns reader(outputs, nullptr, data_->Utf8Text(), *data_->lexicon);
-  UsageHits hits(nullptr);
-  SearchText(*data_, text, hits, reader, nullptr, /*keepsRuns=*/true);
-  reader.GiveOut();
+  analyzer::WordOutputs outputs(*data_->loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kRows);
+  Tabulate(*data_, text, outputs);
   common::MemorySink table;
   outputs.WriteTable(table);
   return table.Bytes();
+}
+
+std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
+  analyzer::WordOutputs outputs(*data_->loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  Tabulate(*data_, text, outputs);
+  const bool utf8 = data_->Utf8Text();
+  const EntryStrings& strings = *data_->entryStrings;
+  std::vector<TableRow> rows;
+  outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
+    std::string letters;
+    AppendText(letters, word.Word(), utf8);
+    const auto newRow = [&]() -> TableRow& {
+      TableRow& row = rows.emplace_back();
+      row.count = count;
+      row.word = letters;
+      return row;
+    };
+    word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
+      TableRow& row = newRow();
+      row.entry = Cell(strings.Of(e, EntryStrings::kWord));
+      row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
+      row.note = Cell(strings.Of(e, EntryStrings::kNote));
+      row.line = data_->loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
+      AppendText(row.variant, variant, utf8);
+      for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
+    });
+    if (!word.ReachedAny()) newRow();
+  });
+  return rows;
 }
 
 std::vector<DictionaryEntry> Analyzer::Entries() const {
@@ -363,11 +406,11 @@ std::vector<DictionaryEntry> Analyzer::Entries() const {
 }
 
 int Analyzer::EntryCount() const {
-  return data_->lexicon->Count();
+  return data_->loaded.lexicon->Count();
 }
 
 int Analyzer::RuleCount() const {
-  return data_->book->Count();
+  return data_->loaded.book->Count();
 }
 
 }  // namespace cp_tools

@@ -87,6 +87,12 @@ class LoggedWord {
 
   size_t Numbers() const { return kHeaderNumbers + entries_.size(); }
   size_t Letters() const { return word_.size() + variants_.size(); }
+  // The numbers and the letters that are its, to be kept beyond the log: its header stands
+  // right before its entries, and its letters begin with the word's.
+  std::span<const int64_t> OwnNumbers() const {
+    return {entries_.data() - kHeaderNumbers, Numbers()};
+  }
+  std::string_view OwnLetters() const { return {word_.data(), Letters()}; }
 
  private:
   std::string_view word_;

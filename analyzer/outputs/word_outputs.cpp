@@ -10,8 +10,8 @@
 
 namespace analyzer {
 
-WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table)
-    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table ? 1024 : 2) {}
+WordOutputs::WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, Table table)
+    : lexicon_(lexicon), stream_(stream), table_(table), slots_(table != Table::kNone ? 1024 : 2) {}
 
 void WordOutputs::Take(WordLog& log) {
   if (streamAside_) {
@@ -32,12 +32,22 @@ void WordOutputs::WriteLines(const WordLog& log) {
 }
 
 void WordOutputs::CountAndTabulate(const WordLog& log) {
-  if (table_) PrefetchFor(log);
-  ForEachLoggedWord(log, [this](const LoggedWord& word) {
+  const bool tabulates = table_ != Table::kNone;
+  if (tabulates) PrefetchFor(log);
+  ForEachLoggedWord(log, [this, tabulates](const LoggedWord& word) {
     words_ += word.Count();
     if (word.ReachedAny()) found_ += word.Count();
-    if (table_ && Tabulate(word)) newWords_.push_back(word);
+    if (tabulates && Tabulate(word)) newWords_.push_back(word);
   });
+  if (table_ == Table::kEntries) {
+    KeepEntries();
+  } else {
+    MakeRows();
+  }
+  newWords_.clear();
+}
+
+void WordOutputs::MakeRows() {
   // The rows of the words new to the table are made once all their entries are asked for.
   for (const LoggedWord& word : newWords_) {
     word.ForEachEntry([this](int e, std::string_view, std::span<const int64_t>) {
@@ -50,12 +60,22 @@ void WordOutputs::CountAndTabulate(const WordLog& log) {
     AppendRows(word);
     rowsEnd_.push_back(rows_.Size());
   }
-  newWords_.clear();
+}
+
+void WordOutputs::KeepEntries() {
+  for (const LoggedWord& word : newWords_) {
+    keptAt_.push_back({keptNumbers_.size(), keptLetters_.size()});
+    const std::span<const int64_t> numbers = word.OwnNumbers();
+    keptNumbers_.insert(keptNumbers_.end(), numbers.begin(), numbers.end());
+    keptLetters_.append(word.OwnLetters());
+  }
 }
 
 void WordOutputs::TakeAside() {
   if (stream_ != nullptr) streamAside_.emplace([this](const WordLog& log) { WriteLines(log); });
-  if (table_) tableAside_.emplace([this](const WordLog& log) { CountAndTabulate(log); });
+  if (table_ != Table::kNone) {
+    tableAside_.emplace([this](const WordLog& log) { CountAndTabulate(log); });
+  }
 }
 
 void WordOutputs::TakeHere() {
@@ -156,20 +176,20 @@ void WordOutputs::WriteStats(common::ByteSink& console) const {
   common::PutLineEnd(console);
 }
 
-void WordOutputs::WriteTable(common::ByteSink& table) const {
-  table.Write("count\tword\tentry\tclass\tnote\tline\tvariant\trules\n");
-  struct Counted {
-    int64_t count;
-    size_t number;
-  };
+std::vector<WordOutputs::Counted> WordOutputs::TableOrder() const {
   std::vector<Counted> order;
-  order.reserve(rowsEnd_.size());
+  order.reserve(rowsEnd_.size() + keptAt_.size());  // one of them is kept
   ForEachDistinctWord([&](std::string_view, int64_t count) {
     order.push_back({count, order.size()});
   });
   std::stable_sort(order.begin(), order.end(),
                    [](const Counted& a, const Counted& b) { return a.count > b.count; });
-  for (const auto& [count, number] : order) {
+  return order;
+}
+
+void WordOutputs::WriteTable(common::ByteSink& table) const {
+  table.Write("count\tword\tentry\tclass\tnote\tline\tvariant\trules\n");
+  for (const auto& [count, number] : TableOrder()) {
     char cell[kMostNumberBytes + 1];
     char* const cellEnd = PutNumber(cell, count);
     *cellEnd = '\t';

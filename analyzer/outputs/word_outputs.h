@@ -1,14 +1,15 @@
 // The outputs that read the words' results, on the thread that writes (with several searches, on
 // threads beside it): the word stream (its lines made by the searches, written a stretch, or a
 // run of words, at a time), the word table (one row for each distinct word and entry, written
-// once the text is analyzed) and the counts of the words analyzed and of those that reached an
-// entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the lexicon for the
-// entries' fields.
+// once the text is analyzed, or given as it is) and the counts of the words analyzed and of those
+// that reached an entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the
+// lexicon for the entries' fields.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,13 @@ namespace analyzer {
 
 class WordOutputs {
  public:
-  // `stream`: where the stream goes, or none; `table`: whether the table is kept (for the table
-  // or the page).
-  WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, bool table);
+  // What the table keeps of each distinct word beside its count: nothing (there is no table),
+  // its rows as the word table writes them (for the table and the page), or the entries its
+  // search reached, for rows given as they are.
+  enum class Table { kNone, kRows, kEntries };
+
+  // `stream`: where the stream goes, or none.
+  WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, Table table);
 
   // Whether the words' places in the text are wanted.
   bool WantsPlaces() const { return stream_ != nullptr; }
@@ -40,8 +45,20 @@ class WordOutputs {
 
   // "slov=W najdeno=F neizw.=U" and the line end.
   void WriteStats(common::ByteSink& console) const;
-  // The heading and the rows, by count, highest first, then by the word's first appearance.
+  // The heading and the rows, by count, highest first, then by the word's first appearance. Only
+  // where the rows are kept.
   void WriteTable(common::ByteSink& table) const;
+  // Calls each(count, word) for every distinct word in the order of the table's rows, with the
+  // word as it was first logged (whose own count is not the table's). Only where the entries are
+  // kept.
+  template <typename Each>
+  void ForEachTableWord(Each each) const {
+    for (const auto& [count, number] : TableOrder()) {
+      const KeptAt& at = keptAt_[number];
+      each(count, LoggedWord(std::span(keptNumbers_).subspan(at.numbers),
+                             std::string_view(keptLetters_).substr(at.letters)));
+    }
+  }
   // Calls each(word, count) for every distinct word, in the order of its first appearance: the
   // word as its header line writes it, in CP866. Only where the table is kept.
   template <typename Each>
@@ -61,7 +78,16 @@ class WordOutputs {
   // Asks for the slots and the records the log's words will be looked for in, all at once, so
   // that their memory is fetched together.
   void PrefetchFor(const WordLog& log) const;
+  // The rows, or the entries, of the words new to the table.
+  void MakeRows();
+  void KeepEntries();
   void AppendRows(const LoggedWord& word);
+  // The number of each distinct word, in the order of the table's rows, with its count.
+  struct Counted {
+    int64_t count;
+    size_t number;
+  };
+  std::vector<Counted> TableOrder() const;
 
   // A distinct word's record: its count, the length of its letters, its letters.
   static constexpr size_t kCountBytes = sizeof(int64_t);
@@ -71,14 +97,21 @@ class WordOutputs {
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
-  const bool table_;
+  const Table table_;
   int64_t words_ = 0;
   int64_t found_ = 0;
   // The distinct words' records, and their rows, each without its count:
   // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
   TextBuffer records_;
   TextBuffer rows_;
-  std::vector<size_t> rowsEnd_;       // where each distinct word's rows end
+  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
+  // Or each distinct word's numbers and letters as logged, and where they begin.
+  std::vector<int64_t> keptNumbers_;
+  std::string keptLetters_;
+  struct KeptAt {
+    size_t numbers, letters;
+  };
+  std::vector<KeptAt> keptAt_;
   WordSlots slots_;                   // over the records, by where they begin
   std::vector<LoggedWord> newWords_;  // of the log being taken, those new to the table
   WordLog streamLog_;                 // the stream's lines on their way to their thread

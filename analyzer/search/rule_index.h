@@ -70,11 +70,6 @@ class RuleIndex {
         each(k);
       }
     }
-    bool Contains(int k) const {
-      return std::any_of(lists, lists + count, [k](const List& list) {
-        return std::binary_search(list.next, list.end, k);
-      });
-    }
   };
   // The rules that may match a form: every rule that matches it is among them.
   Candidates CandidatesFor(const WordForm& form) const;

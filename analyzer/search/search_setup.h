@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "analyzer/data/lexicon.h"
 #include "analyzer/data/rule_book.h"
@@ -11,6 +12,7 @@
 #include "analyzer/search/matcher.h"
 #include "analyzer/search/packed_form.h"
 #include "analyzer/search/rule_index.h"
+#include "cp_tools/analyzer.h"
 
 namespace analyzer {
 
@@ -38,6 +40,10 @@ struct SearchTables {
   RuleIndex rules;
 };
 
+// The tables over the loaded data. Memory that cannot hold their indexes is the fatal stop 203
+// at the console's segment: no file holds them.
+std::unique_ptr<SearchTables> MakeSearchTables(const Lexicon& lexicon, const RuleBook& book);
+
 // Where a search counts the entries its runs reach, one count a reach; the consumer owns it.
 class HitCounter {
  public:
@@ -58,9 +64,6 @@ using SearchRun = void (*)(Derivation& search, const WordForm& form, ReachedEntr
 // The run through the indexes of the search tables: the program's own.
 void IndexedRun(Derivation& search, const WordForm& form, ReachedEntries& reached);
 
-// The bound on the forms of one word's search that the program keeps unless told otherwise.
-inline constexpr int64_t kDefaultMaxForms = 1000000;
-
 struct SearchOptions {
   // Debug mode adds the trace lines of repeated hits and misses.
   bool debugMode = false;
@@ -71,7 +74,7 @@ struct SearchOptions {
   // Where several searches at once keep runs for all of them first, or none; the analysis owns it.
   SharedRunCache* sharedRuns = nullptr;
   // The forms one word's search may search, from 1.
-  int64_t maxForms = kDefaultMaxForms;
+  int64_t maxForms = cp_tools::kDefaultMaxForms;
   SearchRun run = IndexedRun;
 };
 

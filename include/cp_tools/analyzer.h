@@ -26,6 +26,9 @@ namespace cp_tools {
 
 enum class Encoding { kCp866, kUtf8 };
 
+// The bound on the forms of one word's search where none is given, the program's as well.
+inline constexpr int64_t kDefaultMaxForms = 1000000;
+
 struct AnalyzerOptions {
   // How the dictionary and the rule book are written.
   Encoding data = Encoding::kUtf8;
@@ -35,7 +38,7 @@ struct AnalyzerOptions {
   Encoding text = Encoding::kUtf8;
   // The forms one word's search may search, from 1; where one more is due, the word's search
   // ends with what it reached so far.
-  int64_t maxForms = 1000000;
+  int64_t maxForms = kDefaultMaxForms;
   // Where the lines the program writes on its console go: the counts of the loading ("n_slov=",
   // "Otsortir. slovarh.", "n_pravil="), remarks on the data files and the warnings of the
   // searches. None: they are dropped. Callers that search from several threads at once keep
@@ -64,6 +67,22 @@ struct Word {
   std::vector<Analysis> analyses;
 
   bool operator==(const Word&) const = default;
+};
+
+// A row of the word table: its cells as the program's --table writes them (a tab in a note
+// stands as a blank there), but in the text's encoding, and its count and line as numbers. A word
+// that reached no entry has one row, its entry's cells empty and its line 0.
+struct TableRow {
+  int64_t count = 0;  // how many times the word stands in the text
+  std::string word;   // lower-cased, as the analyzer writes it
+  std::string entry;
+  std::string classLetter;
+  std::string note;
+  int64_t line = 0;        // the entry's line in the dictionary file, from 1
+  std::string variant;     // as in Analysis
+  std::vector<int> rules;  // as in Analysis
+
+  bool operator==(const TableRow&) const = default;
 };
 
 // A dictionary entry in the order of the file.
@@ -139,6 +158,8 @@ class CP_TOOLS_API Analyzer {
   // heading line, then a row for each distinct word and entry, by count, highest first, then by
   // the word's first appearance.
   std::string WordTable(std::string_view text) const;
+  // The rows of the same table in its order, each as it stands.
+  std::vector<TableRow> TableRows(std::string_view text) const;
 
   std::vector<DictionaryEntry> Entries() const;
   int EntryCount() const;

@@ -2,7 +2,8 @@ import os
 from collections.abc import Iterator
 
 _Path = str | os.PathLike[str]
-# count, word, entry, class, note, line, variant, rules
+# count, word, entry, class, note, line, variant, rules: the cells of the program's --table, the
+# line None and the entry's cells empty for a word that reached nothing
 _Row = tuple[int, str, str, str, str, int | None, str, tuple[int, ...]]
 
 class AnalyzerError(Exception):

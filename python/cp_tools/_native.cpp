@@ -50,10 +50,6 @@ PyStructSequence_Desc kWordDescription = {"cp_tools.Word", "A word of a text wit
 PyTypeObject* analysisType = nullptr;
 PyTypeObject* wordType = nullptr;
 
-py::str Str(std::string_view utf8) {
-  return py::str(utf8.data(), utf8.size());
-}
-
 // The analyzer reads and gives CP866, whose table is Python's codec of that name: a str goes in
 // with each character CP866 lacks as "?", a non-letter as the character was, so that the
 // characters keep their places and the offsets count characters.
@@ -263,39 +259,13 @@ class WordChunks {
   size_t next_ = 0;
 };
 
-// The rules of a table row: numbers separated by one blank, or none.
-py::tuple RulesOfCell(std::string_view cell) {
-  std::vector<int> rules;
-  while (!cell.empty()) {
-    const size_t end = std::min(cell.find(' '), cell.size());
-    rules.push_back(std::stoi(std::string(cell.substr(0, end))));
-    cell.remove_prefix(std::min(end + 1, cell.size()));
-  }
-  return py::cast(rules);
-}
-
-// The rows of a word table after its heading: count and line as numbers (the line None where
-// the word reached nothing), the rules as a tuple of numbers.
-py::list RowsOf(std::string_view table) {
-  py::list rows;
-  table.remove_prefix(table.find('\n') + 1);
-  while (!table.empty()) {
-    const std::string_view line = table.substr(0, table.find('\n'));
-    table.remove_prefix(line.size() + 1);
-    std::vector<std::string_view> cells;
-    for (size_t begin = 0;;) {
-      const size_t end = line.find('\t', begin);
-      cells.push_back(line.substr(begin, end - begin));
-      if (end == std::string_view::npos) break;
-      begin = end + 1;
-    }
-    rows.append(py::make_tuple(
-        std::stoll(std::string(cells[0])), Str(cells[1]), Str(cells[2]), Str(cells[3]),
-        Str(cells[4]),
-        cells[5].empty() ? py::object(py::none()) : py::int_(std::stoll(std::string(cells[5]))),
-        Str(cells[6]), RulesOfCell(cells[7])));
-  }
-  return rows;
+// A row of the word table: count and line as numbers (the line None where the word reached
+// nothing), the rules as a tuple of numbers.
+py::tuple ToPython(const cp_tools::TableRow& row) {
+  return py::make_tuple(row.count, StrOfCp866(row.word), StrOfCp866(row.entry),
+                        StrOfCp866(row.classLetter), StrOfCp866(row.note),
+                        row.line == 0 ? py::object(py::none()) : py::int_(row.line),
+                        StrOfCp866(row.variant), py::tuple(py::cast(row.rules)));
 }
 
 cp_tools::AnalyzerOptions OptionsFor(bool utf8) {
@@ -388,12 +358,14 @@ PYBIND11_MODULE(_native, module) {
           "table",
           [](const cp_tools::Analyzer& analyzer, const py::str& text) {
             const std::string letters = Cp866Of(text);
-            std::string table;
+            std::vector<cp_tools::TableRow> rows;
             {
               py::gil_scoped_release unlocked;
-              table = analyzer.WordTable(letters);
+              rows = analyzer.TableRows(letters);
             }
-            return RowsOf(table);
+            py::list table(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) table[i] = ToPython(rows[i]);
+            return table;
           },
           py::arg("text"),
           "The rows of the text's word table, as the program's --table writes them: (count, "

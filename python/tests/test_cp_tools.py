@@ -148,6 +148,19 @@ def test_analyze_text_and_table_give_what_the_program_writes(tmp_path, case):
     assert len(stream) > 100
 
 
+def test_table_gives_the_cells_the_program_writes():
+    """A word that reached nothing has line None and empty cells; a note's tab is a blank in its
+    cell, as the table writes it, while the word's analysis keeps it."""
+    analyzer = cp_tools.Analyzer.from_bytes("кот s a\tcat\nёлка x fir\n".encode(),
+                                            ". *ами s * .\n".encode())
+    assert analyzer.table("мама, котами; елка мама") == [
+        (2, "мама", "", "", "", None, "", ()),
+        (1, "котами", "кот", "s", "a cat", 1, "", (1,)),
+        (1, "елка", "ёлка", "x", "fir", 2, "ёлка", ()),
+    ]
+    assert analyzer.analyze("котами")[0].note == "a\tcat"
+
+
 def test_cp866_data_gives_what_utf8_data_gives():
     text = (EXAMPLES / "utf8" / "text.txt").read_text(encoding="utf-8")
     utf8 = cp_tools.Analyzer(EXAMPLES / "utf8" / "slovarh.txt", EXAMPLES / "utf8" / "pravila.txt")

@@ -13,6 +13,7 @@
 #include "common/cp866_utf8.h"
 #include "cp_tools/analyzer.h"
 #include "reference/memory_job.h"
+#include "tests/support/cp866.h"
 #include "tests/support/random_cases.h"
 #include "tests/support/run_program.h"
 
@@ -160,6 +161,23 @@ std::string StreamLine(const cp_tools::Word& word, bool utf8) {
   return line + "]}\n";
 }
 
+// The word table as the program writes it from the rows: UTF-8, a word that reached nothing with
+// its line's cell empty; utf8: the rows' strings are UTF-8, else CP866.
+std::string TableOf(const std::vector<cp_tools::TableRow>& rows, bool utf8) {
+  const auto text = [&](const std::string& s) { return utf8 ? s : common::Utf8String(s); };
+  std::string table = "count\tword\tentry\tclass\tnote\tline\tvariant\trules\n";
+  for (const cp_tools::TableRow& row : rows) {
+    table += std::to_string(row.count) + "\t" + text(row.word) + "\t" + text(row.entry) + "\t" +
+             text(row.classLetter) + "\t" + text(row.note) + "\t" +
+             (row.line == 0 ? "" : std::to_string(row.line)) + "\t" + text(row.variant) + "\t";
+    for (size_t i = 0; i < row.rules.size(); ++i) {
+      table += (i == 0 ? "" : " ") + std::to_string(row.rules[i]);
+    }
+    table += "\n";
+  }
+  return table;
+}
+
 // The last count of each line of a usage report.
 std::vector<int64_t> ReportedHits(const std::string& report) {
   std::vector<int64_t> hits;
@@ -171,7 +189,8 @@ std::vector<int64_t> ReportedHits(const std::string& report) {
 }
 
 // The library gives what the program writes for the same data and text: each word as its stream
-// line, the word table, the usage counts as the report, and a stop as the console's last line.
+// line, the word table (as it is and as its rows), the usage counts as the report, and a stop as
+// the console's last line.
 void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
                               const std::string& name) {
   const analyzer::MemoryOutcome program =
@@ -188,6 +207,7 @@ void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
           &counts);
       EXPECT_EQ(counts.Hits(), ReportedHits(program.report)) << name;
       EXPECT_EQ(analyzer.WordTable(inputs.text), program.table) << name;
+      EXPECT_EQ(TableOf(analyzer.TableRows(inputs.text), utf8), program.table) << name;
     } catch (const AnalyzerError& error) {
       stop = error.what();
     }
@@ -216,6 +236,33 @@ TEST(Library, GivesWhatTheProgramWritesOnRandomCases) {
   for (int i = 0; i < 300; ++i) {
     const testing_support::AnalyzerCase c = testing_support::RandomAnalyzerCase(random);
     ExpectTheProgramsOutputs(c.Inputs(), false, "case " + std::to_string(i));
+  }
+}
+
+// The rows in the text's encoding, by count and then by first appearance: a word that reached
+// nothing with empty cells and line 0, an entry reached through its variant with ё, and a note's
+// tab a blank in its cell, as the table writes it, while the word's analysis keeps it.
+TEST(Library, GivesTheTablesRowsInTheTextsEncoding) {
+  const std::string dictionary = "кот s a\tcat\nёлка x fir\n";
+  const std::string rules = ". *ами s * .\n";
+  const std::string text = "мама, котами; елка мама";
+  using Row = cp_tools::TableRow;
+  const std::vector<Row> utf8Rows = {{2, "мама", "", "", "", 0, "", {}},
+                                     {1, "котами", "кот", "s", "a cat", 1, "", {1}},
+                                     {1, "елка", "ёлка", "x", "fir", 2, "ёлка", {}}};
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp866}) {
+    const bool utf8 = encoding == Encoding::kUtf8;
+    const auto inText = [&](const std::string& s) { return utf8 ? s : testing_support::Cp866(s); };
+    const Analyzer analyzer = Analyzer::FromBytes(dictionary, rules, {.text = encoding});
+    std::vector<Row> rows = utf8Rows;
+    for (Row& row : rows) {
+      for (std::string* cell : {&row.word, &row.entry, &row.note, &row.variant}) {
+        *cell = inText(*cell);
+      }
+    }
+    EXPECT_EQ(analyzer.TableRows(inText(text)), rows) << utf8;
+    EXPECT_EQ(TableOf(rows, utf8), analyzer.WordTable(inText(text))) << utf8;
+    EXPECT_EQ(analyzer.Analyze(inText("котами")).at(0).note, "a\tcat") << utf8;
   }
 }
 

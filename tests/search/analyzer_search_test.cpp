@@ -20,7 +20,7 @@ struct Outcome {
 
 // Dictionary, rules and text are written in UTF-8 and analyzed in CP866; lines end in CR LF.
 Outcome Analyze(const std::string& dictionary, const std::string& rules, const std::string& text,
-                bool debugMode = false, int64_t maxForms = analyzer::kDefaultMaxForms) {
+                bool debugMode = false, int64_t maxForms = cp_tools::kDefaultMaxForms) {
   const std::string cp866Dictionary = Cp866(dictionary);
   const std::string cp866Rules = Cp866(rules);
   const std::string cp866Text = Cp866(text);

@@ -66,7 +66,7 @@ TEST(RuleIndex, MatchesAsTheWalkDoes) {
         Bindings walked, indexed;
         const bool matches =
             analyzer::MatchPattern({rule.inPattern, rule.inSignature}, form, walked);
-        const bool listed = candidates.Contains(k);
+        const bool listed = reference::IsCandidate(candidates, k);
         ++tried;
         unlisted += !listed;
         matched += matches;
@@ -162,7 +162,7 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
   const reference::Agreement agreement =
       reference::RunUnderEverySetting({.inputs = {dictionary, rules, text},
                                        .debugMode = true,
-                                       .maxForms = analyzer::kDefaultMaxForms});
+                                       .maxForms = cp_tools::kDefaultMaxForms});
   EXPECT_EQ(agreement.disagreement, "");
   const std::string& outfile = agreement.plain.outfile;
   ASSERT_EQ(agreement.plain.status, 0);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/job/segments.h"
+#include "analyzer/data/segments.h"
 #include "common/cp866_utf8.h"
 #include "common/stops.h"
 #include "reference/memory_job.h"

@@ -42,10 +42,10 @@ TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
   EXPECT_EQ(held, 256) << "every other character is one CP866 lacks";
 }
 
-// The writer copies eight ASCII bytes at once and every other byte through its table entry: the
-// same bytes as one character at a time, wherever the runs of ASCII begin and end, within and
-// across its pieces of 1024 bytes.
-TEST(Cp866Utf8, TheWriterGivesEachCharactersBytes) {
+// The writer copies eight ASCII bytes at once and every other byte through its table entry, and
+// the appending makes room for the longest first: the same bytes as one character at a time,
+// wherever the runs of ASCII begin and end, within and across the writer's pieces of 1024 bytes.
+TEST(Cp866Utf8, TheWriterAndTheAppendingGiveEachCharactersBytes) {
   const std::string mixed = "ab cd,\r\n" + Cp866("ёЁяа") + std::string(1, '\xB0');
   Random random(20261225);
   for (int round = 0; round < 200; ++round) {
@@ -56,6 +56,9 @@ TEST(Cp866Utf8, TheWriterGivesEachCharactersBytes) {
     common::MemorySink sink;
     common::PutUtf8(sink, cp866);
     EXPECT_EQ(sink.Bytes(), common::Utf8String(cp866)) << round;
+    std::string appended = "\xD0";
+    common::AppendUtf8(appended, cp866);
+    EXPECT_EQ(appended, "\xD0" + common::Utf8String(cp866)) << round;
   }
 }
 
