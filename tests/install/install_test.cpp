@@ -260,12 +260,13 @@ const char kConsumerOutput[] =
     "30 ребенок: ребёнок/s/14 1\n"
     "hits 3\n";
 
-ProgramResult RunConsumer(const std::string& program, const std::string& share,
-                          const std::string& libraries) {
+// The consumer run with no library path in the environment: a program linked with the shared
+// object finds it through the path that its link wrote into it.
+ProgramResult RunConsumer(const std::string& program, const std::string& share) {
   ProgramRun run;
   run.arguments = {share + "/utf8/slovarh.txt", share + "/utf8/pravila.txt",
                    "Мама мыла белые, ребенок"};
-  run.environment = {{"LD_LIBRARY_PATH", libraries}};
+  run.environment = {{"LD_LIBRARY_PATH", ""}};
   return Execute(program, run);
 }
 
@@ -285,7 +286,7 @@ TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithCMake) {
   for (const char* program : {"words_static", "words_shared"}) {
     // The shared one finds the library through the path CMake gave it, not through the
     // environment.
-    const ProgramResult result = RunConsumer(build.PathOf(program), Share(), "");
+    const ProgramResult result = RunConsumer(build.PathOf(program), Share());
     EXPECT_EQ(result.status, 0) << program << ": " << result.errors;
     EXPECT_EQ(result.output, kConsumerOutput) << program;
   }
@@ -306,7 +307,9 @@ TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithPkgConfig) {
   for (std::string word; words >> word;) compile.arguments.push_back(word);
   const ProgramResult compiled = Execute(CXX_PATH, compile);
   ASSERT_EQ(compiled.status, 0) << compiled.errors;
-  const ProgramResult result = RunConsumer(build.PathOf("words"), Share(), libraries);
+  // -l takes the shared object where the archive is beside it; the .pc's Libs give the link the
+  // path to find it by when the program runs.
+  const ProgramResult result = RunConsumer(build.PathOf("words"), Share());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, kConsumerOutput);
 }
