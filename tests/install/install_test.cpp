@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -216,6 +218,22 @@ TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
     ASSERT_TRUE(installed.Exists(name)) << name;
     EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
   }
+}
+
+// The installed importer's help names the guide to its mapping where the installation put it.
+TEST_F(Installation, ImporterHelpNamesTheInstalledGuide) {
+  ProgramRun run;
+  run.arguments = {"--help"};
+  const ProgramResult result = Execute(Bin() + "/" + kImporter, run);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string label = "The guide of this copy: ";
+  const std::size_t at = result.output.find(label);
+  ASSERT_NE(at, std::string::npos) << result.output;
+  const std::size_t start = at + label.size();
+  const std::string guide = result.output.substr(start, result.output.find('\n', start) - start);
+  ASSERT_TRUE(std::filesystem::is_regular_file(guide)) << guide;
+  EXPECT_EQ(std::filesystem::canonical(guide),
+            std::filesystem::canonical(Share() + "/README.md"));
 }
 
 // Each installed man page renders without a warning and names what a user looks for in it: the
