@@ -6,7 +6,8 @@ BASE defaults to the system's Russian dictionary, /usr/share/hunspell/ru_RU. The
 with CR LF line ends; --utf8 writes the same text in UTF-8. --all-rules also writes the rules
 that can reach no stem of this dictionary (they only ever miss).
 
-The mapping (examples/README.md tells it at length):
+The mapping (the guide to the starter data, <prefix>/share/cp_tools/README.md of an
+installation and examples/README.md of the source tree, tells it at length):
 - every stem gives an entry of class "x", so that it is found as a word of its own (except a
   stem marked NEEDAFFIX), and one entry for each affix flag it has, whose class letter stands for
   the flag;
@@ -619,9 +620,19 @@ def write_lines(path, lines, utf8):
         f.write(data.encode("utf-8" if utf8 else "cp866"))
 
 
+def guide_path():
+    """The guide to the starter data, which tells the import at length: examples/README.md two
+    folders above this package in the source tree (scripts/cptools/), README.md two folders above
+    it in an installation (<prefix>/share/cp_tools/python/cptools/)."""
+    above = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+    source = os.path.normpath(os.path.join(above, "examples", "README.md"))
+    return source if os.path.isfile(source) else os.path.normpath(os.path.join(above, "README.md"))
+
+
 def parse_arguments(argv, program):
     parser = argparse.ArgumentParser(
-        prog=program, allow_abbrev=False, description=__doc__,
+        prog=program, allow_abbrev=False,
+        description=__doc__ + "\nThe guide of this copy: %s\n" % guide_path(),
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--utf8", action="store_true", help="write UTF-8 instead of CP866")
     parser.add_argument("--all-rules", action="store_true",

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -218,6 +220,22 @@ TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   }
 }
 
+// The installed importer's help names the guide to its mapping where the installation put it.
+TEST_F(Installation, ImporterHelpNamesTheInstalledGuide) {
+  ProgramRun run;
+  run.arguments = {"--help"};
+  const ProgramResult result = Execute(Bin() + "/" + kImporter, run);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string label = "The guide of this copy: ";
+  const std::size_t at = result.output.find(label);
+  ASSERT_NE(at, std::string::npos) << result.output;
+  const std::size_t start = at + label.size();
+  const std::string guide = result.output.substr(start, result.output.find('\n', start) - start);
+  ASSERT_TRUE(std::filesystem::is_regular_file(guide)) << guide;
+  EXPECT_EQ(std::filesystem::canonical(guide),
+            std::filesystem::canonical(Share() + "/README.md"));
+}
+
 // Each installed man page renders without a warning and names what a user looks for in it: the
 // analyzer's page every option its help lists.
 TEST_F(Installation, ManPagesRenderAndNameEveryOption) {
@@ -260,12 +278,13 @@ const char kConsumerOutput[] =
     "30 ребенок: ребёнок/s/14 1\n"
     "hits 3\n";
 
-ProgramResult RunConsumer(const std::string& program, const std::string& share,
-                          const std::string& libraries) {
+// The consumer run with no library path in the environment: a program linked with the shared
+// object finds it through the path that its link wrote into it.
+ProgramResult RunConsumer(const std::string& program, const std::string& share) {
   ProgramRun run;
   run.arguments = {share + "/utf8/slovarh.txt", share + "/utf8/pravila.txt",
                    "Мама мыла белые, ребенок"};
-  run.environment = {{"LD_LIBRARY_PATH", libraries}};
+  run.environment = {{"LD_LIBRARY_PATH", ""}};
   return Execute(program, run);
 }
 
@@ -285,7 +304,7 @@ TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithCMake) {
   for (const char* program : {"words_static", "words_shared"}) {
     // The shared one finds the library through the path CMake gave it, not through the
     // environment.
-    const ProgramResult result = RunConsumer(build.PathOf(program), Share(), "");
+    const ProgramResult result = RunConsumer(build.PathOf(program), Share());
     EXPECT_EQ(result.status, 0) << program << ": " << result.errors;
     EXPECT_EQ(result.output, kConsumerOutput) << program;
   }
@@ -306,7 +325,9 @@ TEST_F(Installation, AProgramBuildsAgainstTheLibraryWithPkgConfig) {
   for (std::string word; words >> word;) compile.arguments.push_back(word);
   const ProgramResult compiled = Execute(CXX_PATH, compile);
   ASSERT_EQ(compiled.status, 0) << compiled.errors;
-  const ProgramResult result = RunConsumer(build.PathOf("words"), Share(), libraries);
+  // -l takes the shared object where the archive is beside it; the .pc's Libs give the link the
+  // path to find it by when the program runs.
+  const ProgramResult result = RunConsumer(build.PathOf("words"), Share());
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, kConsumerOutput);
 }
