@@ -19,6 +19,8 @@
 #include <system_error>
 #include <utility>
 
+#include "common/hash_mix.h"
+
 namespace common::sys {
 
 namespace {
@@ -122,11 +124,7 @@ void FillUniquePart(char* unique) {
   static uint64_t state =
       static_cast<uint64_t>(::getpid()) << 32 ^
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  // One step of splitmix64.
-  uint64_t bits = state += 0x9E3779B97F4A7C15u;
-  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
-  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
-  bits ^= bits >> 31;
+  uint64_t bits = NextSplitMix(state);
   for (int i = 0; i < 6; ++i, bits /= kCharacters.size()) {
     unique[i] = kCharacters[bits % kCharacters.size()];
   }

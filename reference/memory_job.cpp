@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "analyzer/data/data_files.h"
+#include "common/enum_array.h"
 #include "common/stops.h"
 #include "common/text_output.h"
 
@@ -15,9 +16,7 @@ class MemoryFiles final : public JobFiles {
   explicit MemoryFiles(const MemoryInputs& inputs) : inputs_(inputs) {}
 
   common::ByteSource& Open(Input file) override {
-    return sources_[Index(file)].emplace(file == Input::kText         ? inputs_.text
-                                         : file == Input::kDictionary ? inputs_.dictionary
-                                                                      : inputs_.rules);
+    return sources_[file].emplace(inputs_.*kInputs[file]);
   }
   void Close(Input) override {}
   common::ByteSink& Create(Output file) override {
@@ -26,31 +25,24 @@ class MemoryFiles final : public JobFiles {
   }
   void Close(Output) override {}
   void Note(Input file, std::string_view remark) override {
-    errors_.append(NameOf(file)).append(": ").append(remark).append("\n");
+    errors_.append(kNames[file]).append(": ").append(remark).append("\n");
   }
-  std::string_view Name(Input file) const override { return NameOf(file); }
+  std::string_view Name(Input file) const override { return kNames[file]; }
 
   bool Reported() const { return reported_; }
   const std::string& Errors() const { return errors_; }
-  common::MemorySink& Sink(Output file) {
-    return file == Output::kOutfile  ? outfile_
-           : file == Output::kReport ? report_
-           : file == Output::kTable  ? table_
-           : file == Output::kJson   ? json_
-                                     : html_;
-  }
+  common::MemorySink& Sink(Output file) { return sinks_[file]; }
 
  private:
-  static int Index(Input file) { return static_cast<int>(file); }
-  static std::string_view NameOf(Input file) {
-    return file == Input::kText         ? "infile"
-           : file == Input::kDictionary ? kDictionaryFile
-                                        : kRulesFile;
-  }
+  // The bytes of each input, and the name messages give it.
+  static constexpr common::EnumArray<Input, std::string_view MemoryInputs::*> kInputs{
+      &MemoryInputs::dictionary, &MemoryInputs::rules, &MemoryInputs::text};
+  static constexpr common::EnumArray<Input, std::string_view> kNames{kDictionaryFile, kRulesFile,
+                                                                     "infile"};
 
   const MemoryInputs& inputs_;
-  std::optional<common::MemorySource> sources_[3];
-  common::MemorySink outfile_, report_, table_, json_, html_;
+  common::EnumArray<Input, std::optional<common::MemorySource>> sources_;
+  common::EnumArray<Output, common::MemorySink> sinks_;
   bool reported_ = false;
   std::string errors_;
 };

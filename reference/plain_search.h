@@ -39,6 +39,7 @@ class PlainWays {
  private:
   const analyzer::SearchTables& tables_;
 };
+static_assert(analyzer::SearchWays<PlainWays>);
 
 void PlainRun(analyzer::Derivation& search, const analyzer::WordForm& form,
               analyzer::ReachedEntries& reached);

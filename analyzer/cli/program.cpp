@@ -1,13 +1,15 @@
 #include "analyzer/cli/program.h"
 
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "analyzer/cli/command_line.h"
 #include "analyzer/data/segments.h"
 #include "analyzer/job/job.h"
+#include "common/enum_array.h"
 #include "common/files.h"
 #include "common/program.h"
 #include "common/stops.h"
@@ -16,67 +18,98 @@ namespace analyzer {
 
 namespace {
 
+using Input = JobFiles::Input;
+using Output = JobFiles::Output;
+
+// Where the command line names each file.
+constexpr common::EnumArray<Input, std::string_view CommandLine::*> kInputNames{
+    &CommandLine::dictionary, &CommandLine::rules, &CommandLine::infile};
+constexpr common::EnumArray<Output, std::string_view CommandLine::*> kOutputNames{
+    &CommandLine::outfile, &CommandLine::report, &CommandLine::table, &CommandLine::json,
+    &CommandLine::html};
+
+// What each file is to the run, for the explanation of a clash.
+constexpr common::EnumArray<Input, std::string_view> kInputRoles{"the dictionary", "the rules",
+                                                                 "infile"};
+constexpr common::EnumArray<Output, std::string_view> kOutputRoles{
+    "outfile", "the usage report", "the word table", "the word stream", "the page"};
+
+// The files the run reads, in the order a written file is tested against them.
+constexpr Input kReadFiles[] = {Input::kText, Input::kDictionary, Input::kRules};
+
+// A file the run writes, the written files it must not be besides those it reads (of those the
+// run writes at all), and what to do when it is one of them.
+struct WrittenFile {
+  Output file;
+  std::string_view label;  // how the stop names it; empty: by its name
+  std::initializer_list<Output> against;
+  std::string_view remedy;
+};
+
+// Every file the run may write, in the order the clash test takes them.
+constexpr WrittenFile kWrittenFiles[] = {
+    {Output::kOutfile, "outfile", {Output::kReport}, "name another outfile"},
+    {Output::kReport, "", {}, "name another report with --report=PATH"},
+    {Output::kTable,
+     "",
+     {Output::kOutfile, Output::kReport},
+     "name another word table with --table=PATH"},
+    {Output::kJson,
+     "",
+     {Output::kOutfile, Output::kReport, Output::kTable},
+     "name another word stream with --json=PATH"},
+    {Output::kHtml,
+     "",
+     {Output::kOutfile, Output::kReport, Output::kTable, Output::kJson},
+     "name another page with --html=PATH"},
+};
+static_assert(
+    [] {
+      for (size_t i = 0; i < std::size(kWrittenFiles); ++i) {
+        if (kWrittenFiles[i].file != static_cast<Output>(i)) return false;
+      }
+      return std::size(kWrittenFiles) == common::kCountOf<Output>;
+    }(),
+    "every output once, in the order of their enumeration");
+
+// Outfile and the report are always written, the other files only where the command line names
+// them.
+bool Written(const CommandLine& line, Output file) {
+  return file == Output::kOutfile || file == Output::kReport || !(line.*kOutputNames[file]).empty();
+}
+
 // A file of the run by what it is to the run, for the explanation of a clash, and by its name.
 struct RunFile {
   std::string_view role;
   std::string_view name;
 };
+RunFile FileOf(const CommandLine& line, Input file) {
+  return {kInputRoles[file], line.*kInputNames[file]};
+}
+RunFile FileOf(const CommandLine& line, Output file) {
+  return {kOutputRoles[file], line.*kOutputNames[file]};
+}
 
-// A file the run writes, the files it must not be, and what to do when it is one of them.
-struct WrittenFile {
-  std::string_view label;  // how the stop names it
-  RunFile file;
-  std::vector<RunFile> against;
-  std::string_view remedy;
-};
-
-// What the run writes, in the order the clash test takes them: outfile, the report and the files
-// the options ask for; each with the files it reads and those written before it.
-std::vector<WrittenFile> WrittenFiles(const CommandLine& line) {
-  const RunFile text{"infile", line.infile}, dictionary{"the dictionary", line.dictionary},
-      rules{"the rules", line.rules}, report{"the usage report", line.report},
-      outfile{"outfile", line.outfile}, table{"the word table", line.table};
-  std::vector<WrittenFile> written = {
-      {"outfile", outfile, {text, dictionary, rules, report}, "name another outfile"},
-      {line.report, report, {text, dictionary, rules}, "name another report with --report=PATH"},
-  };
-  if (!line.table.empty()) {
-    written.push_back({line.table,
-                       table,
-                       {text, dictionary, rules, outfile, report},
-                       "name another word table with --table=PATH"});
-  }
-  if (!line.json.empty()) {
-    WrittenFile stream{line.json,
-                       {"the word stream", line.json},
-                       {text, dictionary, rules, outfile, report},
-                       "name another word stream with --json=PATH"};
-    if (!line.table.empty()) stream.against.push_back(table);
-    written.push_back(std::move(stream));
-  }
-  if (!line.html.empty()) {
-    WrittenFile page{line.html,
-                     {"the page", line.html},
-                     {text, dictionary, rules, outfile, report},
-                     "name another page with --html=PATH"};
-    if (!line.table.empty()) page.against.push_back(table);
-    if (!line.json.empty()) page.against.push_back({"the word stream", line.json});
-    written.push_back(std::move(page));
-  }
-  return written;
+// Stops the run where the written file is the other one.
+void RefuseClash(const WrittenFile& written, const RunFile& file, const RunFile& other) {
+  if (!common::SameFile(file.name, other.name)) return;
+  const std::string_view label = written.label.empty() ? file.name : written.label;
+  common::OrderlyStop(std::string(label) + " = " + std::string(other.name) + " !!!",
+                      std::string(file.role) + " " + std::string(file.name) + " and " +
+                          std::string(other.role) + " " + std::string(other.name) +
+                          " are one file, which the run would write over; " +
+                          std::string(written.remedy));
 }
 
 // Writing a file that the run reads, or one it wrote before, would destroy it: every written file
 // is tested against those before anything is opened, and the first clash stops the run.
 void RefuseClashingFiles(const CommandLine& line) {
-  for (const WrittenFile& file : WrittenFiles(line)) {
-    for (const RunFile& other : file.against) {
-      if (!common::SameFile(file.file.name, other.name)) continue;
-      common::OrderlyStop(std::string(file.label) + " = " + std::string(other.name) + " !!!",
-                          std::string(file.file.role) + " " + std::string(file.file.name) +
-                              " and " + std::string(other.role) + " " + std::string(other.name) +
-                              " are one file, which the run would write over; " +
-                              std::string(file.remedy));
+  for (const WrittenFile& written : kWrittenFiles) {
+    if (!Written(line, written.file)) continue;
+    const RunFile file = FileOf(line, written.file);
+    for (const Input read : kReadFiles) RefuseClash(written, file, FileOf(line, read));
+    for (const Output other : written.against) {
+      if (Written(line, other)) RefuseClash(written, file, FileOf(line, other));
     }
   }
 }
@@ -87,51 +120,28 @@ class DiskFiles final : public JobFiles {
   explicit DiskFiles(const CommandLine& line) : line_(line) {}
 
   common::ByteSource& Open(Input file) override {
-    common::InFile& opened = In(file);
+    common::InFile& opened = inputs_[file];
     opened.Open(Name(file));
     return opened;
   }
-  void Close(Input file) override { In(file).Close(); }
+  void Close(Input file) override { inputs_[file].Close(); }
   common::ByteSink& Create(Output file) override {
-    common::OutFile& created = Out(file);
-    created.Create(file == Output::kOutfile  ? line_.outfile
-                   : file == Output::kReport ? line_.report
-                   : file == Output::kTable  ? line_.table
-                   : file == Output::kJson   ? line_.json
-                                             : line_.html);
+    common::OutFile& created = outputs_[file];
+    created.Create(line_.*kOutputNames[file]);
     return created;
   }
-  void Close(Output file) override { Out(file).Close(); }
+  void Close(Output file) override { outputs_[file].Close(); }
   void Note(Input file, std::string_view remark) override {
     common::TellStandardError("analyzer", std::string(Name(file)) + ": " + std::string(remark));
   }
-  std::string_view Name(Input file) const override {
-    return file == Input::kText         ? line_.infile
-           : file == Input::kDictionary ? line_.dictionary
-                                        : line_.rules;
-  }
+  std::string_view Name(Input file) const override { return line_.*kInputNames[file]; }
 
  private:
-  common::InFile& In(Input file) {
-    return file == Input::kText ? infile_ : file == Input::kDictionary ? dictionary_ : rules_;
-  }
-  common::OutFile& Out(Output file) {
-    return file == Output::kOutfile  ? outfile_
-           : file == Output::kReport ? report_
-           : file == Output::kTable  ? table_
-           : file == Output::kJson   ? stream_
-                                     : page_;
-  }
-
   const CommandLine& line_;
-  common::InFile dictionary_{kDictionarySegment};
-  common::InFile rules_{kRulesSegment};
-  common::InFile infile_{kInfileSegment};
-  common::OutFile outfile_{kOutfileSegment};
-  common::OutFile report_{kReportSegment};
-  common::OutFile table_{kTableSegment};
-  common::OutFile stream_{kStreamSegment};
-  common::OutFile page_{kPageSegment};
+  common::EnumArray<Input, common::InFile> inputs_{kDictionarySegment, kRulesSegment,
+                                                   kInfileSegment};
+  common::EnumArray<Output, common::OutFile> outputs_{kOutfileSegment, kReportSegment,
+                                                      kTableSegment, kStreamSegment, kPageSegment};
 };
 
 }  // namespace

@@ -17,8 +17,9 @@ namespace analyzer {
 // it memory.
 class JobFiles {
  public:
-  enum class Input { kDictionary, kRules, kText };
-  enum class Output { kOutfile, kReport, kTable, kJson, kHtml };
+  // kCount, after the files, is how many there are (common::EnumArray).
+  enum class Input { kDictionary, kRules, kText, kCount };
+  enum class Output { kOutfile, kReport, kTable, kJson, kHtml, kCount };
 
   virtual common::ByteSource& Open(Input file) = 0;
   virtual void Close(Input file) = 0;

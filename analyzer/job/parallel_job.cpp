@@ -1,14 +1,9 @@
 #include "analyzer/job/parallel_job.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "analyzer/job/recording.h"
@@ -18,7 +13,7 @@
 #include "analyzer/text/scanner.h"
 #include "analyzer/text/stretch_reader.h"
 #include "common/stops.h"
-#include "common/system_calls.h"
+#include "common/work_queue.h"
 
 namespace analyzer {
 
@@ -31,16 +26,12 @@ struct Task {
   std::vector<int32_t> hits;
   WordLog words;
   std::optional<common::Stop> stop;
-  std::exception_ptr failure;  // anything else that ended it, with the recording in part
-  bool done = false;
 
   void Begin() {
     recording.Clear();
     hits.clear();
     words.Clear();
     stop.reset();
-    failure = nullptr;
-    done = false;
   }
 };
 
@@ -76,9 +67,9 @@ class Worker {
     } catch (...) {
       // A memory that ran out, or a search given up: the recording holds only part of what was
       // written, and nothing of it may pass to the next stretch.
-      task.failure = std::current_exception();
       outfile_.Forget();
       console_.Forget();
+      throw;
     }
   }
 
@@ -108,59 +99,37 @@ class Worker {
   WordLevelSearch search_;
 };
 
-// Up to `jobs` workers, each on a thread of its own, taking the tasks in the order they are given.
-// Workers are made and started as long as the memory and the system let them; when not one
-// starts, a worker does each task as it is given, on the thread that gives it. Every stretch is
-// written out in order whoever searched it, so the bytes are the same.
-class Pool {
+// Up to `jobs` searches, each on a thread of its own, taking the stretches in the order they are
+// handed over; their tasks are taken back in that order. Searches are made and their threads
+// started as long as the memory and the system let them; when not one thread starts, a search
+// does each task as it is handed over, on the thread that hands it. Every stretch is written out
+// in order whoever searched it, so the bytes are the same.
+class Searches {
  public:
-  Pool(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan, int jobs)
+  Searches(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan,
+           int jobs)
       : scan_(scan) {
     workers_.reserve(static_cast<size_t>(jobs));
-    threads_.reserve(static_cast<size_t>(jobs));
     for (int job = 0; job < jobs; ++job) {
       if (!StartWorker(tables, options)) break;
     }
-    // The worker of the calling thread: a memory that cannot hold it cannot hold the analysis.
+    if (tasks_.Threads() != 0) return;
+    // The search of the calling thread: a memory that cannot hold it cannot hold the analysis.
     if (workers_.empty()) workers_.push_back(std::make_unique<Worker>(tables, options, scan_));
+    tasks_.WorkHere(WorkOf(*workers_.front()));
   }
   // Whatever the searches are still doing is not wanted any more: the analysis has ended, or
   // stopped at a stretch before theirs.
-  ~Pool() {
-    abandoned_.store(true, std::memory_order_relaxed);
-    {
-      const std::lock_guard lock(mutex_);
-      quit_ = true;
-    }
-    waiting_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  Pool(const Pool&) = delete;
-  Pool& operator=(const Pool&) = delete;
+  ~Searches() { abandoned_.store(true, std::memory_order_relaxed); }
 
-  // The searches at work: the threads started, or the calling thread alone.
-  size_t Searches() const { return workers_.size(); }
-
-  void Submit(Task& task) {
-    if (threads_.empty()) {
-      workers_.front()->Analyze(task);
-      task.done = true;
-      return;
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(&task);
-    }
-    waiting_.notify_one();
-  }
-  void AwaitDone(const Task& task) {
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return task.done; });
-  }
+  common::WorkQueue<Task>& Tasks() { return tasks_; }
 
  private:
-  // False, with no thread more, when a worker cannot be made or its thread cannot start; a worker
-  // whose thread did not start stays only where it is the first.
+  // Two tasks a search: one it works on, one that waits for it or to be written out.
+  static constexpr size_t kTasksPerSearch = 2;
+
+  // False, with no thread more, when a search cannot be made or its thread cannot start; a
+  // search whose thread did not start stays only where it is the first.
   bool StartWorker(const SearchTables& tables, const SearchOptions& options) {
     std::unique_ptr<Worker> made;
     try {
@@ -171,50 +140,28 @@ class Pool {
     Worker& worker = *made;
     worker.AbandonWhen(abandoned_);
     workers_.push_back(std::move(made));
-    std::thread thread;
-    if (!common::sys::StartThread(thread, [this, &worker] { Work(worker); })) {
+    if (!tasks_.AddThread(WorkOf(worker))) {
       if (workers_.size() > 1) workers_.pop_back();
       return false;
     }
-    threads_.push_back(std::move(thread));
     return true;
   }
-
-  void Work(Worker& worker) {
-    for (;;) {
-      Task* task;
-      {
-        std::unique_lock lock(mutex_);
-        waiting_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-        if (quit_) return;
-        task = queue_.front();
-        queue_.pop_front();
-      }
-      worker.Analyze(*task);
-      {
-        const std::lock_guard lock(mutex_);
-        task->done = true;
-      }
-      finished_.notify_all();
-    }
+  static common::WorkQueue<Task>::Work WorkOf(Worker& worker) {
+    return [&worker](Task& task) { worker.Analyze(task); };
   }
 
   const ScanOutputs scan_;
   std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable waiting_, finished_;
-  std::deque<Task*> queue_;
-  bool quit_ = false;
   std::atomic<bool> abandoned_ = false;
+  // Last, so that the threads end before the searches they use go.
+  common::WorkQueue<Task> tasks_{kTasksPerSearch};
 };
 
 // Writes what a stretch gave, in the order its search wrote it, counts its hits, gives its words'
-// results to the outputs and makes its stop; a stretch that failed otherwise writes nothing and
-// fails the analysis.
+// results to the outputs and makes its stop. (A stretch whose search failed otherwise writes
+// nothing: taking its task back throws the failure, which fails the analysis.)
 void WriteOut(Task& task, common::TextSink& outfile, common::ByteSink& console, LexiconHits& hits,
               WordOutputs* words) {
-  if (task.failure) std::rethrow_exception(task.failure);
   PlayBack(task.recording, outfile.Bytes(), console);
   hits.CountAll(task.hits);
   if (words != nullptr) words->Take(task.words);
@@ -227,27 +174,21 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
                        size_t stretchBytes, const ScanOutputs& scan) {
-  // The tasks outlive the pool, whose searches may still work on them when a stop ends the
-  // analysis.
-  std::vector<Task> tasks;
-  Pool pool(tables, options, scan, jobs);
-  // Two stretches a search: one it works on, one that waits for it or to be written out.
-  tasks.resize(2 * pool.Searches());
+  Searches searches(tables, options, scan, jobs);
+  common::WorkQueue<Task>& tasks = searches.Tasks();
   StretchReader reader(text, options.utf8, stretchBytes,
                        scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
   const auto writeAll = [&] {
-    for (size_t read = 0, written = 0;; ++written) {
-      for (; reader.More() && read - written < tasks.size(); ++read) {
-        Task& task = tasks[read % tasks.size()];
+    for (;;) {
+      while (reader.More() && !tasks.Full()) {
+        Task& task = tasks.Next();
         task.Begin();
         reader.Next(task.stretch);
-        pool.Submit(task);
+        tasks.Hand();
       }
-      if (written == read) break;
-      Task& next = tasks[written % tasks.size()];
-      pool.AwaitDone(next);
-      WriteOut(next, outfile, console, hits, scan.words);
+      if (tasks.Empty()) break;
+      WriteOut(tasks.TakeBack(), outfile, console, hits, scan.words);
     }
     reader.StopIfReadingFailed();
   };

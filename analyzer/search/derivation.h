@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 
 #include "analyzer/search/matcher.h"
@@ -19,6 +20,20 @@
 
 namespace analyzer {
 
+// The ways a run is given: Find(form, packed), the entry with the form's word and class letter in
+// the lowest slot, or 0; CandidatesFor(form), rules among which is every rule that matches the
+// form, whose ForEach(each) calls each(k) with their numbers in book order; and
+// Matches(k, form, packed, bindings), whether rule k's input side matches the form, with the
+// bindings of MatchPattern when it does.
+template <typename Ways>
+concept SearchWays = requires(const Ways& ways, const WordForm& form, const PackedForm& packed,
+                              int k, Bindings& bindings, void (*each)(int)) {
+  { ways.Find(form, packed) } -> std::convertible_to<int>;
+  ways.CandidatesFor(form).ForEach(each);
+  { ways.Matches(k, form, packed, bindings) } -> std::convertible_to<bool>;
+};
+static_assert(SearchWays<SearchTables>, "the product's search finds by the search tables");
+
 class Derivation {
  public:
   // Trace lines go to outfile, warnings to the console; a word's runs search at most maxForms
@@ -28,11 +43,10 @@ class Derivation {
 
   const SearchTables& Tables() const { return tables_; }
 
-  // One run from a form: the depth starts again at 0 and no entry counts as seen. Each entry the
-  // run hits for the first time is added to `reached`, with the rules that led to it. The ways
-  // give Find(form, packed), CandidatesFor(form) with ForEach(each rule number in book order),
-  // and Matches(k, form, packed, bindings), as SearchTables does.
-  template <typename Ways>
+  // One run from a form, by the ways given: the depth starts again at 0 and no entry counts as
+  // seen. Each entry the run hits for the first time is added to `reached`, with the rules that
+  // led to it.
+  template <SearchWays Ways>
   void Run(const Ways& ways, const WordForm& form, ReachedEntries& reached) {
     searchDepth_ = 0;
     seen_.NewRun();
@@ -58,7 +72,7 @@ class Derivation {
   struct Abandoned {};
 
  private:
-  template <typename Ways>
+  template <SearchWays Ways>
   void Derive(const Ways& ways, const WordForm& form, int ruleNumber);
   // Gives up, or ends the word's search at its bound, before the next form; else counts it.
   void Step() {
@@ -90,7 +104,7 @@ class Derivation {
   Bindings bindings_;
 };
 
-template <typename Ways>
+template <SearchWays Ways>
 void Derivation::Derive(const Ways& ways, const WordForm& form, int ruleNumber) {
   Step();
   ++searchDepth_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/hash_mix.h"
+
 namespace analyzer {
 
 namespace {
@@ -35,11 +37,9 @@ int EntryOf(uint64_t bucket) {
 }  // namespace
 
 uint64_t EntryIndex::Hash(const PackedForm& packed) {
-  uint64_t hash = (packed.head * 0x9E3779B97F4A7C15u) ^ (packed.tail * 0xC2B2AE3D27D4EB4Fu) ^
-                  (static_cast<uint64_t>(packed.length) << 8) ^ (packed.signatureLow & 0xFF);
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9u;
-  return hash ^ (hash >> 32);
+  return common::MixBits(packed.head ^ (packed.tail * common::kGoldenGamma) ^
+                         (static_cast<uint64_t>(packed.length) << 8) ^
+                         (packed.signatureLow & 0xFF));
 }
 
 void EntryIndex::Build(const Lexicon& lexicon) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/hash_mix.h"
 #include "common/system_calls.h"
 
 namespace analyzer {
@@ -50,14 +51,11 @@ char* UntouchedStore(size_t bytes) {
 }
 
 // Never 0 in its high half, which marks an empty slot of a table.
-uint64_t Hash(const PackedForm& packed) {
-  uint64_t hash = (packed.head * 0x9E3779B97F4A7C15u) ^ (packed.tail * 0xC2B2AE3D27D4EB4Fu) ^
-                  (packed.signatureLow * 0x165667B19E3779F9u) ^
-                  (static_cast<uint64_t>(packed.signatureHigh) << 40) ^
-                  static_cast<uint64_t>(packed.length);
-  hash ^= hash >> 31;
-  hash *= 0xBF58476D1CE4E5B9u;
-  hash ^= hash >> 29;
+inline uint64_t Hash(const PackedForm& packed) {
+  const uint64_t hash = common::MixBits(packed.head ^ (packed.tail * common::kGoldenGamma) ^
+                                        (packed.signatureLow * 0xC2B2AE3D27D4EB4Fu) ^
+                                        (static_cast<uint64_t>(packed.signatureHigh) << 40) ^
+                                        static_cast<uint64_t>(packed.length));
   return hash | (uint64_t{1} << 63);
 }
 

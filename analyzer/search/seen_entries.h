@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/hash_mix.h"
+
 namespace analyzer {
 
 class SeenEntries {
@@ -17,7 +19,7 @@ class SeenEntries {
   bool Add(int entry) {
     if (2 * (count_ + 1) > slots_.size()) Grow();
     const size_t mask = slots_.size() - 1;
-    for (size_t i = static_cast<size_t>(entry) * 0x9E3779B1u & mask;; i = (i + 1) & mask) {
+    for (size_t i = common::MixBits(static_cast<uint64_t>(entry)) & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.run != run_) {
         slot = {entry, run_};

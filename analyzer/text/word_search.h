@@ -1,5 +1,5 @@
 // One finished word of the text: its header line, and one search run on the word and on each
-// of its ё-variants.
+// of its е-variants.
 #pragma once
 
 #include <cstdint>

@@ -270,7 +270,7 @@ TEST_F(Installation, ManPagesRenderAndNameEveryOption) {
 }
 
 // The consumer's words for a sentence of the installed starter data: an entry reached directly, a
-// word that reaches nothing, one through a rule, one through its ё-variant.
+// word that reaches nothing, one through a rule, one through its е-variant.
 const char kConsumerOutput[] =
     "0 мама: мама/s/1 1\n"
     "9 мыла:\n"

@@ -120,7 +120,7 @@ TEST(AnalyzerSearch, AnEntryCountsOncePerRunAndEveryRunCounts) {
   EXPECT_EQ(outcome.report, ReportLine("кот s cat", 1, 1));
 }
 
-TEST(AnalyzerSearch, AYoVariantFindsItsEntry) {
+TEST(AnalyzerSearch, AYeVariantFindsItsEntry) {
   const Outcome outcome = Analyze("ёлка x fir\r\nлес x forest\r\n", "", "елка, лес!");
   EXPECT_EQ(outcome.outfile, Header("елка") + Line(" -+++-   0 ёлка x......... fir") + "," +
                                  Header(" лес") + Line(" -+++-   0 лес x......... forest") + "!");

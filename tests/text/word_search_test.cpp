@@ -49,7 +49,7 @@ Analysis Analyze(const std::string& letters) {
   return {outfile.Bytes(), search.runs, search.yoPositions};
 }
 
-TEST(AnalyzeWord, RunsOnTheWordAndEachYoVariant) {
+TEST(AnalyzeWord, RunsOnTheWordAndEachYeVariant) {
   using Runs = std::vector<std::string>;
   struct Case {
     const char* word;
