@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "common/system_calls.h"
@@ -324,13 +325,42 @@ std::string FollowLinks(std::string_view path) {
   return followed;
 }
 
+namespace {
+
+// Where a name puts its file: the folder, as the system finds it, and the name in that folder.
+struct Place {
+  dev_t device;
+  ino_t folder;
+  std::string name;
+  bool operator==(const Place&) const = default;
+};
+
+// The place of a path whose last component is no link; none when its folder cannot be examined
+// or the path ends in a folder's own name ("", "." or "..").
+std::optional<Place> PlaceOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  struct stat folder;
+  // The system resolves the folder's links, its ".." after them and the working folder itself.
+  if (sys::Stat(ParentDirectory(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    return std::nullopt;
+  }
+  return Place{folder.st_dev, folder.st_ino, std::move(name)};
+}
+
+}  // namespace
+
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat infoA, infoB;
   const std::string nameA(a), nameB(b);
   if (sys::Stat(nameA.c_str(), &infoA) == 0 && sys::Stat(nameB.c_str(), &infoB) == 0) {
     return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
   }
-  return NormalizePath(FollowLinks(a)) == NormalizePath(FollowLinks(b));
+  const std::string followedA = FollowLinks(a), followedB = FollowLinks(b);
+  const std::optional<Place> placeA = PlaceOf(followedA), placeB = PlaceOf(followedB);
+  if (placeA && placeB) return *placeA == *placeB;
+  return NormalizePath(followedA) == NormalizePath(followedB);
 }
 
 }  // namespace common

@@ -143,8 +143,11 @@ class OutFile final : public ByteSink {
 };
 
 // True when two names denote one file: the same device and inode where both exist, otherwise
-// the same absolute path once each name's links are followed (FollowLinks) and "." and ".." are
-// resolved by name, so a link to a file not made yet is that file.
+// the same name in the same folder once the links at each name's last component are followed
+// (FollowLinks), so a link to a file not made yet is that file. The folder is the one the system
+// finds, by device and inode: its path's links, a ".." after a link and a working folder reached
+// through a link count as the system takes them. Where a folder cannot be examined, the absolute
+// paths are compared with "." and ".." resolved by name.
 bool SameFile(std::string_view a, std::string_view b);
 // The path a name leads to once the symbolic links at its last component are followed as far as
 // they go: a link to a name that does not exist yet gives that name. A relative link is read from

@@ -261,7 +261,7 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
 std::map<std::string, std::string> Contents(const TempDir& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
-    const std::string name = std::filesystem::relative(entry.path(), folder.Path()).string();
+    const std::string name = entry.path().lexically_relative(folder.Path()).string();
     if (entry.is_symlink()) {
       contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
@@ -969,6 +969,34 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
        nullptr,
        "in.txt = in.txt !!!\r\n",
        oneFile("the word stream in.txt", "infile in.txt", streamRemedy)},
+      {"the stream and the table are one new file, the stream's named through /proc/self/cwd",
+       {"--json=/proc/self/cwd/w.out", "--table=w.out", "in.txt", "out.txt"},
+       nullptr,
+       "/proc/self/cwd/w.out = w.out !!!\r\n",
+       oneFile("the word stream /proc/self/cwd/w.out", "the word table w.out", streamRemedy)},
+      {"the stream is outfile through a link to the working folder",
+       {"--json=ld/o.out", "in.txt", "o.out"},
+       link(".", "ld"),
+       "ld/o.out = o.out !!!\r\n",
+       oneFile("the word stream ld/o.out", "outfile o.out", streamRemedy)},
+      {"outfile is the report through a link to the working folder",
+       {"in.txt", "ld/protokol.txt"},
+       link(".", "ld"),
+       "outfile = protokol.txt !!!\r\n",
+       oneFile("outfile ld/protokol.txt", "the usage report protokol.txt", outfileRemedy)},
+      {"the table is the report through a link to the working folder",
+       {"--table=ld/protokol.txt", "in.txt", "out.txt"},
+       link(".", "ld"),
+       "ld/protokol.txt = protokol.txt !!!\r\n",
+       oneFile("the word table ld/protokol.txt", "the usage report protokol.txt", tableRemedy)},
+      {"the stream is the table, \"..\" taken after a link to a deeper folder",
+       {"--json=up/../n1", "--table=deep/n1", "in.txt", "out.txt"},
+       [](const TempDir& folder) {
+         std::filesystem::create_directories(folder.PathOf("deep/er"));
+         ASSERT_EQ(::symlink("deep/er", folder.PathOf("up").c_str()), 0);
+       },
+       "up/../n1 = deep/n1 !!!\r\n",
+       oneFile("the word stream up/../n1", "the word table deep/n1", streamRemedy)},
   };
   for (const Case& c : cases) {
     TempDir folder;
@@ -986,6 +1014,45 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
     EXPECT_EQ(result.output, c.console) << c.name;
     EXPECT_EQ(result.errors, c.errors) << c.name;
     EXPECT_EQ(Contents(folder), before) << c.name;
+  }
+}
+
+// Run in a folder reached through a link, a file named through the link's path and by a name in
+// the working folder is one file, though the working folder's own path is the real one.
+TEST_F(AnalyzerCli, AClashIsFoundInAWorkingFolderReachedThroughALink) {
+  const TempDir top;
+  ASSERT_EQ(::mkdir(top.PathOf("real").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("real", top.PathOf("lnk").c_str()), 0);
+  top.Write("real/in.txt", Cp866("текст\r\n"));
+  top.Write("real/slovarh.txt", "dom s house\r\n");
+  top.Write("real/pravila.txt", "; none\r\n");
+  const std::string linked = top.PathOf("lnk");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string console, errors;
+  };
+  const Case cases[] = {
+      {{"--table=" + linked + "/w.tsv", "--json=w.tsv", "in.txt", "out.txt"},
+       "w.tsv = " + linked + "/w.tsv !!!\r\n",
+       "analyzer: the word stream w.tsv and the word table " + linked +
+           "/w.tsv are one file, which the run would write over; name another word stream with "
+           "--json=PATH\n"},
+      {{"in.txt", linked + "/protokol.txt"},
+       "outfile = protokol.txt !!!\r\n",
+       "analyzer: outfile " + linked +
+           "/protokol.txt and the usage report protokol.txt are one file, which the run would "
+           "write over; name another outfile\n"},
+  };
+  const auto before = Contents(top);
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = linked;
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 1) << c.arguments.front();
+    EXPECT_EQ(result.output, c.console) << c.arguments.front();
+    EXPECT_EQ(result.errors, c.errors) << c.arguments.front();
+    EXPECT_EQ(Contents(top), before) << c.arguments.front();
   }
 }
 

@@ -295,4 +295,61 @@ TEST(Names, SameFileFollowsTheLinksOfANameThatCannotBeExamined) {
   EXPECT_EQ(common::FollowLinks("no-link.txt"), "no-link.txt");
 }
 
+// Runs in a folder while it lives, and goes back to where it was.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    EXPECT_NE(::getcwd(before_, sizeof before_), nullptr);
+    EXPECT_EQ(::chdir(folder.c_str()), 0) << folder;
+  }
+  ~InFolder() { EXPECT_EQ(::chdir(before_), 0); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  char before_[4096];
+};
+
+// Two names of a file not made yet are one file when they put it in the same folder under the
+// same name: the folder as the system finds it, through links to folders, "/proc/self/cwd" and a
+// working folder reached through a link, not as the text of the path reads.
+TEST(Names, SameFileFindsTheFolderOfANewFileAsTheSystemDoes) {
+  const TempDir dir;
+  for (const char* folder : {"real", "real/deep", "real/deep/er"})
+    ASSERT_EQ(::mkdir(dir.PathOf(folder).c_str(), 0755), 0) << folder;
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"lnk", "real"},
+      {"real/ld", "."},
+      {"real/sub", "deep/er"},
+      {"real/chain", "sub/../n1"},
+  };
+  for (const auto& [name, target] : links)
+    ASSERT_EQ(::symlink(target.c_str(), dir.PathOf(name).c_str()), 0) << name;
+  const InFolder inside(dir.PathOf("lnk"));
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"/proc/self/cwd/w.out", "w.out", true},
+      {"ld/o.out", "o.out", true},
+      {"ld/ld/./protokol.txt", "protokol.txt", true},
+      {"sub/../n1", "deep/n1", true},
+      {"sub/../n1", "n1", false},
+      {"ld/chain", "deep/n1", true},
+      {"deep/er/../n1", "deep/n1", true},
+      {dir.PathOf("lnk/w.tsv"), "w.tsv", true},
+      {dir.PathOf("lnk/w.tsv"), dir.PathOf("real/w.tsv"), true},
+      {"ld/o.out", "deep/o.out", false},
+      {"ld/o.out", "ld/p.out", false},
+      // A folder that is not there: the names are compared as they read.
+      {"none/../n1", "n1", true},
+      {"none/n1", "n1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(common::SameFile(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
+}
+
 }  // namespace

@@ -177,22 +177,34 @@ bool IsRunLog(const std::string& path) {
   return path.ends_with(std::string("/") + kRunLog);
 }
 
-bool Holds(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+// The folder a name puts its file in.
+std::string FolderOf(const std::string& name) {
+  const std::string folder = std::filesystem::path(name).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Whether a path is a name from the command line, one the program compares on its own, or the
+// folder of such a name.
+bool IsComparedName(const Scenario& scenario, const std::string& path) {
+  for (const std::vector<std::string>* names : {&scenario.arguments, &scenario.comparedNames}) {
+    for (const std::string& name : *names) {
+      if (path == name || path == FolderOf(name)) return true;
+    }
+  }
+  return false;
 }
 
 // Failures that may pass without a word: the run log's open; the closing of standard input as
 // the program ends, which no data depends on; a stat of a name from the command line or one the
-// program compares on its own, after which SameFile compares the names; a stat of the run log,
-// whose read-only test then leaves the decision to the open; a write of a remark to standard
-// error, which is only lost; and the start of a thread, whose searches the others do.
+// program compares on its own, or of the folder of a name not made yet, after which SameFile
+// compares the names; a stat of the run log, whose read-only test then leaves the decision to the
+// open; a write of a remark to standard error, which is only lost; and the start of a thread,
+// whose searches the others do.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
     const bool keyboardClose = failure.call == "close" && failure.target == "fd 0";
-    const bool namesCompared =
-        failure.call == "stat" && (Holds(scenario.arguments, failure.target) ||
-                                   Holds(scenario.comparedNames, failure.target));
+    const bool namesCompared = failure.call == "stat" && IsComparedName(scenario, failure.target);
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
     const bool remarkLost = failure.call == "write" && failure.target == "fd 2";
     const bool threadStart = failure.call == "thread";
