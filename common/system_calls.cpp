@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -47,7 +48,6 @@ struct FaultPlan {
   long nth = 0;
   bool lasting = false;  // every call from the n-th on fails
   int error = 0;         // kShortWrite: the write takes half of what it is given, and says so
-  long calls = 0;        // calls of that kind so far
 };
 
 constexpr int kShortWrite = -1;
@@ -100,11 +100,14 @@ FaultPlan ReadPlan() {
 }
 
 FaultPlan plan = ReadPlan();
+// The calls of the plan's kind so far, counted by every thread that makes one: the word stream's
+// writes and the main thread's go through the hook at once.
+std::atomic<long> plannedCalls{0};
 
 // Counts the call and tells whether it is to fail; a failing call sets errno.
 bool Fails(Call call, int fd, const char* path) {
   if (call != plan.call) return false;
-  const long n = ++plan.calls;
+  const long n = plannedCalls.fetch_add(1, std::memory_order_relaxed) + 1;
   if (n < plan.nth || (n > plan.nth && !plan.lasting)) return false;
   char report[512];
   const int length = path != nullptr ? std::snprintf(report, sizeof report, "fault: %s %ld %s\n",

@@ -370,16 +370,31 @@ TEST(FaultWalk, AnalyzerInUtf8) {
 
 // Several searches at once over a text of some stretches; every step must end as with one, also
 // when some of their threads, or all, do not start.
-TEST(FaultWalk, AnalyzerInParallel) {
+Files ParallelInputs() {
   std::string text;
   while (text.size() < 150000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  return {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+          {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
+          {"in.txt", text}};
+}
+
+TEST(FaultWalk, AnalyzerInParallel) {
   Walk({.program = ANALYZER_PATH,
         .arguments = {"--jobs=3", "in.txt", "out.txt"},
-        .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
-                   {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
-                   {"in.txt", text}},
+        .inputs = ParallelInputs(),
         .calls = kParallelCalls,
         .oneJob = {"--jobs=1", "in.txt", "out.txt"},
+        .comparedNames = kAnalyzerFiles});
+}
+
+// The word stream is written on a thread of its own while the main thread writes outfile: the
+// hook counts the writes of both, and whichever the n-th is, the run stops as a failed write
+// does. Which file that is depends on how the threads meet, so no step is held to one job's.
+TEST(FaultWalk, AnalyzerInParallelWithTheWordStream) {
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=4", "--json=s.json", "in.txt", "out.txt"},
+        .inputs = ParallelInputs(),
+        .calls = {"write"},
         .comparedNames = kAnalyzerFiles});
 }
 

@@ -22,24 +22,47 @@ namespace {
 // A UTF-8 character of at most four bytes takes the place of one CP866 byte at most four times.
 constexpr size_t kKeptBytes = 4 * static_cast<size_t>(kPageTextCharacters);
 
-// The JSON of the page, put together in one buffer; its strings are spelled for a script
-// element, '<' as \u003c.
+// How many bytes of the page wait in its JSON before they are handed on to it.
+constexpr size_t kHandOnBytes = size_t{1} << 16;
+
+// The JSON of the page, its strings spelled for a script element, '<' as \u003c. One made for
+// the page hands its bytes on to it whenever kHandOnBytes wait, so that the page is written as it
+// is made; one made alone keeps them all, for a part that goes after what it has to wait for.
 class Json {
  public:
+  Json() = default;
+  explicit Json(common::ByteSink& page) : page_(&page) {}
+
   std::string_view View() const { return out_.View(); }
   void Clear() { out_.Clear(); }
+  // Hands what waits on to the page (only for one made for the page).
+  void HandOn() {
+    page_->Write(out_.View());
+    out_.Clear();
+  }
   // Nothing, for an empty text: a buffer without memory has no room to write nothing at.
   Json& Raw(std::string_view text) {
-    if (!text.empty()) out_.EndAt(Put(out_.Room(text.size()), text));
+    if (!text.empty()) out_.EndAt(Put(Room(text.size()), text));
     return *this;
   }
   Json& Number(int64_t number) {
-    out_.EndAt(PutNumber(out_.Room(kMostNumberBytes), number));
+    out_.EndAt(PutNumber(Room(kMostNumberBytes), number));
     return *this;
   }
   Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
-  Json& Utf8(std::string_view text) { return Quoted(text, PutSpelledUtf8); }
-  Json& Cp866(std::string_view text) { return Quoted(text, PutSpelled); }
+  Json& Cp866(std::string_view text) {
+    char* at = Room(kMostSpelledBytes * text.size() + 2);
+    *at++ = '"';
+    at = PutSpelled(at, text, kScriptJsonSpellings);
+    *at++ = '"';
+    out_.EndAt(at);
+    return *this;
+  }
+  // UTF-8 inside a string, whose quotes are written as Raw.
+  Json& Utf8Part(std::string_view text) {
+    out_.EndAt(PutSpelledUtf8(Room(kMostSpelledBytes * text.size()), text, kScriptJsonSpellings));
+    return *this;
+  }
   Json& Numbers(std::span<const int32_t> numbers) {
     Raw("[");
     for (size_t i = 0; i < numbers.size(); ++i) {
@@ -50,15 +73,12 @@ class Json {
   }
 
  private:
-  Json& Quoted(std::string_view text, char* (*put)(char*, std::string_view, const Spellings&)) {
-    char* at = out_.Room(kMostSpelledBytes * text.size() + 2);
-    *at++ = '"';
-    at = put(at, text, kScriptJsonSpellings);
-    *at++ = '"';
-    out_.EndAt(at);
-    return *this;
+  char* Room(size_t most) {
+    if (page_ != nullptr && out_.Size() >= kHandOnBytes) HandOn();
+    return out_.Room(most);
   }
 
+  common::ByteSink* const page_ = nullptr;
   TextBuffer out_;
 };
 
@@ -85,15 +105,33 @@ void AppendKinds(Json& json) {
   json.Raw("]");
 }
 
-// Hears every form of a run and writes the run's trace lines as the data has them: the lines
-// outfile has for the run (every form's in debug mode, a first hit's in any mode), each with its
-// nearest traced form on the way to it and the rules between.
+// Hears every form of a word's runs and writes the runs as the data has them, each
+// ["variant",[lines]]: the lines outfile has for the run (every form's in debug mode, a first
+// hit's in any mode), each with its nearest traced form on the way to it and the rules between.
+// The word's first kPageTreeLines lines are written; a run with lines beyond them ends with how
+// many it leaves out.
 class TreeRecorder final : public TraceListener {
  public:
-  TreeRecorder(bool debugMode, Json& json, Named& named)
-      : debugMode_(debugMode), json_(json), named_(named) {}
+  TreeRecorder(bool debugMode, Named& named) : debugMode_(debugMode), named_(named) {}
 
-  void BeginRun() { lines_ = 0; }
+  void BeginWord() {
+    runs_.Clear();
+    runs_.Raw("[");
+    runCount_ = 0;
+    wordLines_ = 0;
+  }
+  void BeginRun(const TextWord& variant) {
+    if (runCount_ != 0) EndRun();
+    runs_.Raw(runCount_ == 0 ? "[" : ",[").Cp866(variant.View()).Raw(",[");
+    ++runCount_;
+    lines_ = 0;
+    leftOut_ = 0;
+  }
+  // The word's runs, once its search has ended.
+  std::string_view EndWord() {
+    EndRun();
+    return runs_.Raw("]").View();
+  }
 
   void Met(int depth, int ruleNumber, const WordForm& form, int entry,
            std::string_view mark) override {
@@ -101,49 +139,59 @@ class TreeRecorder final : public TraceListener {
     lineAt_[depth] = -1;
     named_.rules[static_cast<size_t>(ruleNumber)] = true;
     if (mark != kNewHitMark && !debugMode_) return;
+    if (wordLines_ == kPageTreeLines) {
+      ++leftOut_;
+      return;
+    }
     int parentDepth = depth - 1;
     while (parentDepth >= 1 && lineAt_[parentDepth] < 0) --parentDepth;
     // The run's first form is made by no rule.
     const int viaFrom = std::max(parentDepth + 1, 2);
-    if (lines_ != 0) json_.Raw(",");
-    json_.Raw("[").Number(depth).Raw(",").Number(KindOf(mark)).Raw(",").Number(ruleNumber);
-    json_.Raw(",").Cp866(form.word.View()).Raw(",").Cp866(form.signature.View());
-    json_.Raw(",").Number(entry).Raw(",").Number(parentDepth >= 1 ? lineAt_[parentDepth] : -1);
-    json_.Raw(",").Numbers({ruleAt_ + viaFrom, static_cast<size_t>(std::max(0, depth - viaFrom))});
-    json_.Raw("]");
+    if (lines_ != 0) runs_.Raw(",");
+    runs_.Raw("[").Number(depth).Raw(",").Number(KindOf(mark)).Raw(",").Number(ruleNumber);
+    runs_.Raw(",").Cp866(form.word.View()).Raw(",").Cp866(form.signature.View());
+    runs_.Raw(",").Number(entry).Raw(",").Number(parentDepth >= 1 ? lineAt_[parentDepth] : -1);
+    runs_.Raw(",").Numbers({ruleAt_ + viaFrom, static_cast<size_t>(std::max(0, depth - viaFrom))});
+    runs_.Raw("]");
     named_.entries[static_cast<size_t>(entry)] = true;
     lineAt_[depth] = lines_++;
+    ++wordLines_;
   }
 
  private:
+  void EndRun() {
+    runs_.Raw("]");
+    if (leftOut_ != 0) runs_.Raw(",").Number(leftOut_);
+    runs_.Raw("]");
+  }
+
   const bool debugMode_;
-  Json& json_;
   Named& named_;
-  int lines_ = 0;
+  Json runs_;
+  int runCount_ = 0;
+  int64_t wordLines_ = 0;
+  int lines_ = 0;        // the run's lines written
+  int64_t leftOut_ = 0;  // the run's lines beyond the word's bound
   // For each depth of the form being met and those on the way to it: the rule that derived it
   // and its line in the run, or -1 where it has none.
   int32_t ruleAt_[kMaxSearchDepth + 1] = {};
   int32_t lineAt_[kMaxSearchDepth + 1] = {};
 };
 
-// The word's runs, each ["variant",[lines]], searched again by a search the recorder hears.
-void AppendRuns(const TextWord& word, const SearchTables& tables, Derivation& search,
-                TreeRecorder& recorder, WordResult& result, Json& runs) {
+// The word searched again, run by run, by a search the recorder hears.
+void SearchForTree(const TextWord& word, const SearchTables& tables, Derivation& search,
+                   TreeRecorder& recorder, WordResult& result) {
   result.Begin(word);
   search.BeginWord();
-  runs.Raw("[");
-  bool firstRun = true;
+  recorder.BeginWord();
   try {
     ForEachRun(word, [&](const WordForm& form, int yoAt) {
-      runs.Raw(firstRun ? "[" : "]],[").Cp866(YeVariant(word, yoAt).View()).Raw(",[");
-      firstRun = false;
-      recorder.BeginRun();
+      recorder.BeginRun(YeVariant(word, yoAt));
       search.Run(tables, form, result.NewRun(yoAt));
     });
   } catch (const Derivation::BoundReached&) {
     // The word's search ends at its bound, as it did in the analysis.
   }
-  runs.Raw("]]]");
 }
 
 // The entries the word's runs reached, as the word table gives them: [n,"variant",[rules]].
@@ -166,19 +214,17 @@ void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   // Without debug mode the search writes only its first hits to nowhere; the recorder hears
   // every form whatever the mode.
   Derivation search(inputs.tables, false, inputs.maxForms, silentTrace, silentWarnings);
-  Json runs;
-  TreeRecorder recorder(inputs.debugMode, runs, named);
+  TreeRecorder recorder(inputs.debugMode, named);
   search.ListenWith(recorder);
   WordResult result;
   bool first = true;
   json.Raw("[");
   inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
     const TextWord word(header);
-    runs.Clear();
-    AppendRuns(word, inputs.tables, search, recorder, result, runs);
+    SearchForTree(word, inputs.tables, search, recorder, result);
     json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
     AppendReached(result, named, json);
-    json.Raw(",").Raw(runs.View()).Raw("]");
+    json.Raw(",").Raw(recorder.EndWord()).Raw("]");
     first = false;
   });
   json.Raw("]");
@@ -319,11 +365,11 @@ void AppendText(const PageInputs& inputs, Json& json) {
   inputs.words.ForEachDistinctWord(
       [&](std::string_view header, int64_t) { indexOf.emplace(header, index++); });
 
-  // The text, and the words' places in UTF-16 units.
-  std::string text;
+  // The text, a character at a time, and the words' places in UTF-16 units.
   Json marks;
   int64_t units = 0, shown = 0;
   size_t next = 0;  // the next word to mark
+  json.Raw("\"text\":\"");
   for (size_t at = 0; at < end; ++shown) {
     if (next < words.size() && static_cast<size_t>(words[next].offset) == at) {
       const ShownWord& word = words[next];
@@ -338,35 +384,36 @@ void AppendText(const PageInputs& inputs, Json& json) {
       ++next;
     }
     const ShownCharacter character = CharacterAt(kept.substr(at), inputs.utf8);
-    text.append(character.utf8);
+    json.Utf8Part(character.utf8);
     units += character.units;
     at += character.length;
   }
-  json.Raw("\"text\":").Utf8(text).Raw(",\"marks\":[").Raw(marks.View()).Raw("]");
+  json.Raw("\",\"marks\":[").Raw(marks.View()).Raw("]");
   json.Raw(",\"cut\":").Bool(cut).Raw(",\"shown\":").Number(shown);
   json.Raw(",\"limit\":").Number(kPageTextCharacters);
 }
 
-// The data of the page, as WritePage puts it between the page's head and tail.
-Json PageData(const PageInputs& inputs) {
+// The data of the page, written to it as it is made.
+void WriteData(common::ByteSink& page, const PageInputs& inputs) {
   const Lexicon& lexicon = inputs.tables.lexicon;
   Named named{std::vector<bool>(static_cast<size_t>(lexicon.Count()) + 1, false),
               std::vector<bool>(static_cast<size_t>(inputs.tables.book.Count()) + 1, false)};
-  Json words;
-  AppendWords(inputs, words, named);
+  // The usage goes last, after the entries it names.
   Json usage;
   AppendUsage(lexicon, named, usage);
-  Json json;
+  Json json(page);
   json.Raw("{\"debug\":").Bool(inputs.debugMode).Raw(",\"kinds\":");
   AppendKinds(json);
-  json.Raw(",\"words\":").Raw(words.View()).Raw(",\"entries\":");
+  json.Raw(",\"words\":");
+  AppendWords(inputs, json, named);
+  json.Raw(",\"entries\":");
   AppendEntries(lexicon, named, json);
   json.Raw(",\"rules\":");
   AppendRules(inputs.tables.book, named, json);
   json.Raw(",");
   AppendText(inputs, json);
   json.Raw(",\"usage\":").Raw(usage.View()).Raw("}");
-  return json;
+  json.HandOn();
 }
 
 }  // namespace
@@ -390,9 +437,8 @@ const std::string_view kPageHead = kPageHeadText;
 const std::string_view kPageTail = kPageTailText;
 
 void WritePage(common::ByteSink& page, const PageInputs& inputs) {
-  const Json data = PageData(inputs);
   page.Write(kPageHead);
-  page.Write(data.View());
+  WriteData(page, inputs);
   page.Write(kPageTail);
 }
 
