@@ -291,7 +291,26 @@ Analyzer::Analyzer(Analyzer&&) noexcept = default;
 Analyzer& Analyzer::operator=(Analyzer&&) noexcept = default;
 Analyzer::~Analyzer() = default;
 
+const AnalyzerData& Analyzer::Data() const {
+  if (data_ == nullptr) throw std::logic_error("a moved-from Analyzer holds no data");
+  return *data_;
+}
+
 namespace {
+
+void CheckOptions(const AnalyzerOptions& options) {
+  if (options.maxForms < 1) {
+    throw std::invalid_argument(
+        "AnalyzerOptions::maxForms: the bound on a word's forms is a whole number from 1");
+  }
+}
+
+// The system reads a file's name up to its first NUL byte: a path holding one names no file.
+void CheckPath(const std::filesystem::path& path, std::string_view file) {
+  if (path.native().find('\0') != std::string::npos) {
+    throw std::invalid_argument("the " + std::string(file) + "'s path holds a NUL byte");
+  }
+}
 
 // Loads the data through the files and makes the search's indexes over them.
 std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
@@ -310,6 +329,9 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
 
 Analyzer Analyzer::FromFiles(const std::filesystem::path& dictionary,
                              const std::filesystem::path& rules, const AnalyzerOptions& options) {
+  CheckOptions(options);
+  CheckPath(dictionary, "dictionary");
+  CheckPath(rules, "rule book");
   ConsoleSink console(options.console);
   DataOnDisk files(dictionary, rules, console);
   return Analyzer(Load(files, console, options));
@@ -317,6 +339,7 @@ Analyzer Analyzer::FromFiles(const std::filesystem::path& dictionary,
 
 Analyzer Analyzer::FromBytes(std::string_view dictionary, std::string_view rules,
                              const AnalyzerOptions& options) {
+  CheckOptions(options);
   ConsoleSink console(options.console);
   DataInMemory files(dictionary, rules, console);
   return Analyzer(Load(files, console, options));
@@ -324,6 +347,7 @@ Analyzer Analyzer::FromBytes(std::string_view dictionary, std::string_view rules
 
 std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* counts) const {
   std::vector<Analysis> analyses;
+  const AnalyzerData& data = Data();
   int words = 0;
   bool whole = false;
   UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
@@ -333,18 +357,19 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
     whole = found.text.size() == word.size();
     analyses = found.analyses;
   };
-  WordsToCaller reader(*data_, place, each);
-  SearchForCaller(*data_, word, hits, /*keepsRuns=*/false, &reader, &place);
+  WordsToCaller reader(data, place, each);
+  SearchForCaller(data, word, hits, /*keepsRuns=*/false, &reader, &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
 
 void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
                            UsageCounts* counts) const {
+  const AnalyzerData& data = Data();
   UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
   analyzer::TextPlace place;
-  WordsToCaller reader(*data_, place, each);
-  SearchForCaller(*data_, text, hits, /*keepsRuns=*/true, &reader, &place);
+  WordsToCaller reader(data, place, each);
+  SearchForCaller(data, text, hits, /*keepsRuns=*/true, &reader, &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {
@@ -355,20 +380,21 @@ std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* coun
 }
 
 std::string Analyzer::WordTable(std::string_view text) const {
-  analyzer::WordOutputs outputs(*data_->loaded.lexicon, nullptr,
-                                analyzer::WordOutputs::Table::kRows);
-  Tabulate(*data_, text, outputs);
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr, analyzer::WordOutputs::Table::kRows);
+  Tabulate(data, text, outputs);
   common::MemorySink table;
   outputs.WriteTable(table);
   return table.Bytes();
 }
 
 std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
-  analyzer::WordOutputs outputs(*data_->loaded.lexicon, nullptr,
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
-  Tabulate(*data_, text, outputs);
-  const bool utf8 = data_->Utf8Text();
-  const EntryStrings& strings = *data_->entryStrings;
+  Tabulate(data, text, outputs);
+  const bool utf8 = data.Utf8Text();
+  const EntryStrings& strings = *data.entryStrings;
   std::vector<TableRow> rows;
   outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
     std::string letters;
@@ -384,7 +410,7 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
       row.entry = Cell(strings.Of(e, EntryStrings::kWord));
       row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
       row.note = Cell(strings.Of(e, EntryStrings::kNote));
-      row.line = data_->loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
+      row.line = data.loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
       AppendText(row.variant, variant, utf8);
       for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
     });
@@ -394,11 +420,12 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
 }
 
 std::vector<DictionaryEntry> Analyzer::Entries() const {
+  const AnalyzerData& data = Data();
   std::vector<DictionaryEntry> entries;
   entries.reserve(static_cast<size_t>(EntryCount()));
   for (int e = 1; e <= EntryCount(); ++e) {
     Analysis analysis;
-    AssignEntry(analysis, *data_, e);
+    AssignEntry(analysis, data, e);
     entries.push_back({std::move(analysis.entry), std::move(analysis.classLetter),
                        std::move(analysis.note), analysis.line});
   }
@@ -406,11 +433,11 @@ std::vector<DictionaryEntry> Analyzer::Entries() const {
 }
 
 int Analyzer::EntryCount() const {
-  return data_->loaded.lexicon->Count();
+  return Data().loaded.lexicon->Count();
 }
 
 int Analyzer::RuleCount() const {
-  return data_->loaded.book->Count();
+  return Data().loaded.book->Count();
 }
 
 }  // namespace cp_tools

@@ -5,6 +5,10 @@
 // lines with the same messages, thrown as AnalyzerError. Once loaded, an Analyzer is never
 // changed: every const member may be called from several threads at once. Nothing is written
 // anywhere unless AnalyzerOptions::console names a stream.
+//
+// What a caller gets wrong is refused, never read past: options out of their range and a path
+// holding a NUL byte with std::invalid_argument, any call of a moved-from Analyzer with
+// std::logic_error.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +40,8 @@ struct AnalyzerOptions {
   // offsets and letters are its bytes; in a UTF-8 text a character that CP866 holds stands for
   // its letter, and every other character (or byte outside a well-formed one) ends a word.
   Encoding text = Encoding::kUtf8;
-  // The forms one word's search may search, from 1; where one more is due, the word's search
-  // ends with what it reached so far.
+  // The forms one word's search may search, from 1, as the program's --max-forms; where one more
+  // is due, the word's search ends with what it reached so far. A bound below 1 is refused.
   int64_t maxForms = kDefaultMaxForms;
   // Where the lines the program writes on its console go: the counts of the loading ("n_slov=",
   // "Otsortir. slovarh.", "n_pravil="), remarks on the data files and the warnings of the
@@ -129,9 +133,12 @@ class CP_TOOLS_API UsageCounts {
   std::vector<int64_t> hits_;
 };
 
+// A moved-from Analyzer holds no data: every call of it throws std::logic_error, until another
+// Analyzer is moved into it.
 class CP_TOOLS_API Analyzer {
  public:
   // Reads the dictionary and the rule book from files; messages name them by the paths given.
+  // A path holding a NUL byte names no file: std::invalid_argument.
   static Analyzer FromFiles(const std::filesystem::path& dictionary,
                             const std::filesystem::path& rules,
                             const AnalyzerOptions& options = {});
@@ -167,6 +174,8 @@ class CP_TOOLS_API Analyzer {
 
  private:
   explicit Analyzer(std::unique_ptr<const AnalyzerData> data);
+  // The loaded data; std::logic_error once it is moved away.
+  const AnalyzerData& Data() const;
 
   std::unique_ptr<const AnalyzerData> data_;
 };

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -278,6 +280,51 @@ TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   for (const auto& words : together) EXPECT_EQ(words, alone);
+}
+
+// The bound on a word's forms is a whole number from 1, as the program's --max-forms is.
+TEST(Library, RefusesABoundOnFormsBelow1) {
+  for (const int64_t bound : {int64_t{0}, int64_t{-1}, std::numeric_limits<int64_t>::min()}) {
+    const cp_tools::AnalyzerOptions options{.maxForms = bound};
+    EXPECT_THROW(Analyzer::FromBytes("кот s cat\n", "", options), std::invalid_argument) << bound;
+    EXPECT_THROW(Analyzer::FromFiles(kFixture + "slovarh.txt", kFixture + "pravila.txt", options),
+                 std::invalid_argument)
+        << bound;
+  }
+  // Котами reaches its entry with its second form.
+  for (const auto& [bound, analyses] : {std::pair{1, 0u}, {2, 1u}}) {
+    const Analyzer analyzer =
+        Analyzer::FromBytes("кот s cat\n", ". *ами s * .\n", {.maxForms = bound});
+    EXPECT_EQ(analyzer.Analyze("котами").size(), analyses) << bound;
+  }
+}
+
+// No file's name holds a NUL byte: a path with one names no file, not the name before it.
+TEST(Library, RefusesAPathWithANulByte) {
+  const std::string dictionary = kFixture + "slovarh.txt", rules = kFixture + "pravila.txt";
+  const std::string nul("\0.bak", 5);
+  EXPECT_THROW(Analyzer::FromFiles(dictionary + nul, rules), std::invalid_argument);
+  EXPECT_THROW(Analyzer::FromFiles(dictionary, rules + nul), std::invalid_argument);
+}
+
+// Every call of an Analyzer whose data was moved away is refused, until data is moved back in.
+TEST(Library, RefusesTheCallsOfAMovedFromAnalyzer) {
+  Analyzer analyzer = Analyzer::FromBytes("кот s cat\n", "");
+  const Analyzer moved = std::move(analyzer);
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"Analyze", [&] { analyzer.Analyze("кот"); }},
+      {"AnalyzeText", [&] { analyzer.AnalyzeText("кот"); }},
+      {"AnalyzeText with each", [&] { analyzer.AnalyzeText("кот", [](const cp_tools::Word&) {}); }},
+      {"WordTable", [&] { analyzer.WordTable("кот"); }},
+      {"TableRows", [&] { analyzer.TableRows("кот"); }},
+      {"Entries", [&] { analyzer.Entries(); }},
+      {"EntryCount", [&] { analyzer.EntryCount(); }},
+      {"RuleCount", [&] { analyzer.RuleCount(); }},
+      {"UsageCounts", [&] { cp_tools::UsageCounts counts(analyzer); }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_THROW(call(), std::logic_error) << name;
+  analyzer = Analyzer::FromBytes("кот s cat\n", "");
+  for (const auto& [name, call] : calls) EXPECT_NO_THROW(call()) << name;
 }
 
 }  // namespace
