@@ -2,6 +2,7 @@
 // the data, and the same text search searches each word, with memory in place of outfile.
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -69,6 +70,7 @@ class EntryStrings {
 }  // namespace
 
 struct AnalyzerData {
+  uint64_t load = 0;  // which load made it, for the usage counts made for it
   analyzer::LoadedData loaded;
   std::unique_ptr<SearchTables> tables;
   std::unique_ptr<EntryStrings> entryStrings;
@@ -183,12 +185,17 @@ class DataInMemory final : public CallerData {
   std::optional<common::MemorySource> source_;
 };
 
-// Counts into the caller's usage counts, or nowhere.
+// Counts into the caller's usage counts, or nowhere; other threads may count into them at once.
 class UsageHits final : public analyzer::HitCounter {
  public:
+  static_assert(std::atomic_ref<int64_t>::required_alignment == alignof(int64_t),
+                "a vector's counts are atomic in place");
+
   explicit UsageHits(std::vector<int64_t>* hits) : hits_(hits) {}
   void Count(int entry) override {
-    if (hits_ != nullptr) ++(*hits_)[static_cast<size_t>(entry - 1)];
+    if (hits_ == nullptr) return;
+    std::atomic_ref((*hits_)[static_cast<size_t>(entry - 1)])
+        .fetch_add(1, std::memory_order_relaxed);
   }
 
  private:
@@ -284,7 +291,15 @@ AnalyzerError::AnalyzerError(const std::string& message, int64_t line, std::stri
     : std::runtime_error(message), line_(line), explanation_(std::move(explanation)) {}
 
 UsageCounts::UsageCounts(const Analyzer& analyzer)
-    : hits_(static_cast<size_t>(analyzer.EntryCount()), 0) {}
+    : load_(analyzer.Data().load), hits_(static_cast<size_t>(analyzer.EntryCount()), 0) {}
+
+std::vector<int64_t>* UsageCounts::HitsOf(UsageCounts* counts, const AnalyzerData& data) {
+  if (counts == nullptr) return nullptr;
+  if (counts->load_ != data.load) {
+    throw std::invalid_argument("UsageCounts made for another Analyzer");
+  }
+  return &counts->hits_;
+}
 
 Analyzer::Analyzer(std::unique_ptr<const AnalyzerData> data) : data_(std::move(data)) {}
 Analyzer::Analyzer(Analyzer&&) noexcept = default;
@@ -315,8 +330,10 @@ void CheckPath(const std::filesystem::path& path, std::string_view file) {
 // Loads the data through the files and makes the search's indexes over them.
 std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
                                    const AnalyzerOptions& options) {
+  static std::atomic<uint64_t> loads = 0;
   return Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
+    data->load = ++loads;
     data->options = options;
     data->loaded = analyzer::LoadData(files, options.data == Encoding::kUtf8, console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
@@ -350,7 +367,7 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
   const AnalyzerData& data = Data();
   int words = 0;
   bool whole = false;
-  UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
+  UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
   const std::function<void(const Word&)> each = [&](const Word& found) {
     ++words;
@@ -366,7 +383,7 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
 void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
                            UsageCounts* counts) const {
   const AnalyzerData& data = Data();
-  UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
+  UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
   WordsToCaller reader(data, place, each);
   SearchForCaller(data, text, hits, /*keepsRuns=*/true, &reader, &place);

@@ -6,9 +6,9 @@
 // changed: every const member may be called from several threads at once. Nothing is written
 // anywhere unless AnalyzerOptions::console names a stream.
 //
-// What a caller gets wrong is refused, never read past: options out of their range and a path
-// holding a NUL byte with std::invalid_argument, any call of a moved-from Analyzer with
-// std::logic_error.
+// What a caller gets wrong is refused, never read past: options out of their range, a path holding
+// a NUL byte and usage counts made for another Analyzer with std::invalid_argument, any call of a
+// moved-from Analyzer with std::logic_error.
 #pragma once
 
 #include <cstdint>
@@ -121,7 +121,10 @@ class Analyzer;
 struct AnalyzerData;
 
 // How many search runs reached each entry, as the usage report counts them: one count for each
-// entry of the dictionary, in the order of Analyzer::Entries(). The searches given it add to it.
+// entry of the dictionary, in the order of Analyzer::Entries(). The searches given it add to it,
+// from several threads at once if need be, no hit lost; Hits() is read once they have returned.
+// It belongs to the load of the Analyzer it is made for, wherever that Analyzer is moved: the
+// searches of any other refuse it with std::invalid_argument.
 class CP_TOOLS_API UsageCounts {
  public:
   explicit UsageCounts(const Analyzer& analyzer);
@@ -130,6 +133,10 @@ class CP_TOOLS_API UsageCounts {
 
  private:
   friend class Analyzer;
+  // The counts a search of the data adds to: none without counts, and counts made for it only.
+  static std::vector<int64_t>* HitsOf(UsageCounts* counts, const AnalyzerData& data);
+
+  uint64_t load_;
   std::vector<int64_t> hits_;
 };
 
@@ -173,6 +180,7 @@ class CP_TOOLS_API Analyzer {
   int RuleCount() const;
 
  private:
+  friend class UsageCounts;
   explicit Analyzer(std::unique_ptr<const AnalyzerData> data);
   // The loaded data; std::logic_error once it is moved away.
   const AnalyzerData& Data() const;

@@ -282,6 +282,50 @@ TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
   for (const auto& words : together) EXPECT_EQ(words, alone);
 }
 
+// Each thread's hits count: the counts of the text searched by all of them at once are the
+// counts of one search times the threads, whether each searches word by word or the whole text.
+TEST(Library, CountsTheHitsOfSeveralThreadsAtOnce) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const Analyzer analyzer = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += ReadFile(folder + "text.txt");
+  const std::vector<cp_tools::Word> words = analyzer.AnalyzeText(text);
+  cp_tools::UsageCounts alone(analyzer);
+  analyzer.AnalyzeText(text, &alone);
+  constexpr int kThreads = 4;
+  cp_tools::UsageCounts together(analyzer), wordByWord(analyzer);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      analyzer.AnalyzeText(text, &together);
+      for (const cp_tools::Word& word : words) analyzer.Analyze(word.text, &wordByWord);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<int64_t> expected = alone.Hits();
+  for (int64_t& hits : expected) hits *= kThreads;
+  EXPECT_EQ(together.Hits(), expected);
+  EXPECT_EQ(wordByWord.Hits(), expected);
+}
+
+// Usage counts belong to the load they were made for, wherever its Analyzer is moved; another
+// load's searches refuse them, however many entries it has.
+TEST(Library, RefusesUsageCountsMadeForAnotherAnalyzer) {
+  const std::string dictionary = "кот s cat\n", rules = ". *ами s * .\n";
+  Analyzer first = Analyzer::FromBytes(dictionary, rules);
+  const Analyzer same = Analyzer::FromBytes(dictionary, rules);
+  const Analyzer larger = Analyzer::FromBytes(dictionary + "пёс s dog\nмама s mum\n", rules);
+  cp_tools::UsageCounts counts(first);
+  for (const Analyzer* other : {&same, &larger}) {
+    EXPECT_THROW(other->Analyze("котами", &counts), std::invalid_argument);
+    EXPECT_THROW(other->AnalyzeText("котами кот", &counts), std::invalid_argument);
+  }
+  const Analyzer moved = std::move(first);
+  moved.AnalyzeText("котами кот", &counts);
+  moved.Analyze("КОТАМИ", &counts);
+  EXPECT_EQ(counts.Hits(), std::vector<int64_t>{2});
+}
+
 // The bound on a word's forms is a whole number from 1, as the program's --max-forms is.
 TEST(Library, RefusesABoundOnFormsBelow1) {
   for (const int64_t bound : {int64_t{0}, int64_t{-1}, std::numeric_limits<int64_t>::min()}) {
