@@ -109,19 +109,43 @@ auto Stopping(Step step) {
   }
 }
 
-// The console of a call: the caller's stream, or nothing.
+// The console of a call: the caller's stream, or nothing. A stream that fails to take bytes ends
+// the call with an AnalyzerError and is given nothing more; the call flushes it before it returns.
 class ConsoleSink final : public common::ByteSink {
  public:
   explicit ConsoleSink(std::ostream* stream) : ByteSink(buffer_, sizeof buffer_), stream_(stream) {}
-  ~ConsoleSink() { Flush(); }
+  // Reached with lines held only when the call ends by an exception, which is the one the caller
+  // gets: a failure of the stream here is not told.
+  ~ConsoleSink() {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
 
  private:
   void Deliver(std::string_view bytes) override {
-    if (stream_ != nullptr)
+    if (stream_ == nullptr || failed_) return;
+    if (!Takes(bytes)) {
+      failed_ = true;
+      throw AnalyzerError("console: the stream failed", 0,
+                          "the stream AnalyzerOptions::console names took no more of the lines "
+                          "written on it; give a stream that can be written, or none");
+    }
+  }
+
+  // Whether the stream took the bytes: it is still good, and threw nothing of its own.
+  bool Takes(std::string_view bytes) noexcept {
+    try {
       stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      return stream_->good();
+    } catch (...) {
+      return false;
+    }
   }
 
   std::ostream* stream_;
+  bool failed_ = false;
   char buffer_[1024];
 };
 
@@ -222,6 +246,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
         source, *data.tables, options,
         {.outfile = outfile, .console = console, .progress = progress, .hits = hits}, results...);
   });
+  console.Flush();
 }
 
 // Searches the text into word outputs that keep its table, runs kept and no hit counted.
@@ -327,11 +352,12 @@ void CheckPath(const std::filesystem::path& path, std::string_view file) {
   }
 }
 
-// Loads the data through the files and makes the search's indexes over them.
+// Loads the data through the files and makes the search's indexes over them; the console has
+// taken every line of the load once it returns.
 std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
                                    const AnalyzerOptions& options) {
   static std::atomic<uint64_t> loads = 0;
-  return Stopping([&] {
+  std::unique_ptr<AnalyzerData> loaded = Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
     data->load = ++loads;
     data->options = options;
@@ -340,6 +366,8 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;
   });
+  console.Flush();
+  return loaded;
 }
 
 }  // namespace

@@ -46,7 +46,11 @@ struct AnalyzerOptions {
   // Where the lines the program writes on its console go: the counts of the loading ("n_slov=",
   // "Otsortir. slovarh.", "n_pravil="), remarks on the data files and the warnings of the
   // searches. None: they are dropped. Callers that search from several threads at once keep
-  // their lines apart themselves.
+  // their lines apart themselves. A call's lines are all written when it returns. A stream that
+  // fails to take them (left not good() by a write, or throwing) ends the call with one
+  // AnalyzerError, "console: the stream failed", and is given nothing more by that call; the
+  // stream's own exception never leaves the call. A call that ends by another exception first
+  // tells that one, the console's failure then untold.
   std::ostream* console = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,6 +350,73 @@ TEST(Library, RefusesAPathWithANulByte) {
   const std::string nul("\0.bak", 5);
   EXPECT_THROW(Analyzer::FromFiles(dictionary + nul, rules), std::invalid_argument);
   EXPECT_THROW(Analyzer::FromFiles(dictionary, rules + nul), std::invalid_argument);
+}
+
+// A stream buffer that takes nothing, or throws its own exception, at the first byte.
+class BrokenBuffer final : public std::streambuf {
+ public:
+  explicit BrokenBuffer(bool throws) : throws_(throws) {}
+
+ private:
+  int_type overflow(int_type) override { return Refuse(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return Refuse(); }
+  int Refuse() {
+    if (throws_) throw std::runtime_error("device gone");
+    return traits_type::eof();
+  }
+  bool throws_;
+};
+
+// A console that fails, whether its stream throws for the failure or only marks it, ends the call
+// with one AnalyzerError of its own, the stream's exception kept inside; a load that stops at its
+// data, the load's first lines still held, tells that stop.
+TEST(Library, EndsACallWhoseConsoleFailsWithOneAnalyzerError) {
+  const std::string dictionary = "кот s cat\n", rules = ". *ами s * .\n";
+  std::ostringstream lines;
+  std::ostream console(lines.rdbuf());
+  // The search of котами reaches the bound of one form and warns.
+  const Analyzer analyzer =
+      Analyzer::FromBytes(dictionary, rules, {.maxForms = 1, .console = &console});
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"FromBytes", [&] { Analyzer::FromBytes(dictionary, rules, {.console = &console}); }},
+      {"Analyze", [&] { analyzer.Analyze("котами"); }},
+      {"AnalyzeText", [&] { analyzer.AnalyzeText("котами"); }},
+      {"WordTable", [&] { analyzer.WordTable("котами"); }},
+      {"TableRows", [&] { analyzer.TableRows("котами"); }},
+  };
+  using Stop = std::pair<std::string, int64_t>;  // its message and line
+  const auto stopOf = [&](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const AnalyzerError& stop) {
+      return Stop(stop.what(), stop.Line());
+    }
+    return Stop("no stop", 0);
+  };
+  for (const bool throws : {false, true}) {
+    for (const std::ios::iostate exceptions : {std::ios::goodbit, std::ios::badbit}) {
+      const std::string way =
+          std::string(throws ? "throws" : "refuses") + (exceptions ? ", badbit throws" : "");
+      BrokenBuffer broken(throws);
+      const auto broke = [&] {
+        console.rdbuf(&broken);  // and a good state
+        console.exceptions(exceptions);
+      };
+      for (const auto& [name, call] : calls) {
+        broke();
+        EXPECT_EQ(stopOf(call), Stop("console: the stream failed", 0)) << name << ", " << way;
+      }
+      broke();
+      EXPECT_EQ(stopOf([&] {
+                  Analyzer::FromBytes(dictionary, "x......... *ы s.........\n",
+                                      {.console = &console});
+                }),
+                Stop("pravila.txt: stroka 1 - net 5 polej !!!", 1))
+          << way;
+    }
+  }
+  console.exceptions(std::ios::goodbit);
+  EXPECT_TRUE(lines.str().starts_with("n_slov=1")) << lines.str();
 }
 
 // Every call of an Analyzer whose data was moved away is refused, until data is moved back in.
