@@ -1,7 +1,7 @@
 import os
 from collections.abc import Iterator
 
-_Path = str | os.PathLike[str]
+_Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 # count, word, entry, class, note, line, variant, rules: the cells of the program's --table, the
 # line None and the entry's cells empty for a word that reached nothing
 _Row = tuple[int, str, str, str, str, int | None, str, tuple[int, ...]]
@@ -51,10 +51,12 @@ class Word(tuple[int, str, str, tuple[Analysis, ...]]):
         """The entries its search reached, in the order first reached."""
 
 class Analyzer:
-    """A dictionary and a rule book, loaded and checked as the analyzer program does."""
+    """A dictionary and a rule book, loaded and checked as the analyzer program does; an object
+    that __new__ alone made, never loaded, raises TypeError at every call."""
 
     def __init__(self, dictionary: _Path, rules: _Path, utf8: bool = True) -> None:
-        """Loads the files, UTF-8 or (utf8=False) CP866; raises AnalyzerError on a bad line."""
+        """Loads the files, UTF-8 or (utf8=False) CP866; raises AnalyzerError on a bad line and
+        ValueError for a path holding a NUL."""
     @staticmethod
     def from_bytes(dictionary: bytes, rules: bytes, utf8: bool = True) -> Analyzer:
         """Loads the files' contents; messages name them slovarh.txt and pravila.txt."""

@@ -4,11 +4,11 @@
 // appearance of it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +19,33 @@
 #include "cp_tools/analyzer.h"
 
 namespace py = pybind11;
+
+namespace pybind11::detail {
+
+// An Analyzer given from Python is a loaded one. An object that Analyzer.__new__ alone made, its
+// __init__ never run, holds no Analyzer, and the generic caster would give its raw storage as one.
+template <>
+class type_caster<cp_tools::Analyzer> : public type_caster_base<cp_tools::Analyzer> {
+ public:
+  bool load(handle src, bool convert) {
+    if (isinstance<cp_tools::Analyzer>(src) && !HoldsOne(src)) {
+      throw type_error(
+          "cp_tools.Analyzer not loaded: make it with Analyzer(dictionary, rules) or "
+          "Analyzer.from_bytes(dictionary, rules), not with __new__ alone");
+    }
+    return type_caster_base::load(src, convert);
+  }
+
+ private:
+  static bool HoldsOne(handle src) {
+    const auto* analyzerType = get_type_info(typeid(cp_tools::Analyzer));
+    return reinterpret_cast<instance*>(src.ptr())
+        ->get_value_and_holder(analyzerType)
+        .holder_constructed();
+  }
+};
+
+}  // namespace pybind11::detail
 
 namespace {
 
@@ -268,6 +295,14 @@ py::tuple ToPython(const cp_tools::TableRow& row) {
                         StrOfCp866(row.variant), py::tuple(py::cast(row.rules)));
 }
 
+// A file's path given as str, bytes or os.PathLike, taken as open() takes it: ValueError for one
+// holding a NUL, which names no file, TypeError for an object of another kind.
+std::filesystem::path PathOf(const py::handle given) {
+  PyObject* converted = nullptr;
+  if (PyUnicode_FSConverter(given.ptr(), &converted) == 0) throw py::error_already_set();
+  return std::string(py::reinterpret_steal<py::bytes>(converted));
+}
+
 cp_tools::AnalyzerOptions OptionsFor(bool utf8) {
   return {.data = utf8 ? cp_tools::Encoding::kUtf8 : cp_tools::Encoding::kCp866,
           .text = cp_tools::Encoding::kCp866};
@@ -305,15 +340,17 @@ PYBIND11_MODULE(_native, module) {
       module, "Analyzer",
       "A dictionary and a rule book, loaded and checked as the analyzer program does. Never "
       "changed once loaded: it may be used from several threads, and its long calls release the "
-      "GIL.")
-      .def(py::init([](const std::filesystem::path& dictionary, const std::filesystem::path& rules,
-                       bool utf8) {
+      "GIL. An object that __new__ alone made, never loaded, raises TypeError at every call.")
+      .def(py::init([](const py::object& dictionary, const py::object& rules, bool utf8) {
+             const std::filesystem::path dictionaryPath = PathOf(dictionary),
+                                         rulesPath = PathOf(rules);
              py::gil_scoped_release unlocked;
-             return cp_tools::Analyzer::FromFiles(dictionary, rules, OptionsFor(utf8));
+             return cp_tools::Analyzer::FromFiles(dictionaryPath, rulesPath, OptionsFor(utf8));
            }),
            py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
            "Loads the dictionary and the rule book from their files, UTF-8 or (utf8=False) "
-           "CP866; raises AnalyzerError with the program's message and the line at a bad line.")
+           "CP866, each path a str, bytes or os.PathLike (ValueError for one holding a NUL); "
+           "raises AnalyzerError with the program's message and the line at a bad line.")
       .def_static(
           "from_bytes",
           [](py::bytes dictionary, py::bytes rules, bool utf8) {

@@ -185,3 +185,49 @@ def test_threads_share_one_analyzer():
     for thread in threads:
         thread.join()
     assert together == [alone] * len(together)
+
+
+class Subclass(cp_tools.Analyzer):
+    pass
+
+
+@pytest.mark.parametrize("cls", [cp_tools.Analyzer, Subclass], ids=["Analyzer", "subclass"])
+@pytest.mark.parametrize("call", [
+    lambda analyzer: analyzer.analyze("мама"),
+    lambda analyzer: analyzer.analyze_text("мама"),
+    lambda analyzer: analyzer.table("мама"),
+    lambda analyzer: analyzer.entry_count,
+    lambda analyzer: analyzer.rule_count,
+], ids=["analyze", "analyze_text", "table", "entry_count", "rule_count"])
+def test_an_analyzer_made_without_loading_raises(cls, call):
+    """An object made by __new__ alone holds no dictionary: each call says so instead of reading
+    memory that holds none."""
+    with pytest.raises(TypeError, match="not loaded"):
+        call(cls.__new__(cls))
+
+
+def test_a_method_given_another_object_as_self_raises():
+    with pytest.raises(TypeError):
+        cp_tools.Analyzer.analyze(object(), "мама")
+
+
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path], ids=["str", "bytes", "Path"])
+@pytest.mark.parametrize("which", ["dictionary", "rules"])
+def test_a_path_with_a_nul_raises_value_error(kind, which):
+    """No file's name holds a NUL: the path names no file, not the one before the NUL."""
+    paths = {"dictionary": str(FIXTURE / "slovarh.txt"), "rules": str(FIXTURE / "pravila.txt")}
+    paths[which] += "\0.bak"
+    with pytest.raises(ValueError, match="null"):
+        cp_tools.Analyzer(kind(paths["dictionary"]), kind(paths["rules"]))
+
+
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path], ids=["str", "bytes", "Path"])
+def test_paths_may_be_str_bytes_or_path_like(kind):
+    analyzer = cp_tools.Analyzer(kind(str(FIXTURE / "slovarh.txt")),
+                                 kind(str(FIXTURE / "pravila.txt")))
+    assert analyzer.entry_count > 0
+
+
+def test_a_path_of_another_type_raises_type_error():
+    with pytest.raises(TypeError):
+        cp_tools.Analyzer(12, FIXTURE / "pravila.txt")
