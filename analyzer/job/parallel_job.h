@@ -18,7 +18,7 @@ namespace analyzer {
 
 // jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
 // wait. The words' results go to the outputs of the scan in the text's order, each stretch's
-// after its outfile and console. A failure to read the text is the stop of the analysis once every
+// after its outfile and console. A failure to read the text is the stop of the job once every
 // stretch read before it is written out, as it would be for one search.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,

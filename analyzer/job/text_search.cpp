@@ -21,7 +21,7 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
   }
   TextPlace place;
   TextPlace* const places = words->WantsPlaces() ? &place : nullptr;
-  ResultsInRuns reader(*words, places, options.utf8, tables.lexicon);
+  ResultsInBatches reader(*words, places, options.utf8, tables.lexicon);
   try {
     SearchText(text, tables, options, sinks, &reader, places);
   } catch (const common::Stop&) {

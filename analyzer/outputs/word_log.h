@@ -1,5 +1,5 @@
 // What the outputs that read the words' results need of each word, kept as plain numbers and
-// bytes for the words of a stretch (or of a run of words), read out on the thread that writes the
+// bytes for the words of a stretch (or of a batch of words), read out on the thread that writes the
 // outputs. A word is logged whole only the first time the log holds it; after that, only counted,
 // its stream line's tail copied from its first.
 #pragma once

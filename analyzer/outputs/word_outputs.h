@@ -1,6 +1,6 @@
 // The outputs that read the words' results, on the thread that writes (with several searches, on
 // threads beside it): the word stream (its lines made by the searches, written a stretch, or a
-// run of words, at a time), the word table (one row for each distinct word and entry, written
+// batch of words, at a time), the word table (one row for each distinct word and entry, written
 // once the text is analyzed, or given as it is) and the counts of the words analyzed and of those
 // that reached an entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the
 // lexicon for the entries' fields.
@@ -119,17 +119,17 @@ class WordOutputs {
   std::optional<LogsAside> streamAside_, tableAside_;
 };
 
-// The single search gives the words' results to the outputs a run of words at a time, as each
+// The single search gives the words' results to the outputs a batch of words at a time, as each
 // stretch of several searches does, so that a word repeated within the run is logged once.
-class ResultsInRuns final : public WordResultReader {
+class ResultsInBatches final : public WordResultReader {
  public:
-  ResultsInRuns(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
+  ResultsInBatches(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
       : outputs_(outputs), logger_(place, utf8, lexicon) {
     logger_.Into(log_);
   }
   void Read(const WordResult& result) override {
     logger_.Read(result);
-    if (log_.words == kRunWords) GiveOut();
+    if (log_.words == kBatchWords) GiveOut();
   }
   // Gives the words read since the last were given; what fails to be given is not given again.
   void GiveOut() {
@@ -144,7 +144,7 @@ class ResultsInRuns final : public WordResultReader {
 
  private:
   // About as many words as a stretch of several searches holds.
-  static constexpr int64_t kRunWords = 8192;
+  static constexpr int64_t kBatchWords = 8192;
 
   WordOutputs& outputs_;
   WordLogger logger_;

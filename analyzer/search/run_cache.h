@@ -92,7 +92,7 @@ class RunCache {
   size_t used_ = 0;
 };
 
-// Runs kept for every search of an analysis at once: any search keeps a run here while the store
+// Runs kept for every search of a job at once: any search keeps a run here while the store
 // has room, and every search finds what any of them kept. A full store keeps no more (each
 // search's own cache takes the rest) and forgets nothing, and a record once kept never changes,
 // so the searches read it without a lock.

@@ -190,7 +190,7 @@ void SearchForTree(const TextWord& word, const SearchTables& tables, Derivation&
       search.Run(tables, form, result.NewRun(yoAt));
     });
   } catch (const Derivation::BoundReached&) {
-    // The word's search ends at its bound, as it did in the analysis.
+    // The word's search ends at its bound, as it did in the job.
   }
 }
 
@@ -328,7 +328,7 @@ size_t ShownBytes(std::string_view bytes, bool utf8, int64_t most, int64_t& char
   return at;
 }
 
-// The words of the shown text, found by the analysis's own scanner; the text shown ends before a
+// The words of the shown text, found by the job's own scanner; the text shown ends before a
 // word that the limit cuts.
 std::vector<ShownWord> ScanShownText(std::string_view shown, bool utf8, bool cut, size_t& end) {
   Silence nowhere;

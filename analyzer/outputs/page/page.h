@@ -2,7 +2,7 @@
 // word marked (found, found only through an е-variant, unknown), each distinct word's derivation
 // tree, the word table and the most used entries. Its script and style are the page's own; its
 // data is one JSON object inside <script type="application/json" id="data">, every "<" in it
-// written \u003c, made from the searches of the words and the analysis's counts. It is the same
+// written \u003c, made from the searches of the words and the job's counts. It is the same
 // with any number of searches and in UTF-8 mode.
 //
 // The page's own markup, style and script are the web files beside this header: page.html, with
@@ -73,7 +73,7 @@ class TextStartKeeper final : public common::ByteSource {
 };
 
 struct PageInputs {
-  const SearchTables& tables;  // its lexicon with the hits of the analysis
+  const SearchTables& tables;  // its lexicon with the hits of the job
   bool debugMode;
   int64_t maxForms;
   bool utf8;  // the text is UTF-8, else CP866
