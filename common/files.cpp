@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -59,6 +60,23 @@ int WriteErrorNumber(FileOp op, int systemError) {
   }
 }
 
+// The error a create of a name would meet, found by looking only: the name's own write access
+// where it exists, its folder's where it does not (the folder of the file a link to nothing
+// would make); 0 where none is plain.
+int CreateError(std::string_view name) {
+  const std::string path(name);
+  struct stat info;
+  if (sys::Stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    return sys::Access(path.c_str(), W_OK) == 0 ? 0 : errno;
+  }
+  if (errno != ENOENT) return errno;
+  const std::string folder = ParentDirectory(FollowLinks(name));
+  if (sys::Stat(folder.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  return sys::Access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int DosErrorNumber(FileOp op, int systemError, std::string_view path) {
@@ -89,12 +107,20 @@ InFile::~InFile() {
   if (fd_ >= 0) sys::Close(fd_);
 }
 
-int InFile::OpenFile(std::string_view path) {
-  path_.assign(path);
+void InFile::Restart(std::string_view name) {
+  path_.assign(name);
   SetWindow(buffer_, buffer_);
   regular_ = false;
+}
+
+int InFile::OpenFile(std::string_view path) {
+  Restart(path);
   fd_ = sys::Open(path_.c_str(), O_RDONLY);
   if (fd_ < 0) return errno;
+  return Examine();
+}
+
+int InFile::Examine() {
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
   regular_ = S_ISREG(info.st_mode);
@@ -104,6 +130,13 @@ int InFile::OpenFile(std::string_view path) {
 
 void InFile::Open(std::string_view path) {
   if (const int error = OpenFile(path); error != 0) Fail(FileOp::kOpen, error);
+}
+
+void InFile::OpenFileOrStandardInput(std::string_view name) {
+  if (!NamesStandardStream(name)) return Open(name);
+  Restart(name);
+  fd_ = STDIN_FILENO;
+  if (const int error = Examine(); error != 0) Fail(FileOp::kOpen, error);
 }
 
 void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) {
@@ -119,10 +152,8 @@ void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) 
 }
 
 void InFile::Adopt(int fd, std::string_view name) {
-  path_.assign(name);
+  Restart(name);
   fd_ = fd;
-  regular_ = false;
-  SetWindow(buffer_, buffer_);
 }
 
 size_t InFile::ReadBlock(char* into, size_t count) {
@@ -181,8 +212,26 @@ void OutFile::Create(std::string_view path) {
   OpenForWriting(path, O_CREAT | O_TRUNC);
 }
 
+void OutFile::CreateFileOrStandardOutput(std::string_view name) {
+  if (!NamesStandardStream(name)) return Create(name);
+  Adopt(STDOUT_FILENO, name);
+  failed_ = false;
+}
+
+void OutFile::CheckCreatable(std::string_view name) const {
+  if (NamesStandardStream(name)) return;
+  if (const int error = CreateError(name); error != 0) FailToCreate(name, error);
+}
+
 void OutFile::OpenExisting(std::string_view path) {
   OpenForWriting(path, 0);
+}
+
+void OutFile::TurnToStandardError() {
+  Flush();
+  Adopt(STDERR_FILENO, kStandardError);
+  FlushEveryLine(true);
+  keptOpen_ = true;
 }
 
 void OutFile::OpenForWriting(std::string_view path, int flags) {
@@ -191,10 +240,14 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
   if (fd_ < 0) {
     const int error = errno;
     failed_ = true;
-    FatalStop(DosErrorNumber(FileOp::kCreate, error, name_), SiteOf(segment_, FileOp::kCreate),
-              Explanation(name_, error));
+    FailToCreate(name_, error);
   }
   failed_ = false;
+}
+
+void OutFile::FailToCreate(std::string_view name, int systemError) const {
+  FatalStop(DosErrorNumber(FileOp::kCreate, systemError, name), SiteOf(segment_, FileOp::kCreate),
+            Explanation(name, systemError));
 }
 
 bool OutFile::OpenForAppending(std::string_view path) {
@@ -254,6 +307,7 @@ void OutFile::Close() {
   if (!failed_) Flush();
   const int fd = fd_;
   fd_ = -1;
+  if (keptOpen_) return;
   if (sys::Close(fd) != 0 && !failed_) Fail(FileOp::kClose, errno);
 }
 
@@ -268,6 +322,33 @@ void OutFile::Fail(FileOp op, int systemError) {
   Discard();
   FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op),
             Explanation(name_, systemError));
+}
+
+// ---- standard streams
+
+namespace {
+
+// The device and inode of what a descriptor is open on, where that keeps what is written to it
+// (no terminal, no /dev/null); false where it cannot be examined.
+bool FileUnder(int fd, struct stat& info) {
+  return sys::FileStatus(fd, &info) == 0 && !S_ISCHR(info.st_mode);
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool StreamIsFile(int fd, std::string_view name) {
+  struct stat stream, named;
+  return FileUnder(fd, stream) && sys::Stat(std::string(name).c_str(), &named) == 0 &&
+         SameInode(stream, named);
+}
+
+bool StreamsAreOneFile(int fd, int other) {
+  struct stat first, second;
+  return FileUnder(fd, first) && FileUnder(other, second) && SameInode(first, second);
 }
 
 // ---- names

@@ -263,6 +263,18 @@ int FileStatus(int fd, struct stat* info) {
   return ::fstat(fd, info);
 }
 
+int LinkStatus(const char* path, struct stat* info) {
+  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
+    return -1;
+  return ::lstat(path, info);
+}
+
+int Access(const char* path, int mode) {
+  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
+    return -1;
+  return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
+
 char* CurrentDirectory(char* into, size_t size) {
   return ::getcwd(into, size);
 }

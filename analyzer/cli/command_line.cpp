@@ -52,12 +52,15 @@ std::string OptionsHelp() {
          "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
          "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
          "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
+         "  --no-report        write no usage report\r\n"
          "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
          "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
          "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
          "  --help             write this help\r\n"
          "  --version          write the version\r\n"
-         "  --                 end the options: later words are files or the debug word";
+         "  --                 end the options: later words are files or the debug word\r\n"
+         "  -                  as infile: read standard input; as outfile or the PATH of\r\n"
+         "                     --report, --table, --json or --html: write standard output";
 }
 
 [[noreturn]] void StopWithHelp() {
@@ -75,7 +78,8 @@ struct Switch {
 };
 constexpr Switch kSwitches[] = {{"--utf8", &CommandLine::utf8},
                                 {"--quiet", &CommandLine::quiet},
-                                {"--stats", &CommandLine::stats}};
+                                {"--stats", &CommandLine::stats},
+                                {"--no-report", &CommandLine::noReport}};
 struct FileOption {
   std::string_view name;
   std::string_view CommandLine::*path;
@@ -87,9 +91,30 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
                                        {"--json=", &CommandLine::json},
                                        {"--html=", &CommandLine::html}};
 
+constexpr std::string_view kJobs = "--jobs=";
+constexpr std::string_view kMaxForms = "--max-forms=";
+
+// Whether a word is the name of an option that takes a value, "<name>=", without its "=".
+bool IsNameWithoutValue(std::string_view word, std::string_view name) {
+  return word == name.substr(0, name.size() - 1);
+}
+
+// What to say of a word that is no option: how to give the value of an option that takes one,
+// when the word is its name without the "=" (its value given as the next word, as other programs
+// take it).
+std::string NoSuchOption(std::string_view word) {
+  std::string spelled;
+  for (const FileOption& option : kFileOptions) {
+    if (IsNameWithoutValue(word, option.name)) spelled = std::string(option.name) + "PATH";
+  }
+  for (const std::string_view name : {kJobs, kMaxForms}) {
+    if (IsNameWithoutValue(word, name)) spelled = std::string(name) + "N";
+  }
+  if (spelled.empty()) return "there is no such option; analyzer --help lists them";
+  return std::string(word) + " takes its value after an \"=\", in the same word: write " + spelled;
+}
+
 void ReadOption(std::string_view word, CommandLine& line) {
-  constexpr std::string_view kJobs = "--jobs=";
-  constexpr std::string_view kMaxForms = "--max-forms=";
   if (word == "--help") StopWithHelp();
   if (word == "--version") StopWithVersion();
   for (const Switch& option : kSwitches) {
@@ -109,15 +134,26 @@ void ReadOption(std::string_view word, CommandLine& line) {
   } else if (word.starts_with(kMaxForms)) {
     ReadWholeNumberFrom1(word, kMaxForms, "the bound on a word's forms", line.maxForms);
   } else {
-    RefuseOption(word, "there is no such option; analyzer --help lists them");
+    RefuseOption(word, NoSuchOption(word));
   }
 }
 
-// What the words after the options should have been.
-std::string UsageExplanation(int words) {
-  return std::to_string(words) + (words == 1 ? " word" : " words") +
-         " given besides the options, where infile, outfile and an optional debug word are wanted; "
-         "analyzer --help shows the command line";
+// "1 word", "2 words".
+std::string Counted(int count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+// What the words after the options should have been, and the empty arguments, which count as no
+// word.
+std::string UsageExplanation(int words, int passedOver) {
+  std::string explanation =
+      Counted(words, "word") +
+      " given besides the options, where infile, outfile and an optional debug word are wanted";
+  if (passedOver > 0) {
+    explanation += " (" + Counted(passedOver, "empty argument") +
+                   (passedOver == 1 ? " was" : " were") + " given and passed over)";
+  }
+  return explanation + "; analyzer --help shows the command line";
 }
 
 }  // namespace
@@ -138,10 +174,13 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
     }
   }
   const int count = static_cast<int>(words.size());
-  if (count < 2 || count > 3) common::OrderlyStop(kUsage, UsageExplanation(count));
+  if (count < 2 || count > 3) {
+    common::OrderlyStop(kUsage, UsageExplanation(count, arguments.PassedOver()));
+  }
   line.infile = words[0];
   line.outfile = words[1];
   line.debugMode = count == 3;
+  if (line.debugMode) line.debugWord = words[2];
   return line;
 }
 

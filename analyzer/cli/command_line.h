@@ -1,6 +1,7 @@
 // The analyzer's command line: a word that begins with "--" is an option wherever it stands, up to
 // a word "--" alone; the other words are infile, outfile and any third word, which switches the
-// debug mode on.
+// debug mode on. Infile "-" is standard input; outfile "-", or "-" as the file of an option that
+// names a file to write, is standard output.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ inline constexpr std::string_view kUsage = "Obr.: progr infile outfile [/otlad].
 struct CommandLine {
   std::string_view infile, outfile;
   bool debugMode = false;
+  std::string_view debugWord;  // the third word, where there is one
   bool utf8 = false;
   bool quiet = false;
   bool stats = false;
@@ -25,15 +27,17 @@ struct CommandLine {
   std::string_view dictionary = kDictionaryFile;
   std::string_view rules = kRulesFile;
   std::string_view report = kReportFile;
+  bool noReport = false;  // no report is written, whatever names it
   // Empty: the file is not written.
   std::string_view table, json, html;
 };
 
 // Reads the options from left to right; the first of "--help" (or a single "-h" or "/?"),
 // "--version" and an option it does not know or whose value it cannot take decides: the help or
-// the version line with status 0, "neizw. opcija <word> !!!" with the failure status. Then a
-// wrong count of the other words stops with the usage text and the failure status. Every stop
-// comes before anything opens.
+// the version line with status 0, "neizw. opcija <word> !!!" with the failure status (an option
+// that takes a value given without its "=" is told how to give it). Then a wrong count of the
+// other words stops with the usage text and the failure status, and an explanation that counts
+// the empty arguments passed over too. Every stop comes before anything opens.
 CommandLine ReadCommandLine(const common::Arguments& arguments);
 
 }  // namespace analyzer

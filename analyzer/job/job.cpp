@@ -218,7 +218,7 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   });
   CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);
-  WriteReportFile(files, *data.loaded.lexicon, settings.utf8);
+  if (settings.report) WriteReportFile(files, *data.loaded.lexicon, settings.utf8);
   if (settings.table) WriteTableFile(files, words);
   if (settings.html) {
     WritePageFile(files, {.tables = *data.tables,

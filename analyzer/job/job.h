@@ -46,7 +46,9 @@ struct JobSettings {
   bool quiet = false;
   // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
   bool stats = false;
-  // The word table, the word stream and the page are written (to the files the program names).
+  // The usage report is written; the word table, the word stream and the page are written (to
+  // the files the program names).
+  bool report = true;
   bool table = false;
   bool json = false;
   bool html = false;
@@ -68,8 +70,8 @@ struct JobTuning {
 
 // Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
 // outfile (and the word stream, where asked for; listing the rules into outfile in debug mode),
-// analyzes the text, closes outfile, the stream and the text, and writes the report, then the
-// word table and the page where asked for. The console gets the counts and the progress lines
+// analyzes the text, closes outfile, the stream and the text, and writes the report, the word
+// table and the page, each where asked for. The console gets the counts and the progress lines
 // unless quiet, and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
 // or character in the data, data too large for memory) leaves outfile as it was. An input whose

@@ -197,7 +197,8 @@ bool IsComparedName(const Scenario& scenario, const std::string& path) {
 // Failures that may pass without a word: the run log's open; the closing of standard input as
 // the program ends, which no data depends on; a stat of a name from the command line or one the
 // program compares on its own, or of the folder of a name not made yet, after which SameFile
-// compares the names; a stat of the run log, whose read-only test then leaves the decision to the
+// compares the names; a stat of a standard stream that the command line names "-", which is then
+// compared as no file; a stat of the run log, whose read-only test then leaves the decision to the
 // open; a write of a remark to standard error, which is only lost; and the start of a thread,
 // whose searches the others do.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
@@ -205,11 +206,14 @@ bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>&
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
     const bool keyboardClose = failure.call == "close" && failure.target == "fd 0";
     const bool namesCompared = failure.call == "stat" && IsComparedName(scenario, failure.target);
+    const bool streamCompared = failure.call == "stat" &&
+                                std::ranges::count(scenario.arguments, "-") != 0 &&
+                                (failure.target == "fd 0" || failure.target == "fd 1");
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
     const bool remarkLost = failure.call == "write" && failure.target == "fd 2";
     const bool threadStart = failure.call == "thread";
-    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest && !remarkLost &&
-        !threadStart) {
+    if (!runLogOpen && !keyboardClose && !namesCompared && !streamCompared && !runLogTest &&
+        !remarkLost && !threadStart) {
       return false;
     }
   }
@@ -368,6 +372,18 @@ TEST(FaultWalk, AnalyzerInUtf8) {
                     "(0x1A), which more than line ends follow; remove the byte to read them"}});
 }
 
+// The text from standard input, a pipe, which the searches read as it comes.
+TEST(FaultWalk, AnalyzerOnStandardInput) {
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=2", "-", "out.txt", "/otlad"},
+        .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+                   {"pravila.txt", Cp866("x......... *а s......... * .\r\n")}},
+        .keyboard = Cp866("Кошка и кот. Кота нет.\r\n"),
+        .calls = kParallelCalls,
+        .oneJob = {"--jobs=1", "-", "out.txt", "/otlad"},
+        .comparedNames = kAnalyzerFiles});
+}
+
 // Several searches at once over a text of some stretches; every step must end as with one, also
 // when some of their threads, or all, do not start.
 Files ParallelInputs() {
@@ -423,6 +439,16 @@ TEST(FaultWalk, Xlate) {
         .arguments = {"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"},
         .inputs = kXlateInputs,
         .keyboard = "\r\n",
+        .calls = kFileCalls});
+}
+
+TEST(FaultWalk, XlateOnStandardInput) {
+  Files inputs = kXlateInputs;
+  inputs.erase("in.txt");
+  Walk({.program = XLATE_PATH,
+        .arguments = {"-c", "s1.xlt", "s2.xlt", "-", "out.txt"},
+        .inputs = inputs,
+        .keyboard = "a-b-c-d\r\n",
         .calls = kFileCalls});
 }
 
