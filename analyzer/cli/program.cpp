@@ -232,7 +232,7 @@ class DiskFiles final : public JobFiles {
 
 }  // namespace
 
-void RunAnalyzer(const common::Arguments& arguments, common::OutFile& console) {
+void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) {
   const CommandLine line = ReadCommandLine(arguments);
   // Standard output then holds that output's bytes alone.
   if (WritesStandardOutput(line)) console.TurnToStandardError();

@@ -8,6 +8,6 @@ namespace analyzer {
 
 // The console is standard output, turned to standard error once the command line is read when an
 // output of the run is standard output.
-void RunAnalyzer(const common::Arguments& arguments, common::OutFile& console);
+void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console);
 
 }  // namespace analyzer
