@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analyzer/text/letters.h"
+#include "analyzer/text/word_marks.h"
 #include "common/cp866_utf8.h"
 
 namespace analyzer {
@@ -21,8 +22,9 @@ int LengthOfLead(unsigned char lead) {
 
 TextCharacter DecodeTextCharacter(std::string_view bytes) {
   const common::Utf8Character decoded = common::DecodeUtf8(bytes);
-  if (decoded.length == 0) return {1, -1};
-  return {decoded.length, common::Cp866OfUnicode(decoded.character)};
+  if (decoded.length == 0) return {1, kNoCp866};
+  const int cp866 = common::Cp866OfUnicode(decoded.character);
+  return {decoded.length, cp866 >= 0 ? cp866 : MarkOfUnicode(decoded.character)};
 }
 
 bool IsPlainlyUtf8Russian(std::string_view bytes) {

@@ -38,7 +38,10 @@ struct AnalyzerOptions {
   Encoding data = Encoding::kUtf8;
   // How the words and texts given are written, and every string given back. A CP866 text's
   // offsets and letters are its bytes; in a UTF-8 text a character that CP866 holds stands for
-  // its letter, and every other character (or byte outside a well-formed one) ends a word.
+  // its letter, and every other character (or byte outside a well-formed one) ends a word, save
+  // a stress mark, soft hyphen or zero-width (non-)joiner between two of its letters, which the
+  // word's text holds and its letters do not, and a combining mark that makes и or е before it
+  // й or ё.
   Encoding text = Encoding::kUtf8;
   // The forms one word's search may search, from 1, as the program's --max-forms; where one more
   // is due, the word's search ends with what it reached so far. A bound below 1 is refused.
@@ -70,7 +73,7 @@ struct Analysis {
 // A word of a text, with its analyses in the order the search first reached them.
 struct Word {
   int64_t offset = 0;  // the byte offset of its first letter in the text as given
-  std::string text;    // its letters as the text holds them
+  std::string text;    // its letters as the text holds them, with the marks among them
   std::string word;    // lower-cased, as the analyzer writes it
   std::vector<Analysis> analyses;
 

@@ -85,15 +85,26 @@ TEST(StretchReader, CutsAfterNonLettersOrOnWholeCharactersInsideAWord) {
   const std::vector<std::string> longWord = {"|" + hundred + "@0", hundred + "|" + hundred + "@100",
                                              twoHundred + "|" + hundred + "@200",
                                              kept + "| а@300$"};
+  const std::string stressed = "бо\u0301льшим", marks = "а\u0301\u0301\u0301";
   const Case cases[] = {
       // After the last non-letter within the stretch.
       {kCp866, kEnds, "мама мыла раму", 8, {"|мама @0", "|мыла @5", "|раму@10$"}},
-      // UTF-8 counts characters; one that the stretch's end cuts short waits for the next.
-      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4", "ёж|@6$"}},
+      // UTF-8 counts characters; one that the stretch's end cuts short waits for the next. The
+      // character after a stretch that ends inside a word is read, to see that it is no mark:
+      // where the text ends there instead, the stretch ends the text.
+      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4$"}},
       // A stretch shorter than a character holds that character.
-      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1", "ы|@2$"}},
+      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1$"}},
       // Bytes outside a character are non-letters.
-      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3", "б|@4$"}},
+      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3$"}},
+      // Inside a word a stretch ends before a letter, never beside a mark the word may hold; the
+      // next one carries the word's letters on without the marks after the last of them.
+      {kUtf8, kEnds, stressed, 4, {"|б@0", "б|о\u0301@1", "бо|ль@3", "боль|ши@5", "больши|м@7$"}},
+      {kUtf8, kEnds, "ии\u0306", 4, {"|и@0", "и|и\u0306@1$"}},
+      // A mark after a non-letter is one too.
+      {kUtf8, kEnds, " \u0301а", 2, {"| @0", "|\u0301@1", "|а@2$"}},
+      // A letter and a run of marks after it longer than a stretch stay together.
+      {kUtf8, kEnds, marks + "б в", 2, {"|" + marks + "@0", "а|б@4", "аб| @5", "|в@6$"}},
       // A word longer than a stretch carries its letters on, up to the 255th.
       {kCp866, kEnds, twoHundred + hundred + " а", 100, longWord},
       {kUtf8, kEnds, twoHundred + hundred + " а", 200, longWord},
