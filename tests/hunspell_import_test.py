@@ -4,11 +4,14 @@
     python3 tests/hunspell_import_test.py files ANALYZER      the exact files and report, and
                                                               the .aff's directive parsers
     python3 tests/hunspell_import_test.py round-trip ANALYZER  the analyzer against hunspell
+    python3 tests/hunspell_import_test.py lemmas ANALYZER      ru_RU with its supplement: the
+                                                              lemmas of the 3,000 most frequent
+                                                              forms of the bench corpus
 
 The round trip expands the fixture with unmunch (hunspell-tools) into its word forms and runs
 the analyzer on them with the imported files: every form must reach exactly the stems that
 `hunspell -s` gives it, among them the stem it was made from. Without unmunch or hunspell it
-exits with 77, which ctest shows as skipped.
+exits with 77, which ctest shows as skipped; so do the lemmas without hunspell-ru.
 """
 import contextlib
 import io
@@ -301,6 +304,67 @@ class Supplement(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(work, "out")))
 
 
+LEMMA_TABLE = os.path.join(ROOT, "tests", "fixtures", "lemmas", "top3000.tsv")
+
+
+def lemma_table():
+    """(form, lemma, alternatives, why excluded) of the table of the 3,000 most frequent forms."""
+    rows = []
+    with open(LEMMA_TABLE, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("form\t"):
+                continue
+            form, lemma, alternatives, excluded = line.rstrip("\n").split("\t")
+            rows.append((form, lemma, alternatives.split(), excluded))
+    return rows
+
+
+class Lemmas(unittest.TestCase):
+    """ru_RU imported with its supplement: every form of the supplement reaches its lemmas first,
+    in their order, and every form of the 3,000-form table its lemma (or an alternative the table
+    gives) first; a form the table excludes does not, as the table says why."""
+
+    def test_each_form_reaches_its_lemma_first(self):
+        rows = lemma_table()
+        self.assertEqual(len(rows), 3000)
+        self.assertEqual(len({r[0] for r in rows}), 3000)
+        supplement = hunspell_import.read_supplement(hunspell_import.SUPPLEMENT)
+        words = sorted({r[0] for r in rows} | set(supplement.forms))
+        with tempfile.TemporaryDirectory() as out:
+            run = import_into(os.path.join(out, "with"), base=hunspell.SYSTEM_BASE)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("supplement:", run.stdout)
+            self.assertEqual(import_into(os.path.join(out, "without"), "--no-supplement",
+                                         base=hunspell.SYSTEM_BASE).returncode, 0)
+            after = analyzer.first_entries(ANALYZER, os.path.join(out, "with"), words)
+            before = analyzer.first_entries(ANALYZER, os.path.join(out, "without"), words)
+        for form, lemmas in supplement.forms.items():
+            self.assertEqual(after[form][:len(lemmas)], lemmas, form)
+        figures = {}
+        for name, got in (("without the supplement", before), ("with the supplement", after)):
+            first = [got[f][:1] for f, _, _, _ in rows]
+            figures[name] = (
+                sum(1 for (f, l, a, x), e in zip(rows, first) if e == [l]),
+                sum(1 for (f, l, a, x), e in zip(rows, first) if e and e[0] in [l] + a),
+                sum(1 for (f, l, a, x) in rows if l in got[f] or set(a) & set(got[f])))
+        for name, (lemma, either, among) in figures.items():
+            print("%s: the first entry is the lemma for %d of 3000 forms, the lemma or an "
+                  "alternative for %d; the lemma or an alternative is among the entries for %d"
+                  % (name, lemma, either, among))
+        excluded = 0
+        for form, lemma, alternatives, why in rows:
+            first = after[form][:1]
+            if why:
+                excluded += 1
+                self.assertNotIn(lemma, first, "%s: excluded (%s), but it reaches %s first; "
+                                 "take the exclusion out" % (form, why, lemma))
+            else:
+                self.assertIn(first[0] if first else None, [lemma] + alternatives,
+                              "%s: reaches %s, not %s" % (form, after[form], lemma))
+        print("%d forms excluded, each with its reason" % excluded)
+        self.assertLess(excluded, 60)
+
+
 class RoundTrip(unittest.TestCase):
     def test_every_form_reaches_exactly_the_stems_hunspell_gives(self):
         with open(BASE + ".dic", encoding="utf-8") as f:
@@ -331,7 +395,7 @@ class RoundTrip(unittest.TestCase):
 
 def main():
     global ANALYZER
-    if len(sys.argv) != 3 or sys.argv[1] not in ("files", "round-trip"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("files", "round-trip", "lemmas"):
         print(__doc__, file=sys.stderr)
         return 2
     ANALYZER = os.path.abspath(sys.argv[2])
@@ -341,6 +405,12 @@ def main():
                   "bash scripts/install-deps test installs them")
             return SKIPPED
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(RoundTrip)
+    elif sys.argv[1] == "lemmas":
+        if not os.path.exists(hunspell.SYSTEM_BASE + ".dic"):
+            print("skipped: the lemmas need hunspell's ru_RU (hunspell-ru); "
+                  "bash scripts/install-deps test installs it")
+            return SKIPPED
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Lemmas)
     else:
         suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                    for case in (Files, DirectiveParsers, Supplement))
