@@ -202,7 +202,8 @@ class Supplement(unittest.TestCase):
     def test_each_listed_form_reaches_its_lemmas_first_and_the_rest_as_before(self):
         # (word, the entries it reaches in order): the supplement's lemmas first; a stem that is
         # only a form (эту, люди, нажми) is gone, with the forms its flags give (людей,
-        # нажмите); a form that is a lemma as well (то, ком) comes back behind; кома, a stem of
+        # нажмите); a form that is a lemma as well (то, ком) comes back behind; кому reaches кто
+        # before ком, which the dictionary's rules give it; кома, a stem of
         # its own that ком's flags also give, is not taken to кто, and the words the supplement
         # does not name reach what they reached without it.
         cases = [
@@ -210,7 +211,7 @@ class Supplement(unittest.TestCase):
             ("тот", ["тот"]), ("люди", ["человек"]), ("людей", ["человек"]),
             ("человек", ["человек"]), ("человеку", ["человек"]), ("нажми", ["нажать"]),
             ("нажмите", ["нажать"]), ("нажать", ["нажать"]), ("ком", ["кто", "ком"]),
-            ("кому", ["ком"]), ("кома", ["кома", "ком"]), ("стол", ["стол"]), ("столом", ["стол"]),
+            ("кому", ["кто", "ком"]), ("кома", ["кома", "ком"]), ("стол", ["стол"]), ("столом", ["стол"]),
             ("кто", ["кто"]),
         ]
         words = [w for w, _ in cases]
@@ -225,7 +226,8 @@ class Supplement(unittest.TestCase):
         # Without the supplement эту and нажми reach themselves.
         self.assertEqual(before["эту"], ["эту"])
         self.assertEqual(before["нажмите"], ["нажми"])
-        for word in ("кома", "кому", "стол", "столом", "человеку", "кто"):
+        self.assertEqual(before["кому"], ["ком"])
+        for word in ("кома", "стол", "столом", "человеку", "кто"):
             self.assertEqual(got[word], before[word], word)
 
     def test_the_merge_adds_and_removes_exactly_these_entries(self):
@@ -254,12 +256,12 @@ class Supplement(unittest.TestCase):
             for kind in ("with", "without"):
                 with open(os.path.join(out, kind, "pravila.txt"), encoding="cp866") as f:
                     rules[kind] = [l for l in f.read().splitlines() if not l.startswith(";")]
-            merged = 10
+            merged = 11
             self.assertEqual(rules["with"][merged:], rules["without"])
             # The supplement's rules: the longest forms first, a form's lemmas in their order.
             self.assertEqual(rules["with"][:2], ["x......... *нажмите D......... *нажать .",
                                                  "x......... *людей C......... *человек ."])
-            self.assertEqual(rules["with"][4:6], ["x......... *ком A......... *кто .",
+            self.assertEqual(rules["with"][5:7], ["x......... *ком A......... *кто .",
                                                   "x......... *ком E......... *ком ."])
 
     def test_only_a_dictionary_named_ru_RU_takes_the_shipped_supplement_by_default(self):
