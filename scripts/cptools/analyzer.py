@@ -108,3 +108,21 @@ def executable(path=None):
         subprocess.run(["cmake", "--build", "--preset", "default", "--target", "analyzer"],
                        cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     return exe
+
+
+def first_entries(exe, data_dir, words):
+    """For each word (str, small letters), the entry words its block reaches, in the order the
+    search reaches them, each once."""
+    text = b"".join(w.encode("cp866") + b"\r\n" for w in words)
+    _, out = run(exe, data_dir, text)
+    blocks = word_blocks(out)
+    if [b[0].decode("cp866") for b in blocks] != list(words):
+        raise SystemExit("the analyzer's word blocks differ from the words given")
+    result = {}
+    for w, (_, entries) in zip(words, blocks):
+        seen = []
+        for e in (e.decode("cp866") for e in entries):
+            if e not in seen:
+                seen.append(e)
+        result[w] = seen
+    return result
