@@ -94,6 +94,9 @@ TEST_F(Installation, PutsEveryPieceInItsFolder) {
        {"pravila.txt", "slovarh.txt", "text.txt"}},
       {Share() + "/python/cptools", SOURCE_FOLDER "/scripts/cptools",
        FilesEndingIn(SOURCE_FOLDER "/scripts/cptools", ".py")},
+      {Share() + "/python/supplement",
+       SOURCE_FOLDER "/scripts/supplement",
+       {"LICENSE", "README.md", "order.txt", "paradigms.txt"}},
       {ManPages(), SOURCE_FOLDER "/man", {"analyzer.1", "xlate.1"}},
       {Doc(), SOURCE_FOLDER, {"LICENSE"}},
   };
@@ -101,7 +104,7 @@ TEST_F(Installation, PutsEveryPieceInItsFolder) {
   std::map<std::string, std::vector<std::string>> expected = {
       {Bin(), {"analyzer", kImporter, "xlate"}},
       {Share(), {"python", "utf8"}},
-      {Share() + "/python", {"cptools"}},
+      {Share() + "/python", {"cptools", "supplement"}},
   };
   for (const Copies& folder : copies) {
     for (const std::string& name : folder.names) {
@@ -220,6 +223,34 @@ TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   }
 }
 
+// The installed importer merges the supplement the installation put beside it into the system's
+// ru_RU, as the source tree's importer merges its own.
+TEST_F(Installation, ImporterMergesTheInstalledSupplement) {
+  if (!std::filesystem::exists("/usr/share/hunspell/ru_RU.dic")) {
+    GTEST_SKIP() << "no ru_RU dictionary of hunspell to import";
+  }
+  const auto importWith = [](const TempDir& work, const std::string& program,
+                             std::vector<std::string> arguments) {
+    arguments.push_back("out");
+    ProgramRun run;
+    run.arguments = arguments;
+    run.directory = work.Path();
+    return Execute(program, run);
+  };
+  TempDir installed;
+  TempDir source;
+  const ProgramResult result = importWith(installed, Bin() + "/" + kImporter, {});
+  const ProgramResult reference =
+      importWith(source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
+  ASSERT_EQ(reference.status, 0) << reference.errors;
+  ASSERT_EQ(result.status, 0) << result.errors;
+  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
+    ASSERT_TRUE(installed.Exists(name)) << name;
+    EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
+  }
+  EXPECT_NE(installed.Read("out/slovarh.txt").find(" sup "), std::string::npos);
+}
+
 // The installed importer's help names the guide to its mapping where the installation put it.
 TEST_F(Installation, ImporterHelpNamesTheInstalledGuide) {
   ProgramRun run;
@@ -232,8 +263,7 @@ TEST_F(Installation, ImporterHelpNamesTheInstalledGuide) {
   const std::size_t start = at + label.size();
   const std::string guide = result.output.substr(start, result.output.find('\n', start) - start);
   ASSERT_TRUE(std::filesystem::is_regular_file(guide)) << guide;
-  EXPECT_EQ(std::filesystem::canonical(guide),
-            std::filesystem::canonical(Share() + "/README.md"));
+  EXPECT_EQ(std::filesystem::canonical(guide), std::filesystem::canonical(Share() + "/README.md"));
 }
 
 // Each installed man page renders without a warning and names what a user looks for in it: the
