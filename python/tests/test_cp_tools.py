@@ -3,11 +3,15 @@ library's tests read the same files), and against the program's own word stream 
 on the starter data and on a generated text."""
 
 import codecs
+import errno
+import gc
+import importlib.util
 import json
 import os
 import pathlib
 import random
 import subprocess
+import sys
 import threading
 
 import pytest
@@ -76,6 +80,7 @@ def test_data_errors_raise_the_programs_message(dictionary, rules, word, message
     assert str(raised.value) == message == raised.value.message
     assert raised.value.line == int(line)
     assert raised.value.explanation
+    assert not isinstance(raised.value, OSError)
 
 
 @pytest.mark.parametrize("not_one_word", ["", "кот кот", " кот", "кот1", "cat"])
@@ -84,9 +89,58 @@ def test_analyze_refuses_what_is_not_one_word(fixture_analyzer, not_one_word):
         fixture_analyzer.analyze(not_one_word)
 
 
-def test_a_missing_file_raises_with_its_name():
-    with pytest.raises(cp_tools.AnalyzerError, match="missing.txt: No such file"):
-        cp_tools.Analyzer(FIXTURE / "missing.txt", FIXTURE / "pravila.txt")
+DICTIONARY, RULES = str(FIXTURE / "slovarh.txt"), str(FIXTURE / "pravila.txt")
+MISSING = str(FIXTURE / "missing.txt")
+
+
+@pytest.mark.parametrize("dictionary,rules,failing,raised,number", [
+    (MISSING, RULES, MISSING, FileNotFoundError, errno.ENOENT),
+    (DICTIONARY, MISSING, MISSING, FileNotFoundError, errno.ENOENT),
+    (pathlib.Path(MISSING), RULES, MISSING, FileNotFoundError, errno.ENOENT),
+    (os.fsencode(MISSING), os.fsencode(RULES), os.fsencode(MISSING), FileNotFoundError,
+     errno.ENOENT),
+    (str(FIXTURE / "no folder" / "slovarh.txt"), RULES, str(FIXTURE / "no folder" / "slovarh.txt"),
+     FileNotFoundError, errno.ENOENT),
+    (str(FIXTURE), RULES, str(FIXTURE), IsADirectoryError, errno.EISDIR),
+    (DICTIONARY, DICTIONARY + "/pravila.txt", DICTIONARY + "/pravila.txt", NotADirectoryError,
+     errno.ENOTDIR),
+], ids=["dictionary", "rules", "Path", "bytes", "no folder", "a folder", "through a file"])
+def test_a_file_the_system_will_not_open_raises_what_open_raises(dictionary, rules, failing,
+                                                                  raised, number):
+    """The OSError open() raises for the file, with the path as os.fspath gives it; never an
+    AnalyzerError, which is for data that is wrong."""
+    with pytest.raises(raised) as caught:
+        cp_tools.Analyzer(dictionary, rules)
+    assert (caught.value.errno, caught.value.strerror, caught.value.filename) == (
+        number, os.strerror(number), failing)
+    assert not isinstance(caught.value, cp_tools.AnalyzerError)
+    with pytest.raises(raised) as opened:
+        open(failing, "rb")
+    assert str(caught.value) == str(opened.value)
+
+
+# The system's refusals a test cannot make as root, made by the fault hook of the system calls in
+# a process of their own: the first open is the dictionary's, the second the rule book's; a read
+# that fails is no open and stays the load's AnalyzerError.
+@pytest.mark.parametrize("fault,raised,number,failing", [
+    ("open:1:13", "PermissionError", errno.EACCES, DICTIONARY),
+    ("open:2:13", "PermissionError", errno.EACCES, RULES),
+    ("open:1:1", "PermissionError", errno.EPERM, DICTIONARY),
+    ("open:2:24", "OSError", errno.EMFILE, RULES),
+    ("read:1:5", "AnalyzerError", 0, None),
+], ids=["dictionary", "rules", "not permitted", "too many files", "read"])
+def test_a_refused_open_raises_the_systems_error(fault, raised, number, failing):
+    check = f"""
+import cp_tools, json
+try:
+    cp_tools.Analyzer({DICTIONARY!r}, {RULES!r})
+except (OSError, cp_tools.AnalyzerError) as error:
+    print(json.dumps([type(error).__name__, getattr(error, "errno", 0),
+                      getattr(error, "filename", None), isinstance(error, OSError)]))
+"""
+    run = subprocess.run([sys.executable, "-c", check], capture_output=True, text=True,
+                         env={**os.environ, "CPTOOLS_FAULT": fault}, check=True)
+    assert json.loads(run.stdout) == [raised, number, failing, raised != "AnalyzerError"]
 
 
 def program_outputs(tmp_path, data, text):
