@@ -270,10 +270,12 @@ class BatchResults {
 
 // The words of a text, searched a batch of its characters at a time as Python asks for them,
 // the GIL released while a batch is encoded and searched: a long text costs the memory of a
-// batch, and its first words come before the rest is searched. A batch ends where a word ends;
-// its last word, which may go on past the batch, waits for the next one, grown for a word that
-// fills it. Within a batch each distinct text, word and tuple of analyses is made once and
-// shared by every appearance.
+// batch, and its first words come before the rest is searched. The batches grow from a small
+// first one, so that the first words come soon, to a size whose searches each keep enough of
+// their runs. A batch ends where a word ends: its last word, which may go on past the batch,
+// waits for the next one, grown for a word that fills it. Python gets a batch's words a list of
+// a few thousand at a time, each distinct text, word and tuple of analyses made once and shared
+// by every appearance in the batch.
 class TextWords {
  public:
   TextWords(py::object analyzer, py::str text)
@@ -282,28 +284,45 @@ class TextWords {
         text_(std::move(text)),
         length_(static_cast<size_t>(PyUnicode_GET_LENGTH(text_.ptr()))) {}
 
-  // The words of the next batch that holds any, or none at the end. Refuses a call made while
-  // another one searches, as a generator refuses to run twice at once.
+  // The next words, or none at the end. Refuses a call made while another one searches, as a
+  // generator refuses to run twice at once.
   py::list Next() {
     if (busy_) throw py::value_error("cp_tools: the words of a text are already being searched");
-    py::list words;
-    while (words.empty() && next_ < length_) {
-      const size_t start = next_;
-      busy_ = true;
-      {
-        py::gil_scoped_release unlocked;
-        for (size_t batch = kBatchCharacters; !Search(std::min(length_, next_ + batch));) {
-          batch *= 2;
-        }
-      }
-      busy_ = false;
-      words = Words(start);
+    while (given_ == results_.Tokens().size() && next_ < length_) SearchNextBatch();
+    const size_t count = std::min(kListWords, results_.Tokens().size() - given_);
+    py::list words(count);
+    for (size_t i = 0; i < count; ++i) {
+      const BatchResults::Token& token = results_.Tokens()[given_++];
+      words[i] = NamedTuple(wordType,
+                            {PyLong_FromLongLong(static_cast<int64_t>(batchStart_) + token.offset),
+                             Text(token.text), Word(token.word), Analyses(token.word)});
     }
     return words;
   }
 
  private:
-  static constexpr size_t kBatchCharacters = 1 << 16;
+  static constexpr size_t kFirstBatch = size_t{1} << 16;    // characters
+  static constexpr size_t kLargestBatch = size_t{1} << 20;  // characters
+  static constexpr size_t kListWords = 4096;
+
+  void SearchNextBatch() {
+    const size_t start = next_;
+    {
+      busy_ = true;
+      const struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+      } done{busy_};
+      py::gil_scoped_release unlocked;
+      for (size_t size = batch_; !Search(std::min(length_, next_ + size));) size *= 2;
+    }
+    batchStart_ = start;
+    given_ = 0;
+    batch_ = std::min(2 * batch_, kLargestBatch);
+    texts_.assign(results_.Texts().Count(), py::object());
+    words_.assign(results_.Words().Count(), py::object());
+    analyses_.assign(results_.Words().Count(), py::object());
+  }
 
   // Searches the characters from next_ to end; false when one word fills them and goes on.
   bool Search(size_t end) {
@@ -322,22 +341,6 @@ class TextWords {
     if (searched == 0) return false;
     next_ += searched;
     return true;
-  }
-
-  // The batch's words as Python's Word tuples, their offsets counted from the text's start.
-  py::list Words(size_t start) {
-    const std::vector<BatchResults::Token>& tokens = results_.Tokens();
-    texts_.assign(results_.Texts().Count(), py::object());
-    words_.assign(results_.Words().Count(), py::object());
-    analyses_.assign(results_.Words().Count(), py::object());
-    py::list words(tokens.size());
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      const BatchResults::Token& token = tokens[i];
-      words[i] =
-          NamedTuple(wordType, {PyLong_FromLongLong(static_cast<int64_t>(start) + token.offset),
-                                Text(token.text), Word(token.word), Analyses(token.word)});
-    }
-    return words;
   }
 
   // New references to the shared objects, each made on first use.
@@ -359,6 +362,9 @@ class TextWords {
   const py::str text_;
   const size_t length_;
   size_t next_ = 0;  // the first character not searched yet
+  size_t batch_ = kFirstBatch;
+  size_t batchStart_ = 0;  // the first character of the batch searched last
+  size_t given_ = 0;       // the batch's words given so far
   bool busy_ = false;
   std::string cp866_;
   BatchResults results_;
