@@ -270,12 +270,11 @@ class BatchResults {
 
 // The words of a text, searched a batch of its characters at a time as Python asks for them,
 // the GIL released while a batch is encoded and searched: a long text costs the memory of a
-// batch, and its first words come before the rest is searched. The batches grow from a small
-// first one, so that the first words come soon, to a size whose searches each keep enough of
-// their runs. A batch ends where a word ends: its last word, which may go on past the batch,
-// waits for the next one, grown for a word that fills it. Python gets a batch's words a list of
-// a few thousand at a time, each distinct text, word and tuple of analyses made once and shared
-// by every appearance in the batch.
+// batch (the search's own memory for its runs included, which grows with the batch), and its
+// first words come before the rest is searched. A batch ends where a word ends: its last word,
+// which may go on past the batch, waits for the next one, grown for a word that fills it. Python
+// gets a batch's words a list of a few thousand at a time, each distinct text, word and tuple of
+// analyses made once and shared by every appearance in the batch.
 class TextWords {
  public:
   TextWords(py::object analyzer, py::str text)
@@ -301,8 +300,7 @@ class TextWords {
   }
 
  private:
-  static constexpr size_t kFirstBatch = size_t{1} << 16;    // characters
-  static constexpr size_t kLargestBatch = size_t{1} << 20;  // characters
+  static constexpr size_t kBatch = size_t{1} << 16;  // characters
   static constexpr size_t kListWords = 4096;
 
   void SearchNextBatch() {
@@ -314,11 +312,10 @@ class TextWords {
         ~Done() { busy = false; }
       } done{busy_};
       py::gil_scoped_release unlocked;
-      for (size_t size = batch_; !Search(std::min(length_, next_ + size));) size *= 2;
+      for (size_t size = kBatch; !Search(std::min(length_, next_ + size));) size *= 2;
     }
     batchStart_ = start;
     given_ = 0;
-    batch_ = std::min(2 * batch_, kLargestBatch);
     texts_.assign(results_.Texts().Count(), py::object());
     words_.assign(results_.Words().Count(), py::object());
     analyses_.assign(results_.Words().Count(), py::object());
@@ -361,8 +358,7 @@ class TextWords {
   const cp_tools::Analyzer& analyzer_;
   const py::str text_;
   const size_t length_;
-  size_t next_ = 0;  // the first character not searched yet
-  size_t batch_ = kFirstBatch;
+  size_t next_ = 0;        // the first character not searched yet
   size_t batchStart_ = 0;  // the first character of the batch searched last
   size_t given_ = 0;       // the batch's words given so far
   bool busy_ = false;
