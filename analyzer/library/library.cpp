@@ -170,16 +170,38 @@ class CallerData : public analyzer::DataFiles {
   ConsoleSink& console_;
 };
 
-// The files at the paths given, each opened as the load comes to it.
+// The system's error number behind a failed open of the file layer, whose stop tells it in words
+// only: its explanation is the file's name and the system's text for the error
+// (common::Explanation), which one number gives; 0 where none does.
+int SystemErrorOf(const common::Stop& stop, std::string_view name) {
+  constexpr int kErrorNumbers = 1024;  // beyond every errno the system defines
+  for (int error = 1; error < kErrorNumbers; ++error) {
+    if (common::Explanation(name, error) == stop.explanation) return error;
+  }
+  return 0;
+}
+
+// The files at the paths given, each opened as the load comes to it. A file the system will not
+// open stops the load with the system's error number and the path, which a caller may tell
+// apart from data that is wrong.
 class DataOnDisk final : public CallerData {
  public:
   DataOnDisk(const std::filesystem::path& dictionary, const std::filesystem::path& rules,
              ConsoleSink& console)
-      : CallerData(dictionary.native(), rules.native(), console) {}
+      : CallerData(dictionary.native(), rules.native(), console),
+        dictionaryPath_(dictionary),
+        rulesPath_(rules) {}
 
   common::ByteSource& Open(File file) override {
     common::InFile& opened = In(file);
-    opened.Open(Name(file));
+    try {
+      opened.Open(Name(file));
+    } catch (const common::Stop& stop) {
+      const int error = SystemErrorOf(stop, Name(file));
+      if (error == 0) throw;
+      throw AnalyzerError(stop.explanation, stop.explanation, error,
+                          file == File::kDictionary ? dictionaryPath_ : rulesPath_);
+    }
     return opened;
   }
   void Close(File file) override { In(file).Close(); }
@@ -187,6 +209,8 @@ class DataOnDisk final : public CallerData {
  private:
   common::InFile& In(File file) { return file == File::kDictionary ? dictionary_ : rules_; }
 
+  const std::filesystem::path& dictionaryPath_;
+  const std::filesystem::path& rulesPath_;
   common::InFile dictionary_{analyzer::kDictionarySegment};
   common::InFile rules_{analyzer::kRulesSegment};
 };
@@ -314,6 +338,14 @@ class WordsToCaller final : public analyzer::WordResultReader {
 
 AnalyzerError::AnalyzerError(const std::string& message, int64_t line, std::string explanation)
     : std::runtime_error(message), line_(line), explanation_(std::move(explanation)) {}
+
+AnalyzerError::AnalyzerError(const std::string& message, std::string explanation, int systemError,
+                             std::filesystem::path file)
+    : std::runtime_error(message),
+      line_(0),
+      explanation_(std::move(explanation)),
+      systemError_(systemError),
+      file_(std::move(file)) {}
 
 UsageCounts::UsageCounts(const Analyzer& analyzer)
     : load_(analyzer.Data().load), hits_(static_cast<size_t>(analyzer.EntryCount()), 0) {}
