@@ -170,17 +170,6 @@ class CallerData : public analyzer::DataFiles {
   ConsoleSink& console_;
 };
 
-// The system's error number behind a failed open of the file layer, whose stop tells it in words
-// only: its explanation is the file's name and the system's text for the error
-// (common::Explanation), which one number gives; 0 where none does.
-int SystemErrorOf(const common::Stop& stop, std::string_view name) {
-  constexpr int kErrorNumbers = 1024;  // beyond every errno the system defines
-  for (int error = 1; error < kErrorNumbers; ++error) {
-    if (common::Explanation(name, error) == stop.explanation) return error;
-  }
-  return 0;
-}
-
 // The files at the paths given, each opened as the load comes to it. A file the system will not
 // open stops the load with the system's error number and the path, which a caller may tell
 // apart from data that is wrong.
@@ -197,9 +186,8 @@ class DataOnDisk final : public CallerData {
     try {
       opened.Open(Name(file));
     } catch (const common::Stop& stop) {
-      const int error = SystemErrorOf(stop, Name(file));
-      if (error == 0) throw;
-      throw AnalyzerError(stop.explanation, stop.explanation, error,
+      if (stop.systemError == 0) throw;
+      throw AnalyzerError(stop.explanation, stop.explanation, stop.systemError,
                           file == File::kDictionary ? dictionaryPath_ : rulesPath_);
     }
     return opened;
