@@ -11,22 +11,6 @@
 
 namespace analyzer {
 
-namespace {
-
-// Whether the eight bytes at `bytes` are ASCII, each its own CP866 byte, with no 0x1A among them,
-// which would end the text.
-bool IsPlainAscii(const char* bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  uint64_t eight;
-  std::memcpy(&eight, bytes, 8);
-  const uint64_t endOfText = eight ^ (kOnes * static_cast<uint8_t>(common::kEndOfText));
-  const bool holdsEndOfText = ((endOfText - kOnes) & ~endOfText & kHighBits) != 0;
-  return (eight & kHighBits) == 0 && !holdsEndOfText;
-}
-
-}  // namespace
-
 bool Utf8DataFile::Stage() {
   staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
@@ -51,6 +35,7 @@ void Utf8DataFile::PassOverByteOrderMark() {
   constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
   if (std::string_view(staged_.data(), decodable_).starts_with(kByteOrderMark)) {
     next_ = kByteOrderMark.size();
+    markedUtf8_ = true;
   }
 }
 
@@ -137,9 +122,13 @@ void Utf8DataFile::StopAtForeignCharacter() const {
   char code[16];
   if (character.length == 0) {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(rest.front()));
+    // A file read as UTF-8 for its byte order mark may be CP866 behind a mark left there.
     common::OrderlyStop(line + " - ne UTF-8 !!!",
                         where + " holds a byte that is not UTF-8 (" + code +
-                            "); save the file as UTF-8, or run without --utf8 if it is CP866");
+                            "); save the file as UTF-8" +
+                            (markedUtf8_ ? ", or as CP866 without the byte order mark it begins "
+                                           "with"
+                                         : ""));
   }
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.character));
   common::OrderlyStop(line + " - ne CP866 !!!",

@@ -48,12 +48,6 @@ void NoteEncodings(JobFiles& files, const JobInputs& inputs, bool utf8) {
     }
     return;
   }
-  for (const auto& [data, source] :
-       {std::pair{Input::kDictionary, &inputs.dictionary}, {Input::kRules, &inputs.rules}}) {
-    if (IsPlainlyUtf8Russian(FirstBytes(*source))) {
-      files.Note(data, "looks like UTF-8; give --utf8 to read the data files and infile as UTF-8");
-    }
-  }
   if (IsPlainlyUtf8Russian(FirstBytes(inputs.text))) {
     files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
   }
@@ -99,7 +93,7 @@ JobData Load(JobFiles& files, const JobInputs& inputs, const JobSettings& settin
              common::ByteSink& console) {
   Silence silence;
   OpenDataFiles data(files, inputs);
-  LoadedData loaded = LoadData(data, settings.utf8, settings.quiet ? silence : console);
+  LoadedData loaded = LoadData(data, DataEncoding::kItsOwn, settings.quiet ? silence : console);
   std::unique_ptr<SearchTables> tables = MakeSearchTables(*loaded.lexicon, *loaded.book);
   return {std::move(loaded), std::move(tables)};
 }

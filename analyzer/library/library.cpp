@@ -299,7 +299,11 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
   return Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
     data->options = options;
-    data->loaded = analyzer::LoadData(files, options.data == Encoding::kUtf8, console);
+    data->loaded =
+        analyzer::LoadData(files,
+                           options.data == Encoding::kUtf8 ? analyzer::DataEncoding::kUtf8
+                                                           : analyzer::DataEncoding::kCp866,
+                           console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;

@@ -184,6 +184,7 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
       {"a character CP866 lacks in UTF-8 rules",
        {"--utf8", "in.txt", "out.txt", "/otlad"},
        "",
+       "\xef\xbb\xbf"
        "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
        loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n",
        "analyzer: pravila.txt: line 2 holds U+20AC, a character CP866 lacks; the data may hold "
@@ -532,7 +533,10 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
     folder.Write("data/d.txt", "a s one\r\n");
     folder.Write("data/r.txt", rule + rule);
     folder.Write("data/bad.txt", "A B\r\n");
-    folder.Write("data/euro.txt", "a s \xe2\x82\xac\r\n");
+    // Read as UTF-8 for its byte order mark, which a Russian letter would do as well.
+    folder.Write("data/euro.txt",
+                 "\xef\xbb\xbf"
+                 "a s \xe2\x82\xac\r\n");
     const auto before = Contents(folder);
     ProgramRun run;
     run.arguments = c.arguments;
@@ -578,20 +582,14 @@ TEST_F(AnalyzerCli, Utf8TextsAndTheHintForThem) {
   EXPECT_EQ(dir.Read("out.txt"), common::Utf8String(out866));
   EXPECT_EQ(dir.Read("protokol.txt"), common::Utf8String(report866));
 
-  // Read as CP866, the UTF-8 data are named; the text's hint looks at the first stretch of the
-  // text, here all dots.
-  const std::string dataHints =
-      "analyzer: slovarh.txt: looks like UTF-8; give --utf8 to read the data files and infile as "
-      "UTF-8\nanalyzer: pravila.txt: looks like UTF-8; give --utf8 to read the data files and "
-      "infile as UTF-8\n";
-  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, dataHints);
+  // Without --utf8 the UTF-8 data are read as UTF-8 all the same; the text's hint looks at the
+  // first stretch of the text, here all dots.
+  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, "");
   dir.Write("in.txt", "Мама мыла раму.\r\n");
   const ProgramResult hinted = Analyze({"in.txt", "out.txt"});
   EXPECT_EQ(hinted.status, 0);
-  EXPECT_EQ(
-      hinted.errors,
-      dataHints +
-          "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  EXPECT_EQ(hinted.errors,
+            "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
   // A CP866 text read as UTF-8 is named too, and still copied as it stands.
   dir.Write("in.txt", Cp866("Мама мыла раму.\r\n"));
   const ProgramResult cp866Text = Analyze({"--utf8", "in.txt", "out.txt"});
