@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ std::string_view ReadPath(std::string_view word, std::string_view name) {
 // What the help gives after the usage text: one line for each option, within 80 columns.
 std::string OptionsHelp() {
   return "  --utf8             read and write UTF-8 instead of CP866\r\n"
+         "  --encoding=NAME    text in NAME: cp866, utf8, cp1251, koi8-r or iso-8859-5\r\n"
          "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
          "  --max-forms=N      end a word's search after N forms (default: " +
          std::to_string(cp_tools::kDefaultMaxForms) +
@@ -73,9 +75,7 @@ struct Switch {
   std::string_view word;
   bool CommandLine::*setting;
 };
-constexpr Switch kSwitches[] = {{"--utf8", &CommandLine::utf8},
-                                {"--quiet", &CommandLine::quiet},
-                                {"--stats", &CommandLine::stats}};
+constexpr Switch kSwitches[] = {{"--quiet", &CommandLine::quiet}, {"--stats", &CommandLine::stats}};
 struct FileOption {
   std::string_view name;
   std::string_view CommandLine::*path;
@@ -87,11 +87,27 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
                                        {"--json=", &CommandLine::json},
                                        {"--html=", &CommandLine::html}};
 
+// "--utf8", the same as "--encoding=utf8", and "--encoding=NAME"; false for any other option.
+bool ReadEncoding(std::string_view word, common::TextEncoding& encoding) {
+  constexpr std::string_view kEncoding = "--encoding=";
+  if (word == "--utf8") {
+    encoding = common::TextEncoding::kUtf8;
+    return true;
+  }
+  if (!word.starts_with(kEncoding)) return false;
+  const std::optional<common::TextEncoding> named =
+      common::EncodingNamed(word.substr(kEncoding.size()));
+  if (!named) RefuseOption(word, "the encoding is cp866, utf8, cp1251, koi8-r or iso-8859-5");
+  encoding = *named;
+  return true;
+}
+
 void ReadOption(std::string_view word, CommandLine& line) {
   constexpr std::string_view kJobs = "--jobs=";
   constexpr std::string_view kMaxForms = "--max-forms=";
   if (word == "--help") StopWithHelp();
   if (word == "--version") StopWithVersion();
+  if (ReadEncoding(word, line.encoding)) return;
   for (const Switch& option : kSwitches) {
     if (word == option.word) {
       line.*option.setting = true;

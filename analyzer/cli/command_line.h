@@ -8,6 +8,7 @@
 
 #include "analyzer/data/data_files.h"
 #include "common/arguments.h"
+#include "common/text_encoding.h"
 #include "cp_tools/analyzer.h"
 
 namespace analyzer {
@@ -17,7 +18,7 @@ inline constexpr std::string_view kUsage = "Obr.: progr infile outfile [/otlad].
 struct CommandLine {
   std::string_view infile, outfile;
   bool debugMode = false;
-  bool utf8 = false;
+  common::TextEncoding encoding = common::TextEncoding::kCp866;  // --utf8, --encoding=NAME
   bool quiet = false;
   bool stats = false;
   int jobs = 0;  // 0: one for every processor the program may use

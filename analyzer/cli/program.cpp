@@ -140,7 +140,7 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
   const CommandLine line = ReadCommandLine(arguments);
   RefuseClashingFiles(line);
   const JobSettings settings{.debugMode = line.debugMode,
-                             .utf8 = line.utf8,
+                             .encoding = line.encoding,
                              .jobs = line.jobs,
                              .quiet = line.quiet,
                              .stats = line.stats,

@@ -41,8 +41,8 @@ std::string_view FirstBytes(common::ByteSource& file) {
 
 // Where the first bytes of an input are plainly in the other encoding than the one the analysis
 // reads, the analysis says how to read it; the run goes on as it is.
-void NoteEncodings(JobFiles& files, const JobInputs& inputs, bool utf8) {
-  if (utf8) {
+void NoteEncodings(JobFiles& files, const JobInputs& inputs, common::TextEncoding encoding) {
+  if (encoding == common::TextEncoding::kUtf8) {
     if (IsPlainlyCp866Russian(FirstBytes(inputs.text))) {
       files.Note(Input::kText, "looks like CP866 text; drop --utf8");
     }
@@ -55,10 +55,10 @@ void NoteEncodings(JobFiles& files, const JobInputs& inputs, bool utf8) {
 
 // Every input opens, and the dictionary and the rules are read and checked, before outfile is
 // made, so that a missing, mistyped or bad one leaves it alone.
-JobInputs OpenInputs(JobFiles& files, bool utf8) {
+JobInputs OpenInputs(JobFiles& files, common::TextEncoding encoding) {
   const JobInputs inputs{files.Open(Input::kDictionary), files.Open(Input::kRules),
                          files.Open(Input::kText)};
-  NoteEncodings(files, inputs, utf8);
+  NoteEncodings(files, inputs, encoding);
   return inputs;
 }
 
@@ -106,7 +106,7 @@ struct TextOutputs {
 
 // Creates outfile and the stream, and lists the rules into outfile in debug mode.
 TextOutputs CreateTextOutputs(JobFiles& files, const JobSettings& settings, const RuleBook& book) {
-  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.utf8),
+  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.encoding),
                       settings.json ? &files.Create(Output::kJson) : nullptr};
   if (settings.debugMode) ListRuleBook(book, outputs.outfile);
   return outputs;
@@ -162,7 +162,7 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
         tuning.keptRunBytes.value_or(RunCache::SharedBytes(textBytes)));
   }
   const SearchOptions options{.debugMode = settings.debugMode,
-                              .utf8 = settings.utf8,
+                              .encoding = settings.encoding,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
@@ -175,8 +175,8 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
   }
 }
 
-void WriteReportFile(JobFiles& files, const Lexicon& lexicon, bool utf8) {
-  common::TextSink report(files.Create(Output::kReport), utf8);
+void WriteReportFile(JobFiles& files, const Lexicon& lexicon, common::TextEncoding encoding) {
+  common::TextSink report(files.Create(Output::kReport), encoding);
   WriteUsageReport(lexicon, report);
   files.Close(Output::kReport);
 }
@@ -197,7 +197,7 @@ void WritePageFile(JobFiles& files, const PageInputs& page) {
 
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
              const JobTuning& tuning) {
-  const JobInputs inputs = OpenInputs(files, settings.utf8);
+  const JobInputs inputs = OpenInputs(files, settings.encoding);
   const JobData data = Load(files, inputs, settings, console);
   TextOutputs outputs = CreateTextOutputs(files, settings, *data.loaded.book);
   WordOutputs words(*data.loaded.lexicon, outputs.stream, TableFor(settings));
@@ -212,13 +212,13 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   });
   CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);
-  WriteReportFile(files, *data.loaded.lexicon, settings.utf8);
+  WriteReportFile(files, *data.loaded.lexicon, settings.encoding);
   if (settings.table) WriteTableFile(files, words);
   if (settings.html) {
     WritePageFile(files, {.tables = *data.tables,
                           .debugMode = settings.debugMode,
                           .maxForms = settings.maxForms,
-                          .utf8 = settings.utf8,
+                          .encoding = settings.encoding,
                           .text = *textStart,
                           .words = words});
   }

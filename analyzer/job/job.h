@@ -8,6 +8,7 @@
 
 #include "analyzer/search/search_setup.h"
 #include "common/byte_stream.h"
+#include "common/text_encoding.h"
 #include "cp_tools/analyzer.h"
 
 namespace analyzer {
@@ -36,8 +37,8 @@ class JobFiles {
 
 struct JobSettings {
   bool debugMode = false;
-  // The inputs are read as UTF-8, and outfile, the report and the console written in it.
-  bool utf8 = false;
+  // The encoding infile is read in, and outfile, the report and the console written in.
+  common::TextEncoding encoding = common::TextEncoding::kCp866;
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
   // may use.
   int jobs = 1;

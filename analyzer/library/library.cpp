@@ -201,12 +201,13 @@ class UsageHits final : public analyzer::HitCounter {
 template <typename... Results>
 void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
                      bool keepsRuns, Results... results) {
-  const bool utf8 = data.Utf8Text();
+  const common::TextEncoding encoding =
+      data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
-  common::TextSink outfile(outfileBytes, utf8);
+  common::TextSink outfile(outfileBytes, encoding);
   const analyzer::SearchOptions options{
-      .utf8 = utf8,
+      .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
       .maxForms = data.options.maxForms};
   common::MemorySource source(text);

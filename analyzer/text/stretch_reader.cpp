@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analyzer/text/code_page_text.h"
 #include "analyzer/text/letters.h"
 #include "analyzer/text/utf8_text.h"
 #include "analyzer/text/word_form.h"
@@ -9,12 +10,6 @@
 namespace analyzer {
 
 namespace {
-
-// The character at the start of bytes (not empty), as the scanner takes it.
-TextCharacter CharacterAt(std::string_view bytes, bool utf8) {
-  if (!utf8) return {1, static_cast<unsigned char>(bytes[0])};
-  return NextTextCharacter(bytes);
-}
 
 bool IsLetter(TextCharacter character) {
   return character.cp866 >= 0 && IsCyrillicLetter(static_cast<unsigned char>(character.cp866));
@@ -30,9 +25,13 @@ int64_t CountCharacters(std::string_view bytes) {
 
 }  // namespace
 
-StretchReader::StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes,
-                             bool wholeWords)
-    : text_(text), utf8_(utf8), stretchBytes_(stretchBytes), wholeWords_(wholeWords) {
+StretchReader::StretchReader(common::ByteSource& text, common::TextEncoding encoding,
+                             size_t stretchBytes, bool wholeWords)
+    : text_(text),
+      encoding_(encoding),
+      utf8_(encoding == common::TextEncoding::kUtf8),
+      stretchBytes_(stretchBytes),
+      wholeWords_(wholeWords) {
   // A UTF-8 character is at most four bytes.
   pending_.reserve(stretchBytes_ + 4);
 }
@@ -106,7 +105,7 @@ void StretchReader::Classify() {
   const size_t whole = bytes.size() - (utf8_ ? CutCharacterLength(bytes) : 0);
   while (classified_ < whole) {
     const TextCharacter character =
-        CharacterAt(bytes.substr(classified_, whole - classified_), utf8_);
+        CharacterAt(bytes.substr(classified_, whole - classified_), encoding_);
     classified_ += static_cast<size_t>(character.length);
     if (!IsLetter(character)) afterNonLetter_ = classified_;
   }
@@ -121,7 +120,7 @@ void StretchReader::KeepWordSoFar(std::string_view letters) {
   }
   size_t kept = 0;
   for (; kept < letters.size() && wordLetters_ < TextWord::kCapacity; ++wordLetters_) {
-    kept += static_cast<size_t>(CharacterAt(letters.substr(kept), utf8_).length);
+    kept += static_cast<size_t>(CharacterAt(letters.substr(kept), encoding_).length);
   }
   wordSoFar_.append(letters.substr(0, kept));
 }

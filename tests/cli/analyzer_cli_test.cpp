@@ -287,6 +287,7 @@ const std::string kUsage = "Obr.: progr infile outfile [/otlad].\r\n";
 const std::string kHelp =
     kUsage +
     "  --utf8             read and write UTF-8 instead of CP866\r\n"
+    "  --encoding=NAME    text in NAME: cp866, utf8, cp1251, koi8-r or iso-8859-5\r\n"
     "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
     "  --max-forms=N      end a word's search after N forms (default: 1000000)\r\n"
     "  --quiet            no progress lines and no lines about the data loaded\r\n"
@@ -312,8 +313,9 @@ std::string SettingsOf(const std::vector<std::string_view>& words) {
       " report=" + std::string(line.report) + " table=" + std::string(line.table) +
       " json=" + std::string(line.json) + " html=" + std::string(line.html) +
       " jobs=" + std::to_string(line.jobs) + " max-forms=" + std::to_string(line.maxForms);
-  for (const auto& [on, name] : {std::pair{line.debugMode, " debug"},
-                                 {line.utf8, " utf8"},
+  const std::string encoding = " " + std::string(common::OptionName(line.encoding));
+  for (const auto& [on, name] : {std::pair<bool, std::string>{line.debugMode, " debug"},
+                                 {line.encoding != common::TextEncoding::kCp866, encoding},
                                  {line.quiet, " quiet"},
                                  {line.stats, " stats"}}) {
     if (on) settings += name;
@@ -335,6 +337,11 @@ TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
       {{"in.txt", "out.txt"}, "in.txt out.txt" + plain},
       {{"--quiet", "in.txt", "--stats", "out.txt", "--utf8"},
        "in.txt out.txt" + plain + " utf8 quiet stats"},
+      {{"--encoding=koi8-r", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " koi8-r"},
+      {{"--utf8", "--encoding=cp1251", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " cp1251"},
+      {{"--encoding=iso-8859-5", "--utf8", "in.txt", "out.txt"},
+       "in.txt out.txt" + plain + " utf8"},
+      {{"--utf8", "--encoding=cp866", "in.txt", "out.txt"}, "in.txt out.txt" + plain},
       {{"in.txt", "out.txt", "/otlad", "--jobs=3", "--max-forms=7"},
        "in.txt out.txt dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= "
        "html= jobs=3 max-forms=7 debug"},
@@ -360,6 +367,7 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
   const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
   const std::string formsFrom1 = ": the bound on a word's forms is a whole number from 1\n";
   const std::string emptyPath = ": a file's name must follow the \"=\"\n";
+  const std::string encodings = ": the encoding is cp866, utf8, cp1251, koi8-r or iso-8859-5\n";
   const auto loaded = [](int entries, int rules) {
     return "n_slov=" + std::to_string(entries) +
            "\r\nOtsortir. slovarh.\r\nn_pravil=" + std::to_string(rules) + "\r\n";
@@ -402,6 +410,21 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        1,
        "neizw. opcija --jobs !!!\r\n",
        "analyzer: --jobs" + noSuchOption,
+       {}},
+      {{"--encoding=latin1", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --encoding=latin1 !!!\r\n",
+       "analyzer: --encoding=latin1" + encodings,
+       {}},
+      {{"--encoding=", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --encoding= !!!\r\n",
+       "analyzer: --encoding=" + encodings,
+       {}},
+      {{"--encoding", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --encoding !!!\r\n",
+       "analyzer: --encoding" + noSuchOption,
        {}},
       {{"--utf8"}, 1, kUsage, UsageExplained("0 words"), {}},
       {{"--jobs=2", "in.txt"}, 1, kUsage, UsageExplained("1 word"), {}},

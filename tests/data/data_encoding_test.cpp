@@ -111,7 +111,10 @@ TEST(DataEncoding, TheRunIsTheSameWhicheverEncodingTheDataAreIn) {
   for (const bool utf8 : {false, true}) {
     const std::string text = read(utf8 ? "utf8/text.txt" : "text.txt");
     for (const bool debugMode : {false, true}) {
-      const analyzer::JobSettings settings{.debugMode = debugMode, .utf8 = utf8, .table = true};
+      const analyzer::JobSettings settings{
+          .debugMode = debugMode,
+          .encoding = utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+          .table = true};
       const analyzer::MemoryOutcome wanted =
           analyzer::AnalyzeInMemory({dictionary, rules, text}, settings);
       EXPECT_EQ(wanted.status, 0);

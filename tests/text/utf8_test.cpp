@@ -115,9 +115,9 @@ TEST(Utf8Text, ReadsTheSameWhereverItsWindowsEnd) {
     const std::string text = RandomUtf8ishText(random);
     const auto scan = [&](common::ByteSource& source) {
       common::MemorySink outfile, console;
-      common::TextSink sink(outfile, true);
+      common::TextSink sink(outfile, common::TextEncoding::kUtf8);
       RecordingSearch search;
-      analyzer::ScanText(source, sink, console, search, true);
+      analyzer::ScanText(source, sink, console, search, common::TextEncoding::kUtf8);
       return outfile.Bytes() + "#" + console.Bytes() + "#" + search.runs;
     };
     common::MemorySource whole(text);
@@ -190,8 +190,8 @@ TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
       {"capitals lower-cased, Yo too", "КОТ Ёж ", hit + " ёж" + header + " ", "1\r\n"},
   };
   for (const TextCase& c : cases) {
-    const analyzer::MemoryOutcome outcome =
-        analyzer::AnalyzeInMemory({"кот x cat\r\n", "", c.text}, {.utf8 = true});
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+        {"кот x cat\r\n", "", c.text}, {.encoding = common::TextEncoding::kUtf8});
     EXPECT_EQ(outcome.outfile, c.outfile) << c.name;
     EXPECT_EQ(outcome.console, "n_slov=1\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n" + c.progress)
         << c.name;
@@ -200,7 +200,7 @@ TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
   std::string letters;
   for (int i = 0; i < 1001; ++i) letters += "а";
   const analyzer::MemoryOutcome counted =
-      analyzer::AnalyzeInMemory({"", "", letters + " "}, {.utf8 = true});
+      analyzer::AnalyzeInMemory({"", "", letters + " "}, {.encoding = common::TextEncoding::kUtf8});
   EXPECT_EQ(counted.console, "n_slov=0\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n1\r\n1001\r\n");
 }
 
@@ -242,8 +242,8 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
        "line ends follow; remove the byte to read them\n"},
   };
   for (const Case& c : cases) {
-    const analyzer::MemoryOutcome outcome =
-        analyzer::AnalyzeInMemory({c.dictionary, c.rules, ""}, {.utf8 = true});
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+        {c.dictionary, c.rules, ""}, {.encoding = common::TextEncoding::kUtf8});
     EXPECT_EQ(outcome.console, c.console) << c.name;
     EXPECT_EQ(outcome.status, c.console.ends_with("!!!\r\n") ? 1 : 0) << c.name;
     EXPECT_EQ(outcome.errors, c.errors) << c.name;
@@ -307,7 +307,8 @@ TEST(Utf8Analysis, AnInputInTheOtherEncodingIsNamed) {
   };
   for (const Case& c : cases) {
     const analyzer::MemoryInputs inputs{c.dictionary, c.rules, c.text};
-    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(inputs, {.utf8 = c.utf8});
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+        inputs, {.encoding = c.utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866});
     EXPECT_EQ(outcome.status, 0) << c.name;
     EXPECT_TRUE(outcome.reported) << c.name;
     EXPECT_EQ(outcome.errors, c.errors) << c.name;
