@@ -15,7 +15,7 @@
 #include "analyzer/outputs/word_outputs.h"
 #include "analyzer/search/hit_counters.h"
 #include "analyzer/search/run_cache.h"
-#include "analyzer/text/utf8_text.h"
+#include "analyzer/text/encoding_guess.h"
 #include "common/files.h"
 #include "common/system_calls.h"
 
@@ -39,18 +39,24 @@ std::string_view FirstBytes(common::ByteSource& file) {
   return file.AtEnd() ? std::string_view() : file.Window().substr(0, kLookedAt);
 }
 
-// Where the first bytes of an input are plainly in the other encoding than the one the analysis
+// What a text plainly in one encoding and read in another is told: the option to give.
+std::string EncodingRemark(common::TextEncoding plain, common::TextEncoding read) {
+  using common::TextEncoding;
+  if (plain == TextEncoding::kUtf8) {
+    return "looks like UTF-8 text; give --utf8 before infile to read it so";
+  }
+  if (plain == TextEncoding::kCp866 && read == TextEncoding::kUtf8) {
+    return "looks like CP866 text; drop --utf8";
+  }
+  return "looks like " + std::string(common::DisplayName(plain)) +
+         " text; give --encoding=" + std::string(common::OptionName(plain));
+}
+
+// Where the first bytes of the text are plainly in another encoding than the one the analysis
 // reads, the analysis says how to read it; the run goes on as it is.
-void NoteEncodings(JobFiles& files, const JobInputs& inputs, common::TextEncoding encoding) {
-  if (encoding == common::TextEncoding::kUtf8) {
-    if (IsPlainlyCp866Russian(FirstBytes(inputs.text))) {
-      files.Note(Input::kText, "looks like CP866 text; drop --utf8");
-    }
-    return;
-  }
-  if (IsPlainlyUtf8Russian(FirstBytes(inputs.text))) {
-    files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
-  }
+void NoteEncoding(JobFiles& files, const JobInputs& inputs, common::TextEncoding encoding) {
+  const std::optional<common::TextEncoding> plain = PlainEncodingOf(FirstBytes(inputs.text));
+  if (plain && *plain != encoding) files.Note(Input::kText, EncodingRemark(*plain, encoding));
 }
 
 // Every input opens, and the dictionary and the rules are read and checked, before outfile is
@@ -58,7 +64,7 @@ void NoteEncodings(JobFiles& files, const JobInputs& inputs, common::TextEncodin
 JobInputs OpenInputs(JobFiles& files, common::TextEncoding encoding) {
   const JobInputs inputs{files.Open(Input::kDictionary), files.Open(Input::kRules),
                          files.Open(Input::kText)};
-  NoteEncodings(files, inputs, encoding);
+  NoteEncoding(files, inputs, encoding);
   return inputs;
 }
 

@@ -72,10 +72,10 @@ struct JobTuning {
 // word table and the page where asked for. The console gets the counts and the progress lines
 // unless quiet, and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
-// or character in the data, data too large for memory) leaves outfile as it was. An input whose
-// first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,
-// CP866 Russian with it) gets a remark that says how to read it, and a data file whose text a
-// 0x1A ends before more than line ends one that says where reading stopped.
+// or character in the data, data too large for memory) leaves outfile as it was. A text whose
+// first bytes are plainly Russian in another encoding than the one read (encoding_guess.h) gets
+// a remark that names the option to give, and a data file whose text a 0x1A ends before more
+// than line ends one that says where reading stopped.
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
              const JobTuning& tuning = {});
 
