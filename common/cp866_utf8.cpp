@@ -16,6 +16,19 @@ constexpr std::array<Utf8Unit, 256> kUtf8 = [] {
   return table;
 }();
 
+// Writes CP866 text in a code page other than CP866: each character it lacks as "?".
+void PutInCodePage(ByteSink& sink, const CodePage& page, std::string_view cp866) {
+  constexpr size_t kPiece = 1024;
+  char encoded[kPiece];
+  while (!cp866.empty()) {
+    const size_t count = std::min(cp866.size(), kPiece);
+    for (size_t i = 0; i < count; ++i)
+      encoded[i] = page.ofCp866[static_cast<unsigned char>(cp866[i])];
+    sink.Write({encoded, count});
+    cp866.remove_prefix(count);
+  }
+}
+
 bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
@@ -101,15 +114,11 @@ std::string Utf8String(std::string_view cp866) {
   return utf8;
 }
 
-void PutInCodePage(ByteSink& sink, const CodePage& page, std::string_view cp866) {
-  constexpr size_t kPiece = 1024;
-  char encoded[kPiece];
-  while (!cp866.empty()) {
-    const size_t count = std::min(cp866.size(), kPiece);
-    for (size_t i = 0; i < count; ++i)
-      encoded[i] = page.ofCp866[static_cast<unsigned char>(cp866[i])];
-    sink.Write({encoded, count});
-    cp866.remove_prefix(count);
+void TextSink::PutConverted(ByteSink& bytes, const CodePage* page, std::string_view cp866) {
+  if (page != nullptr) {
+    PutInCodePage(bytes, *page, cp866);
+  } else {
+    PutUtf8(bytes, cp866);
   }
 }
 

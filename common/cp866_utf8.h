@@ -1,6 +1,6 @@
 // CP866 and UTF-8. Every CP866 byte is one character; the bytes 0x00 to 0x7F are ASCII. These
-// tables turn a CP866 byte into the UTF-8 of its character and a UTF-8 character back into its
-// CP866 byte, where CP866 holds it.
+// tables turn a CP866 byte into the UTF-8 of its character (text_encoding.h has the way back, a
+// character's CP866 byte); the text sink writes CP866 text in any of the text encodings.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,6 @@ void AppendUtf8(std::string& utf8, std::string_view cp866);
 // The UTF-8 of CP866 text.
 std::string Utf8String(std::string_view cp866);
 
-// Writes CP866 text in a code page other than CP866: each character it lacks as "?".
-void PutInCodePage(ByteSink& sink, const CodePage& page, std::string_view cp866);
-
 // Where a program's CP866 text and bytes copied as they stand go into one sink, in order: the
 // text in the sink's encoding (as it is, as the UTF-8 of its characters, or in another code
 // page, "?" for a character that lacks there).
@@ -47,10 +44,8 @@ class TextSink {
   void Text(std::string_view cp866) {
     if (encoding_ == TextEncoding::kCp866) {
       bytes_.Write(cp866);
-    } else if (encoding_ == TextEncoding::kUtf8) {
-      PutUtf8(bytes_, cp866);
     } else {
-      PutInCodePage(bytes_, *page_, cp866);
+      PutConverted(bytes_, page_, cp866);
     }
   }
   void Raw(std::string_view bytes) { bytes_.Write(bytes); }
@@ -59,6 +54,10 @@ class TextSink {
   std::string AsWritten(std::string_view cp866) const;
 
  private:
+  // Text in another code page, or in UTF-8 where there is none; out of line, so that CP866's
+  // stays short where it is.
+  static void PutConverted(ByteSink& bytes, const CodePage* page, std::string_view cp866);
+
   ByteSink& bytes_;
   TextEncoding encoding_;
   const CodePage* page_;  // for another code page

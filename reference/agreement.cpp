@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/cp866_utf8.h"
+#include "reference/plain_data_encoding.h"
 #include "reference/plain_search.h"
 
 namespace reference {
@@ -63,28 +64,12 @@ std::string Utf8OffsetsOf(std::string_view json, std::string_view text) {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
-// Whether a data file is read as UTF-8: it begins with a byte order mark, or its text, up to a
-// 0x1A, is well-formed UTF-8 with a Russian letter in it. Character by character.
-bool ShowsUtf8(std::string_view file) {
-  if (file.starts_with(kByteOrderMark)) return true;
-  std::string_view text = file.substr(0, file.find('\x1a'));
-  bool russian = false;
-  while (!text.empty()) {
-    const common::Utf8Character decoded = common::DecodeUtf8(text);
-    if (decoded.length == 0) return false;
-    const char32_t c = decoded.character;
-    russian = russian || (c >= U'А' && c <= U'я') || c == U'Ё' || c == U'ё';
-    text.remove_prefix(static_cast<size_t>(decoded.length));
-  }
-  return russian;
-}
-
 // The UTF-8 form of a data file: a file read as UTF-8 is its own; for one read as CP866, the
 // UTF-8 of its characters, after a byte order mark where nothing else would show UTF-8.
 std::string Utf8DataFormOf(std::string_view file) {
-  if (ShowsUtf8(file)) return std::string(file);
+  if (PlainShowsUtf8(file)) return std::string(file);
   const std::string form = common::Utf8String(file);
-  return ShowsUtf8(form) ? form : std::string(kByteOrderMark) + form;
+  return PlainShowsUtf8(form) ? form : std::string(kByteOrderMark) + form;
 }
 
 MemoryOutcome Utf8FormOf(const MemoryOutcome& outcome, std::string_view text) {

@@ -12,7 +12,8 @@
 namespace analyzer {
 
 // For each byte of a text in a single-byte code page, CP866 or another: the lower-cased CP866
-// letter it stands for, or 0 for every non-letter.
+// letter it stands for, or 0 for every non-letter. For UTF-8, CP866's: of the CP866 bytes its
+// characters stand for.
 using LetterTable = std::array<unsigned char, 256>;
 const LetterTable& LettersOf(common::TextEncoding encoding);
 

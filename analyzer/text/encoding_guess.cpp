@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "analyzer/text/code_page_text.h"
 #include "analyzer/text/utf8_text.h"
@@ -14,9 +13,9 @@ namespace {
 
 using common::TextEncoding;
 
-constexpr TextEncoding kCandidates[] = {TextEncoding::kCp866, TextEncoding::kCp1251,
-                                        TextEncoding::kKoi8R, TextEncoding::kIso88595};
-constexpr size_t kCandidateCount = std::size(kCandidates);
+constexpr size_t kCandidateCount = 4;
+constexpr std::array<TextEncoding, kCandidateCount> kCandidates = {
+    TextEncoding::kCp866, TextEncoding::kCp1251, TextEncoding::kKoi8R, TextEncoding::kIso88595};
 
 // How often each letter stands in Russian text, in thousandths, by its lower-cased CP866 byte:
 // о е а и н т с р в л к м д п у я ы з ь б г ч й х ж ш ю ц щ э ф ъ ё.
@@ -37,11 +36,10 @@ constexpr double kNonLetterThousandths = 0.5;
 // the other's small letters (CP1251 and KOI8-R).
 constexpr double kLogLikelihoodOfCapitalInWord = -5;
 
-// What the bytes 0x80 to 0xFF weigh read in one candidate: whether each is a small letter or a
-// capital there, and the logarithm of how likely it is in Russian text.
+// What the bytes 0x80 to 0xFF weigh read in one candidate: whether each is a letter there, and
+// the logarithm of how likely it is in Russian text.
 struct Weights {
   std::array<bool, 128> letter{};
-  std::array<bool, 128> capital{};
   std::array<double, 128> logLikelihood{};
 };
 
@@ -52,27 +50,63 @@ Weights WeightsOf(TextEncoding encoding) {
   Weights weights;
   for (int byte = 0x80; byte < 0x100; ++byte) {
     const unsigned char letter = letters[byte];
-    const TextCharacter character = CharacterAt(std::string(1, static_cast<char>(byte)), encoding);
     weights.letter[byte - 0x80] = letter != 0;
-    weights.capital[byte - 0x80] = letter != 0 && character.cp866 != letter;
     weights.logLikelihood[byte - 0x80] =
         std::log((letter != 0 ? byLetter[letter] : kNonLetterThousandths) / 1000);
   }
   return weights;
 }
 
-// How many capitals stand right after a small letter.
-int64_t CapitalsAfterSmallLetters(std::string_view bytes, const Weights& weights) {
-  int64_t capitals = 0;
-  bool afterSmallLetter = false;
+// The candidates, a bit each, in which each byte 0x80 to 0xFF is a small letter, and those in
+// which it is a capital: so one pass over the bytes counts capitals after small letters in all.
+struct Cases {
+  std::array<uint8_t, 128> small{}, capital{};
+};
+
+Cases CasesOf(const std::array<TextEncoding, kCandidateCount>& candidates) {
+  Cases cases;
+  for (size_t i = 0; i < kCandidateCount; ++i) {
+    const LetterTable& letters = LettersOf(candidates[i]);
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+      const unsigned char letter = letters[byte];
+      if (letter == 0) continue;
+      const char value = static_cast<char>(byte);
+      const bool capital = CharacterAt({&value, 1}, candidates[i]).cp866 != letter;
+      (capital ? cases.capital : cases.small)[byte - 0x80] |= static_cast<uint8_t>(1u << i);
+    }
+  }
+  return cases;
+}
+
+// What the first bytes of a text hold, for each candidate alike.
+struct Counts {
+  std::array<int64_t, 128> bytes{};    // each byte 0x80 to 0xFF
+  std::array<int64_t, 128> repeats{};  // each such byte right after itself
+  // Capitals right after a small letter, by the candidates in which they are (bits as in Cases).
+  std::array<int64_t, 16> capitalsAfterSmall{};
+  int64_t high = 0, asciiLetters = 0;
+};
+
+Counts CountsOf(std::string_view bytes, const Cases& cases) {
+  Counts counts;
+  uint8_t afterSmall = 0;  // the candidates in which the byte before is a small letter
+  char before = 0;
   for (const char byte : bytes) {
     const auto value = static_cast<unsigned char>(byte);
-    const bool letter = value >= 0x80 && weights.letter[value - 0x80];
-    const bool capital = letter && weights.capital[value - 0x80];
-    capitals += afterSmallLetter && capital;
-    afterSmallLetter = letter && !capital;
+    if (value >= 0x80) {
+      const size_t index = value - 0x80;
+      ++counts.bytes[index];
+      counts.repeats[index] += byte == before;
+      ++counts.capitalsAfterSmall[afterSmall & cases.capital[index]];
+      afterSmall = cases.small[index];
+    } else {
+      counts.asciiLetters += (value | 0x20) >= 'a' && (value | 0x20) <= 'z';
+      afterSmall = 0;
+    }
+    before = byte;
   }
-  return capitals;
+  for (const int64_t count : counts.bytes) counts.high += count;
+  return counts;
 }
 
 // The candidate the bytes read as by far most likely, if any.
@@ -82,32 +116,21 @@ std::optional<TextEncoding> PlainCodePageOf(std::string_view bytes) {
     for (size_t i = 0; i < kCandidateCount; ++i) weights[i] = WeightsOf(kCandidates[i]);
     return weights;
   }();
-  // Each byte 0x80 to 0xFF, and how often it repeats the byte before it.
-  std::array<int64_t, 128> counts{}, repeats{};
-  int64_t high = 0, asciiLetters = 0;
-  char before = 0;
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value >= 0x80) {
-      ++counts[value - 0x80];
-      repeats[value - 0x80] += byte == before;
-      ++high;
-    } else {
-      asciiLetters += (value | 0x20) >= 'a' && (value | 0x20) <= 'z';
-    }
-    before = byte;
-  }
+  static const Cases kCases = CasesOf(kCandidates);
+  const Counts counts = CountsOf(bytes, kCases);
   std::array<double, kCandidateCount> likelihood{};
-  for (size_t i = 0; i < kCandidateCount; ++i) {
-    likelihood[i] = kLogLikelihoodOfCapitalInWord *
-                    static_cast<double>(CapitalsAfterSmallLetters(bytes, kWeights[i]));
-  }
   std::array<int64_t, kCandidateCount> letters{}, repeatedLetters{};
   for (size_t i = 0; i < kCandidateCount; ++i) {
     for (size_t byte = 0; byte < 128; ++byte) {
-      likelihood[i] += static_cast<double>(counts[byte]) * kWeights[i].logLikelihood[byte];
-      letters[i] += kWeights[i].letter[byte] ? counts[byte] : 0;
-      repeatedLetters[i] += kWeights[i].letter[byte] ? repeats[byte] : 0;
+      likelihood[i] += static_cast<double>(counts.bytes[byte]) * kWeights[i].logLikelihood[byte];
+      letters[i] += kWeights[i].letter[byte] ? counts.bytes[byte] : 0;
+      repeatedLetters[i] += kWeights[i].letter[byte] ? counts.repeats[byte] : 0;
+    }
+    for (size_t in = 0; in < counts.capitalsAfterSmall.size(); ++in) {
+      if ((in >> i & 1) != 0) {
+        likelihood[i] +=
+            kLogLikelihoodOfCapitalInWord * static_cast<double>(counts.capitalsAfterSmall[in]);
+      }
     }
   }
   size_t best = 0;
@@ -123,7 +146,7 @@ std::optional<TextEncoding> PlainCodePageOf(std::string_view bytes) {
   // some e^10 times likelier in this candidate than in the next, by a fifth at least for each
   // letter.
   const auto letterCount = static_cast<double>(letters[best]);
-  const bool plain = 4 * letters[best] >= 3 * high && letters[best] > asciiLetters &&
+  const bool plain = 4 * letters[best] >= 3 * counts.high && letters[best] > counts.asciiLetters &&
                      10 * repeatedLetters[best] < letters[best] && margin >= 10 &&
                      margin >= 0.2 * letterCount;
   if (!plain || kCandidates[best] == TextEncoding::kIso88595) return std::nullopt;

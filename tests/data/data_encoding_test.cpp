@@ -11,8 +11,10 @@
 #include "common/cp866_utf8.h"
 #include "common/stops.h"
 #include "reference/memory_job.h"
+#include "reference/plain_data_encoding.h"
 #include "tests/support/chunked_source.h"
 #include "tests/support/cp866.h"
+#include "tests/support/random_cases.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -79,6 +81,28 @@ TEST(DataEncoding, EachFileIsReadInTheEncodingItShows) {
          {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{8}, size_t{13}, size_t{1} << 16}) {
       ChunkedSource pieces(c.file, chunk);
       EXPECT_EQ(WordsRead(pieces), c.words) << c.name << " in pieces of " << chunk;
+    }
+  }
+}
+
+// Random files of the pieces a data file may hold, whole and in windows that cut them anywhere:
+// the look ahead, which takes ASCII and two-byte characters eight bytes at a time, reads each in
+// the encoding the plain reading of its characters gives.
+TEST(DataEncoding, TheLookAheadReadsAsThePlainReadingOfTheCharacters) {
+  const char* const pieces[] = {"a",        " ",        "\r\n",         "\xd0\xb0",
+                                "\xd1\x91", "\xc3\xa9", "\xe2\x94\x80", "\xf0\x9f\x98\x80",
+                                "\xd0",     "\x80",     "\xc1\x81",     "\xe2\x94",
+                                "\xff",     "\x1a",     "\xef\xbb\xbf"};
+  testing_support::Random random(2027);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::string file;
+    for (int i = random.Below(40); i > 0; --i) file += pieces[random.Below(trial % 2 ? 8 : 15)];
+    const bool utf8 = reference::PlainShowsUtf8(file);
+    for (const size_t chunk : {size_t{1}, size_t{3}, size_t{7}, size_t{9}, file.size() + 1}) {
+      ChunkedSource windows(file, chunk);
+      const analyzer::DataFileLookahead lookahead(windows);
+      ASSERT_EQ(lookahead.IsUtf8(), utf8)
+          << testing::PrintToString(file) << " in pieces of " << chunk;
     }
   }
 }
