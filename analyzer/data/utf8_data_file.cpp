@@ -11,6 +11,22 @@
 
 namespace analyzer {
 
+namespace {
+
+// Whether the eight bytes at `bytes` are ASCII, each its own CP866 byte, with no 0x1A among them,
+// which would end the text.
+bool IsPlainAscii(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  uint64_t eight;
+  std::memcpy(&eight, bytes, 8);
+  const uint64_t endOfText = eight ^ (kOnes * static_cast<uint8_t>(common::kEndOfText));
+  const bool holdsEndOfText = ((endOfText - kOnes) & ~endOfText & kHighBits) != 0;
+  return (eight & kHighBits) == 0 && !holdsEndOfText;
+}
+
+}  // namespace
+
 bool Utf8DataFile::Stage() {
   staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
