@@ -244,12 +244,13 @@ class UsageHits final : public analyzer::HitCounter {
 template <typename... Results>
 void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
                      bool keepsRuns, Results... results) {
-  const bool utf8 = data.Utf8Text();
+  const common::TextEncoding encoding =
+      data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
-  common::TextSink outfile(outfileBytes, utf8);
+  common::TextSink outfile(outfileBytes, encoding);
   const analyzer::SearchOptions options{
-      .utf8 = utf8,
+      .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
       .maxForms = data.options.maxForms};
   common::MemorySource source(text);
@@ -381,7 +382,11 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
     auto data = std::make_unique<AnalyzerData>();
     data->load = ++loads;
     data->options = options;
-    data->loaded = analyzer::LoadData(files, options.data == Encoding::kUtf8, console);
+    data->loaded =
+        analyzer::LoadData(files,
+                           options.data == Encoding::kUtf8 ? analyzer::DataEncoding::kUtf8
+                                                           : analyzer::DataEncoding::kCp866,
+                           console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;

@@ -228,8 +228,11 @@ std::vector<int64_t> ReportedHits(const std::string& report) {
 // the console's last line.
 void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
                               const std::string& name) {
-  const analyzer::MemoryOutcome program =
-      analyzer::AnalyzeInMemory(inputs, {.utf8 = utf8, .quiet = true, .table = true, .json = true});
+  const analyzer::MemoryOutcome program = analyzer::AnalyzeInMemory(
+      inputs, {.encoding = utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+               .quiet = true,
+               .table = true,
+               .json = true});
   const Encoding encoding = utf8 ? Encoding::kUtf8 : Encoding::kCp866;
   std::string stream, stop;
   try {
