@@ -153,8 +153,9 @@ size_t RunCache::SharedBytes(size_t textBytes) {
 }
 
 RunCache::RunCache(size_t bytes)
-    : slots_(SlotsFor(StoreBytes(bytes)), 0),
-      mask_(slots_.size() - 1),
+    : slots_(1, 0),
+      mask_(0),
+      tableSlots_(SlotsFor(StoreBytes(bytes))),
       store_(UntouchedStore(StoreBytes(bytes)), {StoreBytes(bytes)}),
       storeBytes_(StoreBytes(bytes)) {}
 
@@ -167,6 +168,10 @@ bool RunCache::Keep(const WordForm& form, const PackedForm& packed, int64_t form
                     const ReachedEntries& reached) {
   const size_t bytes = RunRecord::SizeFor(form, outfile, console, reached);
   if (!Fits(outfile, console, reached) || bytes > storeBytes_) return false;
+  if (slots_.size() < tableSlots_) {
+    slots_.assign(tableSlots_, 0);
+    mask_ = tableSlots_ - 1;
+  }
   if (used_ + bytes > storeBytes_ || kept_ + 1 > (mask_ + 1) / 2) Forget();
   const uint64_t hash = Hash(packed);
   uint64_t slot = hash & mask_;

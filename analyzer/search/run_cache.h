@@ -83,9 +83,12 @@ class RunCache {
  private:
   void Forget();
 
-  // A slot holds the high half of a form's hash above the eighth of its record's place.
+  // A slot holds the high half of a form's hash above the eighth of its record's place. Until
+  // the first run is kept, the table is one empty slot, so that a cache which never keeps (beside
+  // a shared one with room) never touches the pages of its table.
   common::LargeVector<uint64_t> slots_;
   uint64_t mask_;
+  size_t tableSlots_;
   size_t kept_ = 0;  // records, at most half the slots
   std::unique_ptr<char[], common::LargeBlockFree> store_;
   size_t storeBytes_;
