@@ -75,7 +75,7 @@ void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
     const int64_t forms = formsBefore - derivation_.FormsLeft();
     const std::string_view outfile = runOutfile_.Held();
     const std::string_view console = runConsole_.Held();
-    if (shared_ == nullptr || !shared_->Keep(form, packed, forms, outfile, console, reached)) {
+    if (shared_ == nullptr || !shared_->Keep(sharedPart_, form, packed, forms, outfile, console, reached)) {
       cache_->Keep(form, packed, forms, outfile, console, reached);
     }
   }

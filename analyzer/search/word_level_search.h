@@ -81,6 +81,7 @@ class WordLevelSearch final : public WordSearch {
   const SearchRun run_;
   std::unique_ptr<RunCache> cache_;  // none when no run is kept
   SharedRunCache* const shared_;
+  SharedRunCache::Lease sharedPart_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
   // A run writes through these, so that what it wrote can be kept as it was written.
