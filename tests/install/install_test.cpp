@@ -194,33 +194,50 @@ TEST_F(Installation, AnalyzerRunsOnTheInstalledStarterData) {
   EXPECT_EQ(installed.Read("protokol.txt"), built.Read("protokol.txt"));
 }
 
-// The installed importer, started from a folder of its own, writes the same files and report as
-// the source tree's script on the test fixture; only its name in the report differs.
-TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
-  const std::string fixture = SOURCE_FOLDER "/tests/fixtures/hunspell/fixture";
+// The installed importer and the source tree's script, each started from a folder of its own
+// with the same words after OUTDIR "out"; the first result is the installed one's.
+struct Imports {
+  TempDir installedWork, sourceWork;
+  ProgramResult installed, source;
+};
+
+std::unique_ptr<Imports> ImportBothWays(const std::string& bin,
+                                        const std::vector<std::string>& after) {
+  auto imports = std::make_unique<Imports>();
   const auto importWith = [&](const TempDir& work, const std::string& program,
                               std::vector<std::string> arguments) {
-    arguments.insert(arguments.end(), {"out", fixture});
+    arguments.push_back("out");
+    arguments.insert(arguments.end(), after.begin(), after.end());
     ProgramRun run;
     run.arguments = arguments;
     run.directory = work.Path();
     return Execute(program, run);
   };
-  TempDir installed;
-  TempDir source;
-  const ProgramResult result = importWith(installed, Bin() + "/" + kImporter, {});
-  const ProgramResult reference =
-      importWith(source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
+  imports->installed = importWith(imports->installedWork, bin + "/" + kImporter, {});
+  imports->source =
+      importWith(imports->sourceWork, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
+  return imports;
+}
+
+void ExpectTheSameFiles(const Imports& imports) {
+  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
+    ASSERT_TRUE(imports.installedWork.Exists(name)) << name;
+    EXPECT_EQ(imports.installedWork.Read(name), imports.sourceWork.Read(name)) << name;
+  }
+}
+
+// The installed importer, started from a folder of its own, writes the same files and report as
+// the source tree's script on the test fixture; only its name in the report differs.
+TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
+  const auto imports = ImportBothWays(Bin(), {SOURCE_FOLDER "/tests/fixtures/hunspell/fixture"});
+  const ProgramResult &result = imports->installed, &reference = imports->source;
   ASSERT_EQ(reference.status, 0) << reference.errors;
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
   const std::string sourceName = "import-hunspell: ";
   ASSERT_TRUE(reference.output.starts_with(sourceName)) << reference.output;
   EXPECT_EQ(result.output, kImporter + ": " + reference.output.substr(sourceName.size()));
-  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
-    ASSERT_TRUE(installed.Exists(name)) << name;
-    EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
-  }
+  ExpectTheSameFiles(*imports);
 }
 
 // The installed importer merges the supplement the installation put beside it into the system's
@@ -229,26 +246,11 @@ TEST_F(Installation, ImporterMergesTheInstalledSupplement) {
   if (!std::filesystem::exists("/usr/share/hunspell/ru_RU.dic")) {
     GTEST_SKIP() << "no ru_RU dictionary of hunspell to import";
   }
-  const auto importWith = [](const TempDir& work, const std::string& program,
-                             std::vector<std::string> arguments) {
-    arguments.push_back("out");
-    ProgramRun run;
-    run.arguments = arguments;
-    run.directory = work.Path();
-    return Execute(program, run);
-  };
-  TempDir installed;
-  TempDir source;
-  const ProgramResult result = importWith(installed, Bin() + "/" + kImporter, {});
-  const ProgramResult reference =
-      importWith(source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
-  ASSERT_EQ(reference.status, 0) << reference.errors;
-  ASSERT_EQ(result.status, 0) << result.errors;
-  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
-    ASSERT_TRUE(installed.Exists(name)) << name;
-    EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
-  }
-  EXPECT_NE(installed.Read("out/slovarh.txt").find(" sup "), std::string::npos);
+  const auto imports = ImportBothWays(Bin(), {});
+  ASSERT_EQ(imports->source.status, 0) << imports->source.errors;
+  ASSERT_EQ(imports->installed.status, 0) << imports->installed.errors;
+  ExpectTheSameFiles(*imports);
+  EXPECT_NE(imports->installedWork.Read("out/slovarh.txt").find(" sup "), std::string::npos);
 }
 
 // The installed importer's help names the guide to its mapping where the installation put it.
