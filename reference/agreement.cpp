@@ -117,6 +117,7 @@ analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int job
           .utf8 = utf8,
           .jobs = jobs,
           .stats = wordOutputs,
+          .guess = which.guess,
           .table = wordOutputs,
           .json = wordOutputs,
           .html = wordOutputs,

@@ -22,6 +22,7 @@ struct CommandLine {
   bool utf8 = false;
   bool quiet = false;
   bool stats = false;
+  bool guess = false;
   int jobs = 0;  // 0: one for every processor the program may use
   int64_t maxForms = cp_tools::kDefaultMaxForms;
   std::string_view dictionary = kDictionaryFile;

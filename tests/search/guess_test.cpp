@@ -1,0 +1,124 @@
+// The guesses for words that reach no entry, through the whole analyzer in memory: outfile byte
+// for byte, and what the guesses leave alone (the report, the counts of --stats, every output
+// without --guess).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reference/agreement.h"
+#include "reference/memory_job.h"
+#include "tests/support/cp866.h"
+
+namespace {
+
+using testing_support::Cp866;
+
+std::string Header(const std::string& word) {
+  return Cp866(word) + " ----------------\r\n";
+}
+std::string Guess(const std::string& word, char classLetter) {
+  return Cp866(" -?\?\?-   0 " + word + " " + classLetter + "......... guess\r\n");
+}
+
+analyzer::MemoryOutcome AnalyzeWith(const std::string& dictionary, const std::string& rules,
+                                    const std::string& text, analyzer::JobSettings settings) {
+  const std::string d = Cp866(dictionary), r = Cp866(rules), t = Cp866(text);
+  return analyzer::AnalyzeInMemory({d, r, t}, settings);
+}
+
+struct GuessCase {
+  const char* name;
+  std::string dictionary, rules, text;
+  std::string outfile;  // with --guess
+};
+
+const std::string kAccusative = "x......... *у s......... *а .\r\n";
+
+const GuessCase kCases[] = {
+    {"a rule's form borne out by an entry of its class", "кошка s cat\r\n", kAccusative, "мошку.",
+     Header("мошку") + Guess("мошка", 's') + "."},
+    {"a word that reaches an entry is not guessed", "кошка s cat\r\n", kAccusative, "кошку.",
+     Header("кошку") + Cp866("  -+++-   1 кошка s......... cat\r\n") + "."},
+    {"no stem letter borne out, no guess", "кошка s cat\r\n", kAccusative, "мышу.",
+     Header("мышу") + "."},
+    {"the longest shared ending first; the word itself held against its class",
+     "кошка s cat\r\nмышь m mouse\r\nлапку x paw\r\n",
+     kAccusative + "x......... *ку m......... *ь .\r\n", "мошку.",
+     Header("мошку") + Guess("мошка", 's') + Guess("мошь", 'm') + Guess("мошку", 'x') + "."},
+    {"among equals book order, and a word and class once", "кошка s cat\r\nкошка z cat\r\n",
+     kAccusative + "x......... *у z......... *а .\r\n" + kAccusative, "мошку.",
+     Header("мошку") + Guess("мошка", 's') + Guess("мошка", 'z') + "."},
+    {"three guesses at most", "кошка s cat\r\nкошка z cat\r\nкошка y cat\r\nкошка w cat\r\n",
+     "x......... *у w......... *а .\r\nx......... *у z......... *а .\r\n"
+     "x......... *у y......... *а .\r\n" +
+         kAccusative,
+     "мошку.",
+     Header("мошку") + Guess("мошка", 'w') + Guess("мошка", 'z') + Guess("мошка", 'y') + "."},
+    {"an е-variant that reaches an entry leaves nothing to guess", "ёж x hedgehog\r\n", "", "еж.",
+     Header("еж") + Cp866(" -+++-   0 ёж x......... hedgehog\r\n") + "."},
+    {"each unknown word of a text", "кошка s cat\r\n", kAccusative, "мошку и кошку и Мошку",
+     Header("мошку") + Guess("мошка", 's') + " " + Header("и") + " " + Header("кошку") +
+         Cp866("  -+++-   1 кошка s......... cat\r\n") + " " + Header("и") + " " + Header("мошку") +
+         Guess("мошка", 's')},
+};
+
+TEST(Guess, OutfileHoldsTheGuessesOfTheWordsThatReachNoEntry) {
+  for (const GuessCase& c : kCases) {
+    const analyzer::MemoryOutcome outcome =
+        AnalyzeWith(c.dictionary, c.rules, c.text, {.guess = true});
+    EXPECT_EQ(outcome.status, 0) << c.name;
+    EXPECT_EQ(outcome.outfile, c.outfile) << c.name;
+  }
+}
+
+TEST(Guess, WithoutTheOptionNothingIsGuessed) {
+  for (const GuessCase& c : kCases) {
+    const analyzer::MemoryOutcome outcome = AnalyzeWith(c.dictionary, c.rules, c.text, {});
+    EXPECT_EQ(outcome.outfile.find("-?\?\?-"), std::string::npos) << c.name;
+  }
+}
+
+TEST(Guess, TheReportAndTheCountsLeaveTheGuessesOut) {
+  for (const GuessCase& c : kCases) {
+    const analyzer::MemoryOutcome plain =
+        AnalyzeWith(c.dictionary, c.rules, c.text, {.stats = true});
+    const analyzer::MemoryOutcome guessed =
+        AnalyzeWith(c.dictionary, c.rules, c.text, {.stats = true, .guess = true});
+    EXPECT_EQ(guessed.report, plain.report) << c.name;
+    EXPECT_EQ(guessed.console, plain.console) << c.name;
+  }
+}
+
+TEST(Guess, InDebugModeTheGuessesFollowTheWordsTrace) {
+  const GuessCase& c = kCases[0];
+  const analyzer::MemoryOutcome plain =
+      AnalyzeWith(c.dictionary, c.rules, c.text, {.debugMode = true});
+  const analyzer::MemoryOutcome guessed =
+      AnalyzeWith(c.dictionary, c.rules, c.text, {.debugMode = true, .guess = true});
+  ASSERT_FALSE(plain.outfile.empty());
+  std::string expected = plain.outfile;
+  expected.insert(expected.size() - 1, Guess("мошка", 's'));
+  EXPECT_EQ(guessed.outfile, expected);
+}
+
+TEST(Guess, EverySettingGivesTheSameGuesses) {
+  for (const GuessCase& c : kCases) {
+    const std::string d = Cp866(c.dictionary), r = Cp866(c.rules);
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += c.text + "\r\n";
+    const std::string t = Cp866(text);
+    for (const bool debugMode : {false, true}) {
+      EXPECT_EQ(reference::RunUnderEverySetting(
+                    {.inputs = {d, r, t}, .debugMode = debugMode, .guess = true})
+                    .disagreement,
+                "")
+          << c.name;
+    }
+    const analyzer::MemoryOutcome one = analyzer::AnalyzeInMemory({d, r, t}, {.guess = true});
+    const analyzer::MemoryOutcome three =
+        analyzer::AnalyzeInMemory({d, r, t}, {.jobs = 3, .guess = true});
+    EXPECT_EQ(three, one) << c.name;
+  }
+}
+
+}  // namespace
