@@ -194,7 +194,7 @@ void InFile::Fail(FileOp op, int systemError) {
   if (fd_ >= 0) sys::Close(fd_);
   fd_ = -1;
   FatalStop(DosErrorNumber(op, systemError, path_), SiteOf(segment_, op),
-            Explanation(path_, systemError));
+            Explanation(path_, systemError), systemError);
 }
 
 // ---- OutFile
@@ -247,7 +247,7 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
 
 void OutFile::FailToCreate(std::string_view name, int systemError) const {
   FatalStop(DosErrorNumber(FileOp::kCreate, systemError, name), SiteOf(segment_, FileOp::kCreate),
-            Explanation(name, systemError));
+            Explanation(name, systemError), systemError);
 }
 
 bool OutFile::OpenForAppending(std::string_view path) {
@@ -321,7 +321,7 @@ void OutFile::Fail(FileOp op, int systemError) {
   failed_ = true;
   Discard();
   FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op),
-            Explanation(name_, systemError));
+            Explanation(name_, systemError), systemError);
 }
 
 // ---- standard streams

@@ -84,13 +84,14 @@ void CheckPage(std::string_view page) {
 // The case in one encoding: the outputs of one search, as three searches at once write them too.
 void CheckOutputs(const analyzer::MemoryInputs& inputs, bool utf8, bool debugMode, int64_t maxForms,
                   size_t stretchBytes) {
-  analyzer::JobSettings settings{.debugMode = debugMode,
-                                 .utf8 = utf8,
-                                 .stats = true,
-                                 .table = true,
-                                 .json = true,
-                                 .html = true,
-                                 .maxForms = maxForms};
+  analyzer::JobSettings settings{
+      .debugMode = debugMode,
+      .encoding = utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+      .stats = true,
+      .table = true,
+      .json = true,
+      .html = true,
+      .maxForms = maxForms};
   const analyzer::MemoryOutcome one = analyzer::AnalyzeInMemory(inputs, settings);
   Require(one.status == common::kSuccessStatus || one.status == common::kFailureStatus,
           "the analyzer ends well or with an orderly stop");

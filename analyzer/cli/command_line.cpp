@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ std::string_view ReadPath(std::string_view word, std::string_view name) {
 // What the help gives after the usage text: one line for each option, within 80 columns.
 std::string OptionsHelp() {
   return "  --utf8             read and write UTF-8 instead of CP866\r\n"
+         "  --encoding=NAME    text in NAME: cp866, utf8, cp1251, koi8-r or iso-8859-5\r\n"
          "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
          "  --max-forms=N      end a word's search after N forms (default: " +
          std::to_string(cp_tools::kDefaultMaxForms) +
@@ -77,8 +79,7 @@ struct Switch {
   std::string_view word;
   bool CommandLine::*setting;
 };
-constexpr Switch kSwitches[] = {{"--utf8", &CommandLine::utf8},
-                                {"--quiet", &CommandLine::quiet},
+constexpr Switch kSwitches[] = {{"--quiet", &CommandLine::quiet},
                                 {"--stats", &CommandLine::stats},
                                 {"--guess", &CommandLine::guess},
                                 {"--no-report", &CommandLine::noReport}};
@@ -95,6 +96,7 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
 
 constexpr std::string_view kJobs = "--jobs=";
 constexpr std::string_view kMaxForms = "--max-forms=";
+constexpr std::string_view kEncoding = "--encoding=";
 
 // Whether a word is the name of an option that takes a value, "<name>=", without its "=".
 bool IsNameWithoutValue(std::string_view word, std::string_view name) {
@@ -112,13 +114,29 @@ std::string NoSuchOption(std::string_view word) {
   for (const std::string_view name : {kJobs, kMaxForms}) {
     if (IsNameWithoutValue(word, name)) spelled = std::string(name) + "N";
   }
+  if (IsNameWithoutValue(word, kEncoding)) spelled = std::string(kEncoding) + "NAME";
   if (spelled.empty()) return "there is no such option; analyzer --help lists them";
   return std::string(word) + " takes its value after an \"=\", in the same word: write " + spelled;
+}
+
+// "--utf8", the same as "--encoding=utf8", and "--encoding=NAME"; false for any other option.
+bool ReadEncoding(std::string_view word, common::TextEncoding& encoding) {
+  if (word == "--utf8") {
+    encoding = common::TextEncoding::kUtf8;
+    return true;
+  }
+  if (!word.starts_with(kEncoding)) return false;
+  const std::optional<common::TextEncoding> named =
+      common::EncodingNamed(word.substr(kEncoding.size()));
+  if (!named) RefuseOption(word, "the encoding is cp866, utf8, cp1251, koi8-r or iso-8859-5");
+  encoding = *named;
+  return true;
 }
 
 void ReadOption(std::string_view word, CommandLine& line) {
   if (word == "--help") StopWithHelp();
   if (word == "--version") StopWithVersion();
+  if (ReadEncoding(word, line.encoding)) return;
   for (const Switch& option : kSwitches) {
     if (word == option.word) {
       line.*option.setting = true;

@@ -9,6 +9,7 @@
 
 #include "analyzer/data/data_files.h"
 #include "common/arguments.h"
+#include "common/text_encoding.h"
 #include "cp_tools/analyzer.h"
 
 namespace analyzer {
@@ -19,7 +20,7 @@ struct CommandLine {
   std::string_view infile, outfile;
   bool debugMode = false;
   std::string_view debugWord;  // the third word, where there is one
-  bool utf8 = false;
+  common::TextEncoding encoding = common::TextEncoding::kCp866;  // --utf8, --encoding=NAME
   bool quiet = false;
   bool stats = false;
   bool guess = false;

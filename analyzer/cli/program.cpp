@@ -239,7 +239,7 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
   RefuseADebugWordThatNamesAFile(line);
   RefuseClashingFiles(line);
   const JobSettings settings{.debugMode = line.debugMode,
-                             .utf8 = line.utf8,
+                             .encoding = line.encoding,
                              .jobs = line.jobs,
                              .quiet = line.quiet,
                              .stats = line.stats,

@@ -16,7 +16,7 @@
 #include "analyzer/search/guess.h"
 #include "analyzer/search/hit_counters.h"
 #include "analyzer/search/run_cache.h"
-#include "analyzer/text/utf8_text.h"
+#include "analyzer/text/encoding_guess.h"
 #include "common/files.h"
 #include "common/system_calls.h"
 
@@ -40,32 +40,32 @@ std::string_view FirstBytes(common::ByteSource& file) {
   return file.AtEnd() ? std::string_view() : file.Window().substr(0, kLookedAt);
 }
 
-// Where the first bytes of an input are plainly in the other encoding than the one the analysis
+// What a text plainly in one encoding and read in another is told: the option to give.
+std::string EncodingRemark(common::TextEncoding plain, common::TextEncoding read) {
+  using common::TextEncoding;
+  if (plain == TextEncoding::kUtf8) {
+    return "looks like UTF-8 text; give --utf8 before infile to read it so";
+  }
+  if (plain == TextEncoding::kCp866 && read == TextEncoding::kUtf8) {
+    return "looks like CP866 text; drop --utf8";
+  }
+  return "looks like " + std::string(common::DisplayName(plain)) +
+         " text; give --encoding=" + std::string(common::OptionName(plain));
+}
+
+// Where the first bytes of the text are plainly in another encoding than the one the analysis
 // reads, the analysis says how to read it; the run goes on as it is.
-void NoteEncodings(JobFiles& files, const JobInputs& inputs, bool utf8) {
-  if (utf8) {
-    if (IsPlainlyCp866Russian(FirstBytes(inputs.text))) {
-      files.Note(Input::kText, "looks like CP866 text; drop --utf8");
-    }
-    return;
-  }
-  for (const auto& [data, source] :
-       {std::pair{Input::kDictionary, &inputs.dictionary}, {Input::kRules, &inputs.rules}}) {
-    if (IsPlainlyUtf8Russian(FirstBytes(*source))) {
-      files.Note(data, "looks like UTF-8; give --utf8 to read the data files and infile as UTF-8");
-    }
-  }
-  if (IsPlainlyUtf8Russian(FirstBytes(inputs.text))) {
-    files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
-  }
+void NoteEncoding(JobFiles& files, const JobInputs& inputs, common::TextEncoding encoding) {
+  const std::optional<common::TextEncoding> plain = PlainEncodingOf(FirstBytes(inputs.text));
+  if (plain && *plain != encoding) files.Note(Input::kText, EncodingRemark(*plain, encoding));
 }
 
 // Every input opens, and the dictionary and the rules are read and checked, before outfile is
 // made, so that a missing, mistyped or bad one leaves it alone.
-JobInputs OpenInputs(JobFiles& files, bool utf8) {
+JobInputs OpenInputs(JobFiles& files, common::TextEncoding encoding) {
   const JobInputs inputs{files.Open(Input::kDictionary), files.Open(Input::kRules),
                          files.Open(Input::kText)};
-  NoteEncodings(files, inputs, utf8);
+  NoteEncoding(files, inputs, encoding);
   return inputs;
 }
 
@@ -100,7 +100,7 @@ JobData Load(JobFiles& files, const JobInputs& inputs, const JobSettings& settin
              common::ByteSink& console) {
   Silence silence;
   OpenDataFiles data(files, inputs);
-  LoadedData loaded = LoadData(data, settings.utf8, settings.quiet ? silence : console);
+  LoadedData loaded = LoadData(data, DataEncoding::kItsOwn, settings.quiet ? silence : console);
   std::unique_ptr<SearchTables> tables = MakeSearchTables(*loaded.lexicon, *loaded.book);
   return {std::move(loaded), std::move(tables)};
 }
@@ -113,7 +113,7 @@ struct TextOutputs {
 
 // Creates outfile and the stream, and lists the rules into outfile in debug mode.
 TextOutputs CreateTextOutputs(JobFiles& files, const JobSettings& settings, const RuleBook& book) {
-  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.utf8),
+  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.encoding),
                       settings.json ? &files.Create(Output::kJson) : nullptr};
   if (settings.debugMode) ListRuleBook(book, outputs.outfile);
   return outputs;
@@ -171,7 +171,7 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
   std::unique_ptr<GuessTable> guesses;
   if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables);
   const SearchOptions options{.debugMode = settings.debugMode,
-                              .utf8 = settings.utf8,
+                              .encoding = settings.encoding,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
@@ -185,8 +185,8 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
   }
 }
 
-void WriteReportFile(JobFiles& files, const Lexicon& lexicon, bool utf8) {
-  common::TextSink report(files.Create(Output::kReport), utf8);
+void WriteReportFile(JobFiles& files, const Lexicon& lexicon, common::TextEncoding encoding) {
+  common::TextSink report(files.Create(Output::kReport), encoding);
   WriteUsageReport(lexicon, report);
   files.Close(Output::kReport);
 }
@@ -207,7 +207,7 @@ void WritePageFile(JobFiles& files, const PageInputs& page) {
 
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
              const JobTuning& tuning) {
-  const JobInputs inputs = OpenInputs(files, settings.utf8);
+  const JobInputs inputs = OpenInputs(files, settings.encoding);
   const JobData data = Load(files, inputs, settings, console);
   TextOutputs outputs = CreateTextOutputs(files, settings, *data.loaded.book);
   WordOutputs words(*data.loaded.lexicon, outputs.stream, TableFor(settings));
@@ -222,13 +222,13 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   });
   CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);
-  if (settings.report) WriteReportFile(files, *data.loaded.lexicon, settings.utf8);
+  if (settings.report) WriteReportFile(files, *data.loaded.lexicon, settings.encoding);
   if (settings.table) WriteTableFile(files, words);
   if (settings.html) {
     WritePageFile(files, {.tables = *data.tables,
                           .debugMode = settings.debugMode,
                           .maxForms = settings.maxForms,
-                          .utf8 = settings.utf8,
+                          .encoding = settings.encoding,
                           .text = *textStart,
                           .words = words});
   }

@@ -8,6 +8,7 @@
 
 #include "analyzer/search/search_setup.h"
 #include "common/byte_stream.h"
+#include "common/text_encoding.h"
 #include "cp_tools/analyzer.h"
 
 namespace analyzer {
@@ -37,8 +38,8 @@ class JobFiles {
 
 struct JobSettings {
   bool debugMode = false;
-  // The inputs are read as UTF-8, and outfile, the report and the console written in it.
-  bool utf8 = false;
+  // The encoding infile is read in, and outfile, the report and the console written in.
+  common::TextEncoding encoding = common::TextEncoding::kCp866;
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
   // may use.
   int jobs = 1;
@@ -77,10 +78,10 @@ struct JobTuning {
 // table and the page, each where asked for. The console gets the counts and the progress lines
 // unless quiet, and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
-// or character in the data, data too large for memory) leaves outfile as it was. An input whose
-// first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,
-// CP866 Russian with it) gets a remark that says how to read it, and a data file whose text a
-// 0x1A ends before more than line ends one that says where reading stopped.
+// or character in the data, data too large for memory) leaves outfile as it was. A text whose
+// first bytes are plainly Russian in another encoding than the one read (encoding_guess.h) gets
+// a remark that names the option to give, and a data file whose text a 0x1A ends before more
+// than line ends one that says where reading stopped.
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
              const JobTuning& tuning = {});
 

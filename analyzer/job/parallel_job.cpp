@@ -39,12 +39,12 @@ struct Task {
 class Worker {
  public:
   Worker(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan)
-      : utf8_(options.utf8),
+      : encoding_(options.encoding),
         console_(&outfile_),
         progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
         keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
-        logger_(keepsPlaces_ ? &place_ : nullptr, options.utf8, tables.lexicon),
-        text_(outfile_, options.utf8),
+        logger_(keepsPlaces_ ? &place_ : nullptr, options.encoding, tables.lexicon),
+        text_(outfile_, options.encoding),
         search_(tables, options, hits_, outfile_, console_) {
     if (scan.words != nullptr) search_.ReadResultsWith(logger_);
   }
@@ -75,7 +75,7 @@ class Worker {
 
  private:
   void Scan(const Stretch& stretch) {
-    TextScanner scanner(text_, progress_, search_, utf8_, stretch.count);
+    TextScanner scanner(text_, progress_, search_, encoding_, stretch.count);
     if (keepsPlaces_) scanner.KeepPlaces(place_, stretch.bytes);
     scanner.ResumeWord(stretch.wordSoFar);
     scanner.Feed(stretch.text);
@@ -86,7 +86,7 @@ class Worker {
     }
   }
 
-  const bool utf8_;
+  const common::TextEncoding encoding_;
   RecordingSink outfile_;
   RecordingSink console_;
   Silence silence_;
@@ -176,7 +176,7 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        size_t stretchBytes, const ScanOutputs& scan) {
   Searches searches(tables, options, scan, jobs);
   common::WorkQueue<Task>& tasks = searches.Tasks();
-  StretchReader reader(text, options.utf8, stretchBytes,
+  StretchReader reader(text, options.encoding, stretchBytes,
                        scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
   const auto writeAll = [&] {

@@ -170,16 +170,26 @@ class CallerData : public analyzer::DataFiles {
   ConsoleSink& console_;
 };
 
-// The files at the paths given, each opened as the load comes to it.
+// The files at the paths given, each opened as the load comes to it. A file the system will not
+// open stops the load with the system's error number and the path, which a caller may tell
+// apart from data that is wrong.
 class DataOnDisk final : public CallerData {
  public:
   DataOnDisk(const std::filesystem::path& dictionary, const std::filesystem::path& rules,
              ConsoleSink& console)
-      : CallerData(dictionary.native(), rules.native(), console) {}
+      : CallerData(dictionary.native(), rules.native(), console),
+        dictionaryPath_(dictionary),
+        rulesPath_(rules) {}
 
   common::ByteSource& Open(File file) override {
     common::InFile& opened = In(file);
-    opened.Open(Name(file));
+    try {
+      opened.Open(Name(file));
+    } catch (const common::Stop& stop) {
+      if (stop.systemError == 0) throw;
+      throw AnalyzerError(stop.explanation, stop.explanation, stop.systemError,
+                          file == File::kDictionary ? dictionaryPath_ : rulesPath_);
+    }
     return opened;
   }
   void Close(File file) override { In(file).Close(); }
@@ -187,6 +197,8 @@ class DataOnDisk final : public CallerData {
  private:
   common::InFile& In(File file) { return file == File::kDictionary ? dictionary_ : rules_; }
 
+  const std::filesystem::path& dictionaryPath_;
+  const std::filesystem::path& rulesPath_;
   common::InFile dictionary_{analyzer::kDictionarySegment};
   common::InFile rules_{analyzer::kRulesSegment};
 };
@@ -232,12 +244,13 @@ class UsageHits final : public analyzer::HitCounter {
 template <typename... Results>
 void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
                      bool keepsRuns, Results... results) {
-  const bool utf8 = data.Utf8Text();
+  const common::TextEncoding encoding =
+      data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
-  common::TextSink outfile(outfileBytes, utf8);
+  common::TextSink outfile(outfileBytes, encoding);
   const analyzer::SearchOptions options{
-      .utf8 = utf8,
+      .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
       .maxForms = data.options.maxForms};
   common::MemorySource source(text);
@@ -315,6 +328,14 @@ class WordsToCaller final : public analyzer::WordResultReader {
 AnalyzerError::AnalyzerError(const std::string& message, int64_t line, std::string explanation)
     : std::runtime_error(message), line_(line), explanation_(std::move(explanation)) {}
 
+AnalyzerError::AnalyzerError(const std::string& message, std::string explanation, int systemError,
+                             std::filesystem::path file)
+    : std::runtime_error(message),
+      line_(0),
+      explanation_(std::move(explanation)),
+      systemError_(systemError),
+      file_(std::move(file)) {}
+
 UsageCounts::UsageCounts(const Analyzer& analyzer)
     : load_(analyzer.Data().load), hits_(static_cast<size_t>(analyzer.EntryCount()), 0) {}
 
@@ -361,7 +382,11 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
     auto data = std::make_unique<AnalyzerData>();
     data->load = ++loads;
     data->options = options;
-    data->loaded = analyzer::LoadData(files, options.data == Encoding::kUtf8, console);
+    data->loaded =
+        analyzer::LoadData(files,
+                           options.data == Encoding::kUtf8 ? analyzer::DataEncoding::kUtf8
+                                                           : analyzer::DataEncoding::kCp866,
+                           console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;

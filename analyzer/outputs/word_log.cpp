@@ -15,7 +15,7 @@ LoggedWord::LoggedWord(std::span<const int64_t> numbers, std::string_view letter
 void WordLogger::Read(const WordResult& result) {
   WordLog& log = *log_;
   ++log.words;
-  if (place_ != nullptr) AppendStreamHead(log.stream, *place_, utf8Text_);
+  if (place_ != nullptr) AppendStreamHead(log.stream, *place_, encoding_);
   const std::string_view word = result.Word().View();
   const uint64_t hash = HashOfWord(word);
   const uint64_t number = log.slots.Enter(

@@ -16,6 +16,7 @@
 #include "analyzer/outputs/word_slots.h"
 #include "analyzer/search/word_result.h"
 #include "analyzer/text/word_search.h"
+#include "common/text_encoding.h"
 
 namespace analyzer {
 
@@ -117,12 +118,12 @@ void ForEachLoggedWord(const WordLog& log, Each each) {
 }
 
 // Logs each word's result as the search gives it, into the log it was last pointed to; with a
-// place, where the word stands in the text, makes its line of the stream too (utf8Text: the text
-// is UTF-8, else CP866).
+// place, where the word stands in the text, makes its line of the stream too (the place's
+// letters as a text in the encoding holds them).
 class WordLogger final : public WordResultReader {
  public:
-  WordLogger(const TextPlace* place, bool utf8Text, const Lexicon& lexicon)
-      : place_(place), utf8Text_(utf8Text), lexicon_(lexicon) {}
+  WordLogger(const TextPlace* place, common::TextEncoding encoding, const Lexicon& lexicon)
+      : place_(place), encoding_(encoding), lexicon_(lexicon) {}
 
   void Into(WordLog& log) { log_ = &log; }
   void Read(const WordResult& result) override;
@@ -131,7 +132,7 @@ class WordLogger final : public WordResultReader {
   void LogWhole(const WordResult& result, uint64_t hash);
 
   const TextPlace* const place_;
-  const bool utf8Text_;
+  const common::TextEncoding encoding_;
   const Lexicon& lexicon_;
   WordLog* log_ = nullptr;
 };

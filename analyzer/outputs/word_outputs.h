@@ -123,8 +123,9 @@ class WordOutputs {
 // stretch of several searches does, so that a word repeated within the run is logged once.
 class ResultsInBatches final : public WordResultReader {
  public:
-  ResultsInBatches(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
-      : outputs_(outputs), logger_(place, utf8, lexicon) {
+  ResultsInBatches(WordOutputs& outputs, const TextPlace* place, common::TextEncoding encoding,
+                const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, encoding, lexicon) {
     logger_.Into(log_);
   }
   void Read(const WordResult& result) override {

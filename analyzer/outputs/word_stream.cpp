@@ -19,15 +19,23 @@ constexpr size_t kEntryMarks = 1 + kEntry.size() + kClass.size() + kNote.size() 
 
 }  // namespace
 
-void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text) {
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, common::TextEncoding encoding) {
   const std::string_view letters = place.letters;
   char* at = lines.Room(kOffset.size() + kMostNumberBytes + kText.size() +
                         kMostSpelledBytes * letters.size() + 1);
   at = Put(at, kOffset);
   at = PutNumber(at, place.offset);
   at = Put(at, kText);
-  // Letters that stand for CP866 letters are well-formed UTF-8 and need no escape.
-  at = utf8Text ? Put(at, letters) : PutSpelled(at, letters, kJsonSpellings);
+  // Letters that stand for CP866 letters are well-formed UTF-8 and need no escape, in UTF-8 and
+  // in another code page's UTF-8 alike.
+  if (encoding == common::TextEncoding::kUtf8) {
+    at = Put(at, letters);
+  } else if (encoding == common::TextEncoding::kCp866) {
+    at = PutSpelled(at, letters, kJsonSpellings);
+  } else {
+    const common::CodePage& page = common::CodePageOf(encoding);
+    for (const char letter : letters) at = Put(at, page.Utf8Of(static_cast<unsigned char>(letter)));
+  }
   *at++ = '"';
   lines.EndAt(at);
 }

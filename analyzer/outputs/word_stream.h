@@ -12,12 +12,13 @@
 #include "analyzer/data/lexicon.h"
 #include "analyzer/outputs/spelled_text.h"
 #include "analyzer/text/word_search.h"
+#include "common/text_encoding.h"
 
 namespace analyzer {
 
-// Appends the head of the line of a word whose place in the text is `place`; utf8Text: the
-// place's letters are UTF-8 as the text holds them, else CP866.
-void AppendStreamHead(TextBuffer& lines, const TextPlace& place, bool utf8Text);
+// Appends the head of the line of a word whose place in the text is `place`, its letters as a
+// text in the encoding holds them.
+void AppendStreamHead(TextBuffer& lines, const TextPlace& place, common::TextEncoding encoding);
 
 // Appends the tail of the line of a word, in three parts, so that it is made as the word's entries
 // are read: the word, up to its entries; each entry, `first` for the first; the end.

@@ -16,10 +16,10 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
       console_(console),
       runOutfile_(outfile),
       runConsole_(console),
-      trace_(runOutfile_, options.utf8),
-      warnings_(runConsole_, options.utf8),
-      wordWarnings_(console, options.utf8),
-      guessTrace_(outfile, options.utf8),
+      trace_(runOutfile_, options.encoding),
+      warnings_(runConsole_, options.encoding),
+      wordWarnings_(console, options.encoding),
+      guessTrace_(outfile, options.encoding),
       derivation_(tables, options.debugMode, options.maxForms, trace_, warnings_) {}
 
 void WordLevelSearch::SearchWord(const TextWord& word) {

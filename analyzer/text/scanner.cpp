@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analyzer/text/letters.h"
+#include "analyzer/text/code_page_text.h"
 #include "analyzer/text/utf8_text.h"
 #include "analyzer/text/word_marks.h"
 #include "common/text_output.h"
@@ -17,20 +17,8 @@ namespace {
 
 constexpr int64_t kProgressStep = 1000;
 
-// The lower-cased letter for each byte, 0 for every non-letter.
-constexpr std::array<unsigned char, 256> kLetterOf = [] {
-  std::array<unsigned char, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    if (IsCyrillicLetter(static_cast<unsigned char>(byte))) {
-      table[byte] = ToLowerCyrillic(static_cast<unsigned char>(byte));
-    }
-  }
-  return table;
-}();
-
-unsigned char LetterOf(char byte) {
-  return kLetterOf[static_cast<unsigned char>(byte)];
-}
+// The lower-cased letter for each CP866 byte, 0 for every non-letter.
+const LetterTable& kLetterOf = LettersOf(common::TextEncoding::kCp866);
 
 // Where the outputs that show a word's place ask for it, the letters of the word being read go
 // into its place as they are met: `offset` is where `letters` stand in the text.
@@ -43,12 +31,14 @@ void KeepPlace(TextPlace& place, bool wordBegins, int64_t offset, std::string_vi
   place.letters.append(letters);
 }
 
-// Scans bytes that hold no progress point: letters go into the word, and the first byte after a
-// word hands the word on before the non-letters from there on are copied. With kPlaces, `offset`
-// is where the bytes stand in the text.
+// Scans bytes of a single-byte text that hold no progress point: letters go into the word, and
+// the first byte after a word hands the word on before the non-letters from there on are copied.
+// With kPlaces, `offset` is where the bytes stand in the text.
 template <bool kPlaces>
-void ScanUpToProgressPoint(std::string_view bytes, TextWord& word, common::TextSink& outfile,
-                           WordSearch& search, TextPlace* place, int64_t offset) {
+void ScanUpToProgressPoint(std::string_view bytes, const LetterTable& letterOf, TextWord& word,
+                           common::TextSink& outfile, WordSearch& search, TextPlace* place,
+                           int64_t offset) {
+  const auto LetterOf = [&](char byte) { return letterOf[static_cast<unsigned char>(byte)]; };
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
@@ -79,8 +69,13 @@ char LetterEndingAt(std::string_view bytes, size_t at) {
 }  // namespace
 
 TextScanner::TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search,
-                         bool utf8, int64_t count)
-    : outfile_(outfile), console_(console), search_(search), utf8_(utf8), count_(count) {}
+                         common::TextEncoding encoding, int64_t count)
+    : outfile_(outfile),
+      console_(console),
+      search_(search),
+      utf8_(encoding == common::TextEncoding::kUtf8),
+      letters_(LettersOf(encoding)),
+      count_(count) {}
 
 void TextScanner::PutProgress() {
   common::PutInt(console_, count_ + 1);
@@ -101,18 +96,20 @@ void TextScanner::ResumeWord(std::string_view letters) {
     return;
   }
   if (place_ != nullptr) KeepPlace(*place_, true, offset, letters);
-  for (const char byte : letters) word_.Append(static_cast<char>(LetterOf(byte)));
+  for (const char byte : letters) {
+    word_.Append(static_cast<char>(letters_[static_cast<unsigned char>(byte)]));
+  }
 }
 
 void TextScanner::Feed(std::string_view bytes) {
   if (utf8_) {
     FeedUtf8(bytes);
   } else {
-    FeedCp866(bytes);
+    FeedSingleByte(bytes);
   }
 }
 
-void TextScanner::FeedCp866(std::string_view bytes) {
+void TextScanner::FeedSingleByte(std::string_view bytes) {
   while (!bytes.empty()) {
     // Bytes 1, 1001, 2001, ... are counted on the console as they are read, before they are
     // looked at.
@@ -121,10 +118,10 @@ void TextScanner::FeedCp866(std::string_view bytes) {
         std::min<size_t>(bytes.size(), static_cast<size_t>(kProgressStep - count_ % kProgressStep));
     const std::string_view piece = bytes.substr(0, untilProgress);
     if (place_ != nullptr) {
-      ScanUpToProgressPoint<true>(piece, word_, outfile_, search_, place_, bytes_);
+      ScanUpToProgressPoint<true>(piece, letters_, word_, outfile_, search_, place_, bytes_);
       bytes_ += static_cast<int64_t>(untilProgress);
     } else {
-      ScanUpToProgressPoint<false>(piece, word_, outfile_, search_, nullptr, 0);
+      ScanUpToProgressPoint<false>(piece, letters_, word_, outfile_, search_, nullptr, 0);
     }
     count_ += static_cast<int64_t>(untilProgress);
     bytes.remove_prefix(untilProgress);
@@ -271,8 +268,8 @@ void TextScanner::Finish() {
 }
 
 void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search, bool utf8, TextPlace* place) {
-  TextScanner scanner(outfile, console, search, utf8);
+              WordSearch& search, common::TextEncoding encoding, TextPlace* place) {
+  TextScanner scanner(outfile, console, search, encoding);
   if (place != nullptr) scanner.KeepPlaces(*place, 0);
   while (!infile.AtEnd()) {
     scanner.Feed(infile.Window());

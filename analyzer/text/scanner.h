@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analyzer/text/code_page_text.h"
 #include "analyzer/text/utf8_text.h"
 #include "analyzer/text/word_search.h"
 #include "common/byte_stream.h"
@@ -15,18 +16,20 @@
 namespace analyzer {
 
 // Scans a text fed to it a piece at a time, writes the progress counts 1, 1001, 2001, ... to the
-// console as it reaches them and hands every finished word to AnalyzeWord. A CP866 text counts
-// bytes. In a UTF-8 text a character that CP866 holds stands for its CP866 byte, every other
-// character and every byte outside a well-formed character is a non-letter, copied as its own
-// bytes, and the counts count characters, a byte outside a character as one. But for the marks a
-// word holds (word_marks.h): marks that stand between two letters of a word are in the word,
+// console as it reaches them and hands every finished word to AnalyzeWord. A text in a
+// single-byte code page counts bytes; in one other than CP866 a byte whose character CP866 holds
+// stands for its CP866 byte, and every other byte is a non-letter, copied as it stands. In a
+// UTF-8 text a character that CP866 holds stands for its CP866 byte, every other character and
+// every byte outside a well-formed character is a non-letter, copied as its own bytes, and the
+// counts count characters, a byte outside a character as one. But for the marks a word holds in
+// a UTF-8 text (word_marks.h): marks that stand between two letters of a word are in the word,
 // though none of its letters, and a combining mark right after и or е makes it й or ё; outfile
 // gets the word's block in place of all of it, and its place holds all of it.
 class TextScanner {
  public:
   // `count`: how many bytes or characters of the text come before the first piece.
-  TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search, bool utf8,
-              int64_t count = 0);
+  TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search,
+              common::TextEncoding encoding, int64_t count = 0);
 
   // The scanner puts where each word stands into `place` before it hands the word on;
   // `bytesBefore`: the bytes of the text before the first piece. Before ResumeWord.
@@ -46,7 +49,7 @@ class TextScanner {
   void Finish();
 
  private:
-  void FeedCp866(std::string_view bytes);
+  void FeedSingleByte(std::string_view bytes);
   void FeedUtf8(std::string_view bytes);
   // UTF-8 bytes that end on a whole character, or at the end of the text.
   void ScanWholeCharacters(std::string_view bytes);
@@ -65,6 +68,7 @@ class TextScanner {
   common::ByteSink& console_;
   WordSearch& search_;
   const bool utf8_;
+  const LetterTable& letters_;  // of a single-byte text
   int64_t count_;
   TextWord word_;
   TextPlace* place_ = nullptr;  // none unless asked for
@@ -83,6 +87,6 @@ class TextScanner {
 
 // Reads the whole text from infile through a scanner; with a place, keeps each word's in it.
 void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search, bool utf8, TextPlace* place = nullptr);
+              WordSearch& search, common::TextEncoding encoding, TextPlace* place = nullptr);
 
 }  // namespace analyzer

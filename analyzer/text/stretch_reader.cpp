@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analyzer/text/code_page_text.h"
 #include "analyzer/text/letters.h"
 #include "analyzer/text/utf8_text.h"
 #include "analyzer/text/word_form.h"
@@ -10,12 +11,6 @@
 namespace analyzer {
 
 namespace {
-
-// The character at the start of bytes (not empty), as the scanner takes it.
-TextCharacter CharacterAt(std::string_view bytes, bool utf8) {
-  if (!utf8) return {1, static_cast<unsigned char>(bytes[0])};
-  return NextTextCharacter(bytes);
-}
 
 bool IsLetter(TextCharacter character) {
   return character.cp866 >= 0 && IsCyrillicLetter(static_cast<unsigned char>(character.cp866));
@@ -37,9 +32,13 @@ int64_t CountCharacters(std::string_view bytes) {
 
 }  // namespace
 
-StretchReader::StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes,
-                             bool wholeWords)
-    : text_(text), utf8_(utf8), stretchBytes_(stretchBytes), wholeWords_(wholeWords) {
+StretchReader::StretchReader(common::ByteSource& text, common::TextEncoding encoding,
+                             size_t stretchBytes, bool wholeWords)
+    : text_(text),
+      encoding_(encoding),
+      utf8_(encoding == common::TextEncoding::kUtf8),
+      stretchBytes_(stretchBytes),
+      wholeWords_(wholeWords) {
   // A UTF-8 character is at most four bytes.
   pending_.reserve(stretchBytes_ + 4);
 }
@@ -118,9 +117,9 @@ size_t StretchReader::Cut() {
 void StretchReader::Classify() {
   const std::string_view bytes = pending_;
   if (!utf8_) {
-    // A CP866 text holds no marks: each byte is a letter or a non-letter.
+    // A text in a single-byte code page holds no marks: each byte is a letter or a non-letter.
     for (; classified_ < bytes.size(); ++classified_) {
-      if (!IsCyrillicLetter(static_cast<unsigned char>(bytes[classified_]))) {
+      if (!IsLetter(CharacterAt(bytes.substr(classified_), encoding_))) {
         afterNonLetter_ = classified_ + 1;
       }
     }
@@ -158,7 +157,7 @@ void StretchReader::Classify() {
 
 // Inside a word, after the characters classified: whether the next one goes on the word with a
 // letter, or, right after a letter, ends it with a character that is no mark; it is read to tell
-// (a CP866 text holds no marks). The end of the text ends the word.
+// (a text in a single-byte code page holds no marks). The end of the text ends the word.
 bool StretchReader::WordGoesOnOrEndsAfterClassified() {
   if (!utf8_) return true;
   for (;;) {
@@ -183,7 +182,7 @@ void StretchReader::KeepWordSoFar(std::string_view letters) {
   }
   size_t kept = 0;
   for (size_t at = 0; at < letters.size();) {
-    const TextCharacter character = CharacterAt(letters.substr(at), utf8_);
+    const TextCharacter character = CharacterAt(letters.substr(at), encoding_);
     at += static_cast<size_t>(character.length);
     if (IsLetter(character)) {
       if (wordLetters_ == TextWord::kCapacity) break;

@@ -11,6 +11,7 @@
 #include "analyzer/text/word_marks.h"
 #include "common/byte_stream.h"
 #include "common/stops.h"
+#include "common/text_encoding.h"
 
 namespace analyzer {
 
@@ -38,7 +39,8 @@ struct Stretch {
 class StretchReader {
  public:
   // wholeWords: a word that goes on across stretches is carried with all its letters.
-  StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes, bool wholeWords = false);
+  StretchReader(common::ByteSource& text, common::TextEncoding encoding, size_t stretchBytes,
+                bool wholeWords = false);
 
   // False once the last stretch has been taken.
   bool More() const { return !finished_; }
@@ -63,6 +65,7 @@ class StretchReader {
   void KeepWordSoFar(std::string_view letters);
 
   common::ByteSource& text_;
+  const common::TextEncoding encoding_;
   const bool utf8_;
   const size_t stretchBytes_;
   const bool wholeWords_;

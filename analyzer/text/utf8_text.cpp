@@ -45,25 +45,6 @@ bool IsPlainlyUtf8Russian(std::string_view bytes) {
   return russian;
 }
 
-bool IsPlainlyCp866Russian(std::string_view bytes) {
-  bytes.remove_suffix(CutCharacterLength(bytes));
-  int64_t strayLetters = 0, utf8Letters = 0;
-  while (!bytes.empty()) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const common::Utf8Character decoded = common::DecodeUtf8(bytes);
-    if (decoded.length == 0) {
-      strayLetters += IsCyrillicLetter(lead);
-      bytes.remove_prefix(1);
-      continue;
-    }
-    const int cp866 = common::Cp866OfUnicode(decoded.character);
-    utf8Letters +=
-        decoded.length == 2 && cp866 >= 0 && IsCyrillicLetter(static_cast<unsigned char>(cp866));
-    bytes.remove_prefix(static_cast<size_t>(decoded.length));
-  }
-  return strayLetters > utf8Letters;
-}
-
 size_t CutCharacterLength(std::string_view bytes) {
   const size_t size = bytes.size();
   for (size_t back = std::min<size_t>(3, size); back > 0; --back) {

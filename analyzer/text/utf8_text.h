@@ -58,10 +58,6 @@ inline TextCharacter NextTextCharacter(std::string_view bytes) {
 // True for bytes that are plainly UTF-8 Russian text: well-formed throughout (a character cut by
 // their end aside), with Russian letters among them.
 bool IsPlainlyUtf8Russian(std::string_view bytes);
-// True for bytes that are plainly CP866 Russian text given as UTF-8: bytes of CP866's Russian
-// letters stand outside well-formed characters, and more of them than Russian letters in UTF-8
-// stand inside (so that a stray byte in a UTF-8 text is not taken for one).
-bool IsPlainlyCp866Russian(std::string_view bytes);
 
 // How many bytes at the end of bytes may be the beginning of a character that goes on past them:
 // they are decoded once the bytes after them are there.

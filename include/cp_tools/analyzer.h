@@ -112,15 +112,24 @@ struct DictionaryEntry {
 class CP_TOOLS_API AnalyzerError : public std::runtime_error {
  public:
   AnalyzerError(const std::string& message, int64_t line, std::string explanation);
+  // A data file the system would not open: its path as given and the system's error (errno).
+  AnalyzerError(const std::string& message, std::string explanation, int systemError,
+                std::filesystem::path file);
 
   // The line of the data file the stop is at, from 1; 0 for a stop at no line.
   int64_t Line() const { return line_; }
   // What is wrong in plain words and what to do, where the program tells it.
   const std::string& Explanation() const { return explanation_; }
+  // Where the system would not open a data file (FromFiles): its error number (errno), from 1,
+  // and the file's path as given; 0 and an empty path for every other stop, the data's own.
+  int SystemError() const { return systemError_; }
+  const std::filesystem::path& File() const { return file_; }
 
  private:
   int64_t line_;
   std::string explanation_;
+  int systemError_ = 0;
+  std::filesystem::path file_;
 };
 
 class Analyzer;

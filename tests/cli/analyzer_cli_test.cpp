@@ -186,6 +186,7 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
       {"a character CP866 lacks in UTF-8 rules",
        {"--utf8", "in.txt", "out.txt", "/otlad"},
        "",
+       "\xef\xbb\xbf"
        "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
        loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n",
        "analyzer: pravila.txt: line 2 holds U+20AC, a character CP866 lacks; the data may hold "
@@ -295,6 +296,7 @@ const std::string kUsage = "Obr.: progr infile outfile [/otlad].\r\n";
 const std::string kHelp =
     kUsage +
     "  --utf8             read and write UTF-8 instead of CP866\r\n"
+    "  --encoding=NAME    text in NAME: cp866, utf8, cp1251, koi8-r or iso-8859-5\r\n"
     "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
     "  --max-forms=N      end a word's search after N forms (default: 1000000)\r\n"
     "  --quiet            no progress lines and no lines about the data loaded\r\n"
@@ -324,8 +326,9 @@ std::string SettingsOf(const std::vector<std::string_view>& words) {
       " report=" + std::string(line.report) + " table=" + std::string(line.table) +
       " json=" + std::string(line.json) + " html=" + std::string(line.html) +
       " jobs=" + std::to_string(line.jobs) + " max-forms=" + std::to_string(line.maxForms);
-  for (const auto& [on, name] : {std::pair{line.debugMode, " debug"},
-                                 {line.utf8, " utf8"},
+  const std::string encoding = " " + std::string(common::OptionName(line.encoding));
+  for (const auto& [on, name] : {std::pair<bool, std::string>{line.debugMode, " debug"},
+                                 {line.encoding != common::TextEncoding::kCp866, encoding},
                                  {line.quiet, " quiet"},
                                  {line.stats, " stats"}}) {
     if (on) settings += name;
@@ -347,6 +350,11 @@ TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
       {{"in.txt", "out.txt"}, "in.txt out.txt" + plain},
       {{"--quiet", "in.txt", "--stats", "out.txt", "--utf8"},
        "in.txt out.txt" + plain + " utf8 quiet stats"},
+      {{"--encoding=koi8-r", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " koi8-r"},
+      {{"--utf8", "--encoding=cp1251", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " cp1251"},
+      {{"--encoding=iso-8859-5", "--utf8", "in.txt", "out.txt"},
+       "in.txt out.txt" + plain + " utf8"},
+      {{"--utf8", "--encoding=cp866", "in.txt", "out.txt"}, "in.txt out.txt" + plain},
       {{"in.txt", "out.txt", "/otlad", "--jobs=3", "--max-forms=7"},
        "in.txt out.txt dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= "
        "html= jobs=3 max-forms=7 debug"},
@@ -372,6 +380,7 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
   const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
   const std::string formsFrom1 = ": the bound on a word's forms is a whole number from 1\n";
   const std::string emptyPath = ": a file's name must follow the \"=\"\n";
+  const std::string encodings = ": the encoding is cp866, utf8, cp1251, koi8-r or iso-8859-5\n";
   const auto loaded = [](int entries, int rules) {
     return "n_slov=" + std::to_string(entries) +
            "\r\nOtsortir. slovarh.\r\nn_pravil=" + std::to_string(rules) + "\r\n";
@@ -410,7 +419,16 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        "neizw. opcija --quiet=yes !!!\r\n",
        "analyzer: --quiet=yes" + noSuchOption,
        {}},
-
+      {{"--encoding=latin1", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --encoding=latin1 !!!\r\n",
+       "analyzer: --encoding=latin1" + encodings,
+       {}},
+      {{"--encoding=", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --encoding= !!!\r\n",
+       "analyzer: --encoding=" + encodings,
+       {}},
       {{"--utf8"}, 1, kUsage, UsageExplained("0 words"), {}},
       {{"--jobs=2", "in.txt"}, 1, kUsage, UsageExplained("1 word"), {}},
       {{"--jobs=2", "in.txt", "out.txt", "/otlad", "more"},
@@ -519,7 +537,8 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
                                       {"--json", "PATH"},
                                       {"--html", "PATH"},
                                       {"--jobs", "N"},
-                                      {"--max-forms", "N"}}) {
+                                      {"--max-forms", "N"},
+                                      {"--encoding", "NAME"}}) {
     cases.push_back({{option, "../x", "in.txt", "out.txt"},
                      1,
                      "neizw. opcija " + std::string(option) + " !!!\r\n",
@@ -572,7 +591,10 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
     folder.Write("data/d.txt", "a s one\r\n");
     folder.Write("data/r.txt", rule + rule);
     folder.Write("data/bad.txt", "A B\r\n");
-    folder.Write("data/euro.txt", "a s \xe2\x82\xac\r\n");
+    // Read as UTF-8 for its byte order mark, which a Russian letter would do as well.
+    folder.Write("data/euro.txt",
+                 "\xef\xbb\xbf"
+                 "a s \xe2\x82\xac\r\n");
     const auto before = Contents(folder);
     ProgramRun run;
     run.arguments = c.arguments;
@@ -618,20 +640,14 @@ TEST_F(AnalyzerCli, Utf8TextsAndTheHintForThem) {
   EXPECT_EQ(dir.Read("out.txt"), common::Utf8String(out866));
   EXPECT_EQ(dir.Read("protokol.txt"), common::Utf8String(report866));
 
-  // Read as CP866, the UTF-8 data are named; the text's hint looks at the first stretch of the
-  // text, here all dots.
-  const std::string dataHints =
-      "analyzer: slovarh.txt: looks like UTF-8; give --utf8 to read the data files and infile as "
-      "UTF-8\nanalyzer: pravila.txt: looks like UTF-8; give --utf8 to read the data files and "
-      "infile as UTF-8\n";
-  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, dataHints);
+  // Without --utf8 the UTF-8 data are read as UTF-8 all the same; the text's hint looks at the
+  // first stretch of the text, here all dots.
+  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, "");
   dir.Write("in.txt", "Мама мыла раму.\r\n");
   const ProgramResult hinted = Analyze({"in.txt", "out.txt"});
   EXPECT_EQ(hinted.status, 0);
-  EXPECT_EQ(
-      hinted.errors,
-      dataHints +
-          "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  EXPECT_EQ(hinted.errors,
+            "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
   // A CP866 text read as UTF-8 is named too, and still copied as it stands.
   dir.Write("in.txt", Cp866("Мама мыла раму.\r\n"));
   const ProgramResult cp866Text = Analyze({"--utf8", "in.txt", "out.txt"});

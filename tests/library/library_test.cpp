@@ -3,7 +3,9 @@
 // program's own stream, table and report, on the starter data and on random cases.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -110,6 +112,8 @@ TEST(Library, StopsAtTheDataThatTheProgramStopsAt) {
       EXPECT_EQ(stop.what(), message);
       EXPECT_EQ(stop.Line(), std::stoll(row[4])) << message;
       EXPECT_FALSE(stop.Explanation().empty()) << message;
+      EXPECT_EQ(stop.SystemError(), 0) << message;
+      EXPECT_TRUE(stop.File().empty()) << message;
     }
   }
 }
@@ -125,6 +129,34 @@ TEST(Library, RefusesWhatIsNotOneWordAndAFileThatIsNotThere) {
   } catch (const AnalyzerError& stop) {
     EXPECT_EQ(std::string(stop.what()), kFixture + "missing.txt: No such file or directory");
     EXPECT_EQ(stop.Line(), 0);
+  }
+}
+
+// A data file the system will not open stops the load with the system's error number and the
+// file's path as given, the message the file's name and the system's words.
+TEST(Library, TellsTheSystemsErrorForADataFileItWillNotOpen) {
+  const std::string dictionary = kFixture + "slovarh.txt", rules = kFixture + "pravila.txt";
+  const struct {
+    std::string dictionary, rules, failing;
+    int systemError;
+  } cases[] = {
+      {kFixture + "missing.txt", rules, kFixture + "missing.txt", ENOENT},
+      {dictionary, kFixture + "missing.txt", kFixture + "missing.txt", ENOENT},
+      {kFixture + "no folder/slovarh.txt", rules, kFixture + "no folder/slovarh.txt", ENOENT},
+      {kFixture, rules, kFixture, EISDIR},
+      {dictionary, dictionary + "/pravila.txt", dictionary + "/pravila.txt", ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    try {
+      Analyzer::FromFiles(c.dictionary, c.rules);
+      ADD_FAILURE() << c.failing << ": loaded";
+    } catch (const AnalyzerError& stop) {
+      EXPECT_EQ(stop.SystemError(), c.systemError) << c.failing;
+      EXPECT_EQ(stop.File(), c.failing);
+      EXPECT_EQ(stop.what(), c.failing + ": " + std::strerror(c.systemError));
+      EXPECT_EQ(stop.Explanation(), stop.what());
+      EXPECT_EQ(stop.Line(), 0) << c.failing;
+    }
   }
 }
 
@@ -196,8 +228,11 @@ std::vector<int64_t> ReportedHits(const std::string& report) {
 // the console's last line.
 void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
                               const std::string& name) {
-  const analyzer::MemoryOutcome program =
-      analyzer::AnalyzeInMemory(inputs, {.utf8 = utf8, .quiet = true, .table = true, .json = true});
+  const analyzer::MemoryOutcome program = analyzer::AnalyzeInMemory(
+      inputs, {.encoding = utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+               .quiet = true,
+               .table = true,
+               .json = true});
   const Encoding encoding = utf8 ? Encoding::kUtf8 : Encoding::kCp866;
   std::string stream, stop;
   try {

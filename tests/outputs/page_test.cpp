@@ -28,8 +28,11 @@ analyzer::MemoryOutcome Analyzed(const Case& c) {
   const std::string dictionary = c.utf8 ? c.dictionary : Cp866(c.dictionary);
   const std::string rules = c.utf8 ? c.rules : Cp866(c.rules);
   const std::string text = c.utf8 ? c.text : Cp866(c.text);
-  return analyzer::AnalyzeInMemory({dictionary, rules, text},
-                                   {.debugMode = c.debugMode, .utf8 = c.utf8, .html = true});
+  return analyzer::AnalyzeInMemory(
+      {dictionary, rules, text},
+      {.debugMode = c.debugMode,
+       .encoding = c.utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+       .html = true});
 }
 
 // The data between the page's head and tail, or a note of what stands there instead.

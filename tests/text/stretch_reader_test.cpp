@@ -18,6 +18,10 @@ namespace {
 
 using testing_support::Cp866;
 
+common::TextEncoding EncodingOf(bool utf8) {
+  return utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
+}
+
 std::string Repeated(std::string_view piece, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += piece;
@@ -51,7 +55,7 @@ class WindowedSource final : public common::ByteSource {
 // when the text failed after it.
 std::vector<std::string> StretchesOf(common::ByteSource& source, bool utf8, size_t stretchBytes,
                                      bool& failed) {
-  analyzer::StretchReader reader(source, utf8, stretchBytes);
+  analyzer::StretchReader reader(source, EncodingOf(utf8), stretchBytes);
   std::vector<std::string> stretches;
   analyzer::Stretch stretch;
   while (reader.More()) {
@@ -136,7 +140,7 @@ TEST(StretchReader, HoldsAStretchAtATimeOfEightMegabytesOfOneLetter) {
   for (const bool utf8 : {false, true}) {
     const std::string letters = utf8 ? Repeated("\xd0\xb0", 4 << 20) : std::string(8 << 20, '\xa0');
     WindowedSource source(letters, 1 << 16, false);
-    analyzer::StretchReader reader(source, utf8, kStretchBytes);
+    analyzer::StretchReader reader(source, EncodingOf(utf8), kStretchBytes);
     analyzer::Stretch stretch;
     size_t bytes = 0;
     while (reader.More()) {
@@ -178,13 +182,13 @@ TEST(StretchReader, LongWordsAcrossStretchBordersGiveWhatOneSearchGives) {
     const std::string textText = inCodePage(text);
     const analyzer::MemoryInputs inputs{dictionaryText, rulesText, textText};
     const analyzer::MemoryOutcome alone =
-        analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .utf8 = utf8});
+        analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .encoding = EncodingOf(utf8)});
     ASSERT_EQ(alone.status, 0) << alone.console;
     for (size_t stretchBytes = 1; stretchBytes <= 300; ++stretchBytes) {
       const int jobs = 2 + static_cast<int>(stretchBytes % 3);
-      const analyzer::MemoryOutcome together =
-          analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .utf8 = utf8, .jobs = jobs},
-                                    {.stretchBytes = stretchBytes});
+      const analyzer::MemoryOutcome together = analyzer::AnalyzeInMemory(
+          inputs, {.debugMode = debugMode, .encoding = EncodingOf(utf8), .jobs = jobs},
+          {.stretchBytes = stretchBytes});
       ASSERT_TRUE(together == alone)
           << (utf8 ? "UTF-8" : "CP866") << ", stretches of " << stretchBytes << " bytes";
     }

@@ -145,8 +145,8 @@ TEST(WordMarks, StandInsideWordsBetweenLettersAndMakeLettersOfCombiningOnes) {
   };
   for (const Case& c : cases) {
     const analyzer::MemoryInputs inputs{kDictionary, "", c.text};
-    const analyzer::MemoryOutcome alone =
-        analyzer::AnalyzeInMemory(inputs, {.utf8 = true, .table = true, .json = true});
+    const analyzer::MemoryOutcome alone = analyzer::AnalyzeInMemory(
+        inputs, {.encoding = common::TextEncoding::kUtf8, .table = true, .json = true});
     EXPECT_EQ(alone.outfile, c.outfile) << c.name;
     EXPECT_EQ(TextsAndWords(alone.json), c.words) << c.name;
     std::vector<std::string> distinct;
@@ -159,9 +159,9 @@ TEST(WordMarks, StandInsideWordsBetweenLettersAndMakeLettersOfCombiningOnes) {
     EXPECT_EQ(TableWords(alone.table), distinct) << c.name;
     // Wherever the stretches of several searches end, the marks stay in their words.
     for (size_t stretchBytes = 1; stretchBytes <= c.text.size(); ++stretchBytes) {
-      const analyzer::MemoryOutcome together =
-          analyzer::AnalyzeInMemory(inputs, {.utf8 = true, .jobs = 2, .table = true, .json = true},
-                                    {.stretchBytes = stretchBytes});
+      const analyzer::MemoryOutcome together = analyzer::AnalyzeInMemory(
+          inputs, {.encoding = common::TextEncoding::kUtf8, .jobs = 2, .table = true, .json = true},
+          {.stretchBytes = stretchBytes});
       EXPECT_TRUE(together == alone) << c.name << ", stretches of " << stretchBytes << " bytes";
     }
   }
@@ -232,10 +232,10 @@ TEST(WordMarks, TheScannerCutsTheWordsThePlainWayWhereverItsWindowsEnd) {
     for (const size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, text.size() + 1}) {
       ChunkedSource source(text, chunk);
       common::MemorySink outfile, console;
-      common::TextSink sink(outfile, true);
+      common::TextSink sink(outfile, common::TextEncoding::kUtf8);
       analyzer::TextPlace place;
       PlaceRecorder recorder(place);
-      analyzer::ScanText(source, sink, console, recorder, true, &place);
+      analyzer::ScanText(source, sink, console, recorder, common::TextEncoding::kUtf8, &place);
       ASSERT_EQ(outfile.Bytes(), plain.outfile)
           << testing::PrintToString(text) << " in windows of " << chunk;
       ASSERT_EQ(recorder.words, wanted)
@@ -304,7 +304,7 @@ TEST(WordMarks, ACaseWithMarksInItsWordsFindsWhatTheCaseWithoutThemFinds) {
     const analyzer::MemoryOutcome cp866 = analyzer::AnalyzeInMemory(made.Inputs(), settings);
     const std::string marked = MarkedUtf8Form(made.text, random);
     analyzer::JobSettings utf8Settings = settings;
-    utf8Settings.utf8 = true;
+    utf8Settings.encoding = common::TextEncoding::kUtf8;
     const analyzer::MemoryOutcome withMarks = analyzer::AnalyzeInMemory(
         {common::Utf8String(made.dictionary), common::Utf8String(made.rules), marked},
         utf8Settings);

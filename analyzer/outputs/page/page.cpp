@@ -210,7 +210,8 @@ void AppendReached(const WordResult& result, Named& named, Json& json) {
 // Each distinct word: its header, count, entries and its runs' lines.
 void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   Silence nowhere;
-  common::TextSink silentTrace(nowhere, false), silentWarnings(nowhere, false);
+  common::TextSink silentTrace(nowhere, common::TextEncoding::kCp866),
+      silentWarnings(nowhere, common::TextEncoding::kCp866);
   // Without debug mode the search writes only its first hits to nowhere; the recorder hears
   // every form whatever the mode.
   Derivation search(inputs.tables, false, inputs.maxForms, silentTrace, silentWarnings);
@@ -309,8 +310,10 @@ struct ShownCharacter {
   int units;
 };
 
-ShownCharacter CharacterAt(std::string_view bytes, bool utf8) {
-  if (!utf8) return {1, common::Utf8OfCp866(static_cast<unsigned char>(bytes[0])), 1};
+ShownCharacter CharacterAt(std::string_view bytes, common::TextEncoding encoding) {
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  if (encoding == common::TextEncoding::kCp866) return {1, common::Utf8OfCp866(byte), 1};
+  if (common::IsOtherCodePage(encoding)) return {1, common::CodePageOf(encoding).Utf8Of(byte), 1};
   const TextCharacter character = NextTextCharacter(bytes);
   const auto length = static_cast<size_t>(character.length);
   if (length == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80) {
@@ -320,22 +323,24 @@ ShownCharacter CharacterAt(std::string_view bytes, bool utf8) {
 }
 
 // The bytes of the first `most` characters, and whether more follow.
-size_t ShownBytes(std::string_view bytes, bool utf8, int64_t most, int64_t& characters) {
+size_t ShownBytes(std::string_view bytes, common::TextEncoding encoding, int64_t most,
+                  int64_t& characters) {
   size_t at = 0;
   for (characters = 0; at < bytes.size() && characters < most; ++characters) {
-    at += CharacterAt(bytes.substr(at), utf8).length;
+    at += CharacterAt(bytes.substr(at), encoding).length;
   }
   return at;
 }
 
 // The words of the shown text, found by the job's own scanner; the text shown ends before a
 // word that the limit cuts.
-std::vector<ShownWord> ScanShownText(std::string_view shown, bool utf8, bool cut, size_t& end) {
+std::vector<ShownWord> ScanShownText(std::string_view shown, common::TextEncoding encoding,
+                                     bool cut, size_t& end) {
   Silence nowhere;
-  common::TextSink silentOutfile(nowhere, false);
+  common::TextSink silentOutfile(nowhere, common::TextEncoding::kCp866);
   TextPlace place;
   WordCollector collector(place);
-  TextScanner scanner(silentOutfile, nowhere, collector, utf8);
+  TextScanner scanner(silentOutfile, nowhere, collector, encoding);
   scanner.KeepPlaces(place, 0);
   scanner.Feed(shown);
   end = shown.size();
@@ -354,11 +359,11 @@ std::vector<ShownWord> ScanShownText(std::string_view shown, bool utf8, bool cut
 void AppendText(const PageInputs& inputs, Json& json) {
   const std::string_view kept = inputs.text.Kept();
   int64_t characters = 0;
-  const size_t shownBytes = ShownBytes(kept, inputs.utf8, kPageTextCharacters, characters);
+  const size_t shownBytes = ShownBytes(kept, inputs.encoding, kPageTextCharacters, characters);
   const bool cut = inputs.text.GoesOn() || shownBytes < kept.size();
   size_t end = 0;
   const std::vector<ShownWord> words =
-      ScanShownText(kept.substr(0, shownBytes), inputs.utf8, cut, end);
+      ScanShownText(kept.substr(0, shownBytes), inputs.encoding, cut, end);
 
   std::unordered_map<std::string_view, int64_t> indexOf;
   int64_t index = 0;
@@ -375,7 +380,7 @@ void AppendText(const PageInputs& inputs, Json& json) {
       const ShownWord& word = words[next];
       int64_t length = 0;
       for (size_t letter = at; letter < at + word.length;) {
-        const ShownCharacter character = CharacterAt(kept.substr(letter), inputs.utf8);
+        const ShownCharacter character = CharacterAt(kept.substr(letter), inputs.encoding);
         length += character.units;
         letter += character.length;
       }
@@ -383,7 +388,7 @@ void AppendText(const PageInputs& inputs, Json& json) {
       marks.Number(indexOf.at(word.header));
       ++next;
     }
-    const ShownCharacter character = CharacterAt(kept.substr(at), inputs.utf8);
+    const ShownCharacter character = CharacterAt(kept.substr(at), inputs.encoding);
     json.Utf8Part(character.utf8);
     units += character.units;
     at += character.length;

@@ -76,7 +76,7 @@ struct PageInputs {
   const SearchTables& tables;  // its lexicon with the hits of the job
   bool debugMode;
   int64_t maxForms;
-  bool utf8;  // the text is UTF-8, else CP866
+  common::TextEncoding encoding;  // the text's
   const TextStartKeeper& text;
   const WordOutputs& words;  // with the table kept
 };
