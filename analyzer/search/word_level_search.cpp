@@ -66,12 +66,10 @@ void WordLevelSearch::CountHits(const ReachedEntries& reached) {
 }
 
 void WordLevelSearch::TraceGuesses(const TextWord& word) {
-  GuessedEntry guessed[kMaxGuesses];
-  const int count = guesses_->Guess(TextForm(word.View()), guessed);
-  for (int i = 0; i < count; ++i) {
-    const WordForm form = GuessedForm(guessed[i]);
-    const Note note(kGuessNote);
-    WriteTraceLine(guessTrace_, 1, kGuessMark, form, 0, &note);
+  result_.SetGuessCount(guesses_->Guess(TextForm(word.View()), result_.GuessRoom()));
+  const Note note(kGuessNote);
+  for (const GuessedEntry& guessed : result_.Guesses()) {
+    WriteTraceLine(guessTrace_, 1, kGuessMark, GuessedForm(guessed), 0, &note);
   }
 }
 

@@ -122,3 +122,63 @@ TEST(Guess, EverySettingGivesTheSameGuesses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The word table and the word stream of a text with --guess: exact bytes, the same for one
+// search and three.
+struct WordOutputCase {
+  const char* name;
+  std::string dictionary, rules, text;
+  std::string table, stream;  // in UTF-8
+};
+
+const std::string kTableHeading = "count\tword\tentry\tclass\tnote\tline\tvariant\trules\n";
+
+const WordOutputCase kWordOutputCases[] = {
+    {"a guess by a rule gives the rule; a known word beside it its line", "кошка s cat\r\n",
+     kAccusative, "мошку кошку мошку",
+     kTableHeading + "2\tмошку\tмошка\ts\tguess\t0\t\t1\n" + "1\tкошку\tкошка\ts\tcat\t1\t\t1\n",
+     "{\"offset\":0,\"text\":\"мошку\",\"word\":\"мошку\",\"entries\":[{\"entry\":\"мошка\","
+     "\"class\":\"s\",\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[1]}]}\n"
+     "{\"offset\":6,\"text\":\"кошку\",\"word\":\"кошку\",\"entries\":[{\"entry\":\"кошка\","
+     "\"class\":\"s\",\"note\":\"cat\",\"line\":1,\"variant\":\"\",\"rules\":[1]}]}\n"
+     "{\"offset\":12,\"text\":\"мошку\",\"word\":\"мошку\",\"entries\":[{\"entry\":\"мошка\","
+     "\"class\":\"s\",\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[1]}]}\n"},
+    {"every guess a row and an entry, best first; the word itself with no rule",
+     "кошка s cat\r\nмышь m mouse\r\nлапку x paw\r\n",
+     kAccusative + "x......... *ку m......... *ь .\r\n", "мошку",
+     kTableHeading + "1\tмошку\tмошка\ts\tguess\t0\t\t1\n" + "1\tмошку\tмошь\tm\tguess\t0\t\t2\n" +
+         "1\tмошку\tмошку\tx\tguess\t0\t\t\n",
+     "{\"offset\":0,\"text\":\"мошку\",\"word\":\"мошку\",\"entries\":[{\"entry\":\"мошка\","
+     "\"class\":\"s\",\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[1]},"
+     "{\"entry\":\"мошь\",\"class\":\"m\",\"note\":\"guess\",\"line\":0,\"variant\":\"\","
+     "\"rules\":[2]},{\"entry\":\"мошку\",\"class\":\"x\",\"note\":\"guess\",\"line\":0,"
+     "\"variant\":\"\",\"rules\":[]}]}\n"},
+    {"a word with no guess keeps its empty row", "кошка s cat\r\n", kAccusative, "мышу",
+     kTableHeading + "1\tмышу\t\t\t\t\t\t\n",
+     "{\"offset\":0,\"text\":\"мышу\",\"word\":\"мышу\",\"entries\":[]}\n"},
+};
+
+TEST(Guess, TheTableAndTheStreamGiveTheGuessesAsEntriesOfLineZero) {
+  for (const WordOutputCase& c : kWordOutputCases) {
+    for (const int jobs : {1, 3}) {
+      const analyzer::MemoryOutcome outcome =
+          AnalyzeWith(c.dictionary, c.rules, c.text,
+                      {.jobs = jobs, .stats = true, .guess = true, .table = true, .json = true});
+      EXPECT_EQ(outcome.table, c.table) << c.name << ", jobs " << jobs;
+      EXPECT_EQ(outcome.json, c.stream) << c.name << ", jobs " << jobs;
+    }
+  }
+}
+
+// A guessed word is not found: the counts are those without the guesses.
+TEST(Guess, StatsCountAGuessedWordAsNotFound) {
+  const analyzer::MemoryOutcome outcome =
+      AnalyzeWith("кошка s cat\r\n", kAccusative, "мошку кошку мошку мышу",
+                  {.jobs = 1, .stats = true, .guess = true});
+  EXPECT_NE(outcome.console.find("slov=4 najdeno=1 neizw.=3\r\n"), std::string::npos)
+      << outcome.console;
+}
+
+}  // namespace
