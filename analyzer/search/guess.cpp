@@ -18,9 +18,71 @@ uint8_t LiteralTail(const FormWord& pattern) {
   return static_cast<uint8_t>(letters);
 }
 
-// The two words compared from their last letters on.
+// The two words compared from their last letters on, letter by letter as bytes. Any order of the
+// letters would do: the entries that end like a word stand together around it in each.
 bool EndsBefore(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+  return std::lexicographical_compare(
+      a.rbegin(), a.rend(), b.rbegin(), b.rend(),
+      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+}
+
+// Entries by class letter, then by their words read from the end.
+bool SortsBefore(const LexEntry& x, char classLetter, std::string_view word) {
+  if (x.classLetter != classLetter) {
+    return static_cast<unsigned char>(x.classLetter) < static_cast<unsigned char>(classLetter);
+  }
+  return EndsBefore(x.word.View(), word);
+}
+
+// An entry's place in that order is its class letter, then its letters from the last, then
+// nothing (no word holds a NUL). A key holds eight bytes of it, from the byte 8 * depth on.
+struct Keyed {
+  uint64_t key;
+  int32_t entry;
+};
+
+unsigned char PlaceByte(const LexEntry& entry, size_t at) {
+  const std::string_view word = entry.word.View();
+  if (at == 0) return static_cast<unsigned char>(entry.classLetter);
+  return at <= word.size() ? static_cast<unsigned char>(word[word.size() - at]) : 0;
+}
+
+uint64_t KeyAt(const LexEntry& entry, size_t depth) {
+  uint64_t key = 0;
+  for (size_t at = 8 * depth; at < 8 * depth + 8; ++at) key = key << 8 | PlaceByte(entry, at);
+  return key;
+}
+
+// Sorts by key, keeping the order of equal keys: one pass of buckets for each byte from the
+// last, a byte that is the same in every key skipped.
+void SortByKey(std::vector<Keyed>& keyed) {
+  std::vector<Keyed> sorted(keyed.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t starts[257] = {};
+    for (const Keyed& k : keyed) ++starts[(k.key >> shift & 0xFF) + 1];
+    if (std::find(starts + 1, starts + 257, keyed.size()) != starts + 257) continue;
+    for (int b = 1; b <= 256; ++b) starts[b] += starts[b - 1];
+    for (const Keyed& k : keyed) sorted[starts[k.key >> shift & 0xFF]++] = k;
+    keyed.swap(sorted);
+  }
+}
+
+// Orders each run of equal keys by the next eight bytes of their places, as far
+// as their places go on; equal places keep their order.
+void SortRuns(const Lexicon& lexicon, std::span<Keyed> keyed, size_t depth) {
+  for (auto run = keyed.begin(); run != keyed.end();) {
+    const auto end =
+        std::find_if(run, keyed.end(), [&](const Keyed& k) { return k.key != run->key; });
+    // A key that ends in nothing ends every place of its run: they are equal.
+    if (end - run > 1 && (run->key & 0xFF) != 0) {
+      for (auto k = run; k != end; ++k) {
+        k->key = KeyAt(lexicon.entries[static_cast<size_t>(k->entry)], depth + 1);
+      }
+      std::stable_sort(run, end, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+      SortRuns(lexicon, std::span(run, end), depth + 1);
+    }
+    run = end;
+  }
 }
 
 int CommonEnding(std::string_view a, std::string_view b) {
@@ -75,16 +137,7 @@ WordForm GuessedForm(const GuessedEntry& entry) {
 }
 
 GuessTable::GuessTable(const SearchTables& tables) : tables_(tables) {
-  const Lexicon& lexicon = tables.lexicon;
-  byEnding_.resize(static_cast<size_t>(lexicon.Count()));
-  for (int e = 1; e <= lexicon.Count(); ++e) byEnding_[static_cast<size_t>(e - 1)] = e;
-  // Equal keys keep the order of the file, so that the table is the same on every run.
-  std::stable_sort(byEnding_.begin(), byEnding_.end(), [&](int32_t a, int32_t b) {
-    const LexEntry& x = lexicon.entries[static_cast<size_t>(a)];
-    const LexEntry& y = lexicon.entries[static_cast<size_t>(b)];
-    if (x.classLetter != y.classLetter) return x.classLetter < y.classLetter;
-    return EndsBefore(x.word.View(), y.word.View());
-  });
+  SortEntries();
   const RuleBook& book = tables.book;
   takenAway_.resize(book.rules.size());
   putThere_.resize(book.rules.size());
@@ -92,6 +145,19 @@ GuessTable::GuessTable(const SearchTables& tables) : tables_(tables) {
     takenAway_[static_cast<size_t>(k)] = LiteralTail(book.rules[static_cast<size_t>(k)].inPattern);
     putThere_[static_cast<size_t>(k)] = LiteralTail(book.rules[static_cast<size_t>(k)].outPattern);
   }
+}
+
+void GuessTable::SortEntries() {
+  const Lexicon& lexicon = tables_.lexicon;
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<size_t>(lexicon.Count()));
+  for (int32_t e = 1; e <= lexicon.Count(); ++e) {
+    keyed.push_back({KeyAt(lexicon.entries[static_cast<size_t>(e)], 0), e});
+  }
+  SortByKey(keyed);
+  SortRuns(lexicon, keyed, 0);
+  byEnding_.reserve(keyed.size());
+  for (const Keyed& k : keyed) byEnding_.push_back(k.entry);
 }
 
 int GuessTable::SharedEnding(const FormWord& word, char classLetter) const {
@@ -103,9 +169,7 @@ int GuessTable::SharedEnding(const FormWord& word, char classLetter) const {
   // The entries that share the most letters at the end stand next to where the word would.
   const auto at = std::lower_bound(
       byEnding_.begin(), byEnding_.end(), letters, [&](int32_t e, std::string_view w) {
-        const LexEntry& entry = lexicon.entries[static_cast<size_t>(e)];
-        if (entry.classLetter != classLetter) return entry.classLetter < classLetter;
-        return EndsBefore(entry.word.View(), w);
+        return SortsBefore(lexicon.entries[static_cast<size_t>(e)], classLetter, w);
       });
   int shared = 0;
   if (at != byEnding_.end() && entryAt(at).classLetter == classLetter) {

@@ -48,6 +48,8 @@ class GuessTable {
   int SharedEnding(const FormWord& word, char classLetter) const;
 
  private:
+  void SortEntries();
+
   const SearchTables& tables_;
   // The entries sorted by class letter, then by their words read from the end.
   std::vector<int32_t> byEnding_;
