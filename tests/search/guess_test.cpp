@@ -1,10 +1,16 @@
 // The guesses for words that reach no entry, through the whole analyzer in memory: outfile byte
 // for byte, and what the guesses leave alone (the report, the counts of --stats, every output
 // without --guess).
+#include "analyzer/search/guess.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "analyzer/data/lexicon.h"
+#include "analyzer/data/rule_book.h"
+#include "analyzer/search/search_setup.h"
+#include "common/byte_stream.h"
 #include "reference/agreement.h"
 #include "reference/memory_job.h"
 #include "tests/support/cp866.h"
@@ -179,6 +185,63 @@ TEST(Guess, StatsCountAGuessedWordAsNotFound) {
                   {.jobs = 1, .stats = true, .guess = true});
   EXPECT_NE(outcome.console.find("slov=4 najdeno=1 neizw.=3\r\n"), std::string::npos)
       << outcome.console;
+}
+
+}  // namespace
+
+namespace {
+
+// The longest ending a word shares with an entry of a class, over entries whose last letters
+// agree further than one key of the table's order holds (the class letter and seven letters).
+struct EndingCase {
+  const char* word;
+  char classLetter;
+  int shared;
+};
+
+const std::string kLongEndings =
+    "переподготовка s n\r\n"
+    "ааподготовка s n\r\n"
+    "ббббббподготовка s n\r\n"
+    "подготовка s n\r\n"
+    "яподготовка s n\r\n"
+    "недоперевыподготовка s n\r\n"
+    "перевыподготовка s n\r\n"
+    "перевыподготовка m n\r\n"
+    "ка s n\r\n"
+    "а s n\r\n";
+
+const EndingCase kEndingCases[] = {
+    {"эпереподготовка", 's', 14},
+    {"ааподготовка", 's', 12},
+    {"вбподготовка", 's', 11},
+    {"юподготовка", 's', 10},
+    {"дподготовка", 's', 10},
+    {"апереводготовка", 's', 9},
+    {"ыподготовка", 's', 11},
+    {"допперевыподготовка", 's', 16},
+    {"оперевыподготовка", 's', 17},
+    {"неоперевыподготовка", 's', 17},
+    {"ррееоперевыподготовка", 'm', 16},
+    {"ба", 's', 1},
+    {"ака", 's', 2},
+    {"подготовка", 'x', 0},
+};
+
+TEST(Guess, TheLongestSharedEndingIsFoundBeyondTheFirstLettersOfTheOrder) {
+  const std::string d = Cp866(kLongEndings), r = Cp866(kAccusative);
+  common::MemorySource dictionary(d), rules(r);
+  analyzer::Lexicon lexicon;
+  analyzer::ReadLexicon(dictionary, lexicon);
+  analyzer::SortLexicon(lexicon);
+  analyzer::RuleBook book;
+  analyzer::ReadRuleBook(rules, book);
+  const analyzer::SearchTables tables(lexicon, book);
+  const analyzer::GuessTable guesses(tables);
+  for (const EndingCase& c : kEndingCases) {
+    EXPECT_EQ(guesses.SharedEnding(analyzer::FormWord(Cp866(c.word)), c.classLetter), c.shared)
+        << c.word;
+  }
 }
 
 }  // namespace
