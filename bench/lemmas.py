@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The lemmas of a held-out text through ru_RU imported with and without its supplement.
 
-    /usr/bin/python3 bench/lemmas.py [--analyzer PATH] [--heldout TSV] [--misses]
+    /usr/bin/python3 bench/lemmas.py [--analyzer PATH] [--heldout TSV] [--misses] [--guess]
 
 The held-out set (bench/lemmas_heldout.tsv: a row a word of eight passages of the bench corpus,
 annotated by hand with its lemma, defensible alternatives and a mark for names and
@@ -15,6 +15,9 @@ supplement of scripts/supplement and with --no-supplement. For each it gives
   words that are not among the 3,000 forms of tests/fixtures/lemmas/top3000.tsv;
 - the count of unknown words (that reach no entry), and how many of them are names or
   abbreviations (their lemmas are in the set too, for a guess to be measured against).
+
+--guess adds, for each import, the share of the unknown words whose first guess (--guess) is
+their lemma or an alternative, and lists each unknown word with its guesses.
 
 --misses lists the words whose first entry is not their lemma or an alternative, with the
 supplement. The analyzer is build/analyzer unless --analyzer names one (it is built when
@@ -75,16 +78,28 @@ def measure(tokens, entries, top):
     ]
 
 
+def measure_guesses(tokens, entries, exe, folder, guesses_of):
+    """The figure of the first guesses of one import's unknown words; their guesses go into
+    guesses_of."""
+    unknown = [t for t in tokens if not entries[t[0]]]
+    guesses = analyzer.guessed(exe, folder, sorted({t[0] for t in unknown}))
+    guesses_of.update(guesses)
+    hits = sum(1 for t in unknown if guesses[t[0]][:1] and guesses[t[0]][0] in [t[1].lower()] + t[2])
+    return ("unknown words whose first guess is the lemma or an alternative", (hits, len(unknown)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--analyzer", help="the analyzer to run (default: build/analyzer)")
     parser.add_argument("--heldout", default=HELDOUT, help="the annotated set (default: %(default)s)")
     parser.add_argument("--misses", action="store_true", help="list the words the supplement still misses")
+    parser.add_argument("--guess", action="store_true", help="measure the first guess of the unknown words")
     args = parser.parse_args()
     if not os.path.exists(hunspell.SYSTEM_BASE + ".dic"):
         print("lemmas.py: needs hunspell's ru_RU; bash scripts/install-deps hunspell", file=sys.stderr)
         return 1
     exe = analyzer.executable(args.analyzer)
+    guesses_of = {}
     tokens = [(r[1].lower(), r[2], r[3].split(), r[4]) for r in rows_of(args.heldout)]
     top = {r[0] for r in rows_of(TOP)}
     words = sorted({t[0] for t in tokens})
@@ -103,7 +118,13 @@ def main():
                 return status
             entries = analyzer.first_entries(exe, folder, words)
             figures[name] = measure(tokens, entries, top)
+            if args.guess:
+                figures[name].append(measure_guesses(tokens, entries, exe, folder, guesses_of))
     names = list(figures)
+    if args.guess:
+        for word in sorted(guesses_of):
+            print("%s: %s" % (word, "/".join(guesses_of[word]) or "no guess"))
+        print()
     print("%d words (%d other than names and abbreviations, %d not among the 3,000 forms)\n"
           % (len(tokens), sum(1 for t in tokens if not t[3]), sum(1 for t in tokens if t[0] not in top)))
     print("| | " + " | ".join(names) + " |")
@@ -112,7 +133,7 @@ def main():
         cells = []
         for name in names:
             a, b = figures[name][i][1]
-            cells.append("%d / %d (%.1f%%)" % (a, b, 100.0 * a / b) if "unknown" not in label
+            cells.append("%d / %d (%.1f%%)" % (a, b, 100.0 * a / b) if "(no entry)" not in label
                          else "%d (%d)" % (a, b))
         print("| %s | %s |" % (label, " | ".join(cells)))
     if args.misses:

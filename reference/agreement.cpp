@@ -169,6 +169,7 @@ analyzer::JobSettings SettingsFor(const AgreementCase& which, TextEncoding encod
           .encoding = encoding,
           .jobs = jobs,
           .stats = wordOutputs,
+          .guess = which.guess,
           .table = wordOutputs,
           .json = wordOutputs,
           .html = wordOutputs,

@@ -26,6 +26,8 @@ struct AgreementCase {
   bool utf8 = false;
   // The forms one word's search may search.
   int64_t maxForms = 2000;
+  // Words that reach no entry are given guesses.
+  bool guess = false;
   // The several searches at once, cutting stretches of the text this long.
   int jobs = 2;
   size_t stretchBytes = 16;

@@ -51,6 +51,7 @@ std::string OptionsHelp() {
          ")\r\n"
          "  --quiet            no progress lines and no lines about the data loaded\r\n"
          "  --stats            count the words analyzed, found and not found\r\n"
+         "  --guess            guess entries for the words that reach none\r\n"
          "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
          "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
          "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
@@ -80,6 +81,7 @@ struct Switch {
 };
 constexpr Switch kSwitches[] = {{"--quiet", &CommandLine::quiet},
                                 {"--stats", &CommandLine::stats},
+                                {"--guess", &CommandLine::guess},
                                 {"--no-report", &CommandLine::noReport}};
 struct FileOption {
   std::string_view name;

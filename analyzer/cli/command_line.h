@@ -23,6 +23,7 @@ struct CommandLine {
   common::TextEncoding encoding = common::TextEncoding::kCp866;  // --utf8, --encoding=NAME
   bool quiet = false;
   bool stats = false;
+  bool guess = false;
   int jobs = 0;  // 0: one for every processor the program may use
   int64_t maxForms = cp_tools::kDefaultMaxForms;
   std::string_view dictionary = kDictionaryFile;

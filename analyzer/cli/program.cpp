@@ -243,6 +243,7 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
                              .jobs = line.jobs,
                              .quiet = line.quiet,
                              .stats = line.stats,
+                             .guess = line.guess,
                              .report = !line.noReport,
                              .table = !line.table.empty(),
                              .json = !line.json.empty(),

@@ -13,6 +13,7 @@
 #include "analyzer/outputs/page/page.h"
 #include "analyzer/outputs/usage_report.h"
 #include "analyzer/outputs/word_outputs.h"
+#include "analyzer/search/guess.h"
 #include "analyzer/search/hit_counters.h"
 #include "analyzer/search/run_cache.h"
 #include "analyzer/text/encoding_guess.h"
@@ -167,12 +168,15 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
     shared = std::make_unique<SharedRunCache>(
         tuning.keptRunBytes.value_or(RunCache::SharedBytes(textBytes)));
   }
+  std::unique_ptr<GuessTable> guesses;
+  if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables);
   const SearchOptions options{.debugMode = settings.debugMode,
                               .encoding = settings.encoding,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
-                              .run = tuning.run};
+                              .run = tuning.run,
+                              .guesses = guesses.get()};
   if (jobs > 1) {
     AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
                       tuning.stretchBytes, scan);

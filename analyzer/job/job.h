@@ -47,6 +47,9 @@ struct JobSettings {
   bool quiet = false;
   // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
   bool stats = false;
+  // A word that reaches no entry is given guesses, traced in outfile, by analogy with the
+  // dictionary and the rules.
+  bool guess = false;
   // The usage report is written; the word table, the word stream and the page are written (to
   // the files the program names).
   bool report = true;

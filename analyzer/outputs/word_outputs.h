@@ -2,8 +2,9 @@
 // threads beside it): the word stream (its lines made by the searches, written a stretch, or a
 // batch of words, at a time), the word table (one row for each distinct word and entry, written
 // once the text is analyzed, or given as it is) and the counts of the words analyzed and of those
-// that reached an entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the
-// lexicon for the entries' fields.
+// that reached an entry (a word with guesses only reached none). A guessed entry's row gives its
+// word and class, the note "guess", line 0, no variant and the rule that derived it. Both files are
+// UTF-8 with LF line ends, whatever the mode; they read the lexicon for the entries' fields.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +83,15 @@ class WordOutputs {
   void MakeRows();
   void KeepEntries();
   void AppendRows(const LoggedWord& word);
+  // The cells of a row that come from its entry, from the lexicon or guessed.
+  struct RowCells {
+    std::string_view entry;
+    char classLetter;
+    std::string_view note;
+    int64_t line;
+  };
+  void AppendRow(std::string_view letters, const RowCells& cells, std::string_view variant,
+                 std::span<const int64_t> rules);
   // The number of each distinct word, in the order of the table's rows, with its count.
   struct Counted {
     int64_t count;
@@ -124,7 +134,7 @@ class WordOutputs {
 class ResultsInBatches final : public WordResultReader {
  public:
   ResultsInBatches(WordOutputs& outputs, const TextPlace* place, common::TextEncoding encoding,
-                const Lexicon& lexicon)
+                   const Lexicon& lexicon)
       : outputs_(outputs), logger_(place, encoding, lexicon) {
     logger_.Into(log_);
   }

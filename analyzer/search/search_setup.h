@@ -55,6 +55,7 @@ class HitCounter {
 };
 
 class Derivation;
+class GuessTable;
 class ReachedEntries;
 class SharedRunCache;
 
@@ -77,6 +78,8 @@ struct SearchOptions {
   // The forms one word's search may search, from 1.
   int64_t maxForms = cp_tools::kDefaultMaxForms;
   SearchRun run = IndexedRun;
+  // Where a word whose search reached no entry is given guesses, or none; the analysis owns it.
+  const GuessTable* guesses = nullptr;
 };
 
 }  // namespace analyzer

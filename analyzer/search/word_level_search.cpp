@@ -1,11 +1,14 @@
 #include "analyzer/search/word_level_search.h"
 
+#include "analyzer/search/guess.h"
+
 namespace analyzer {
 
 WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions& options,
                                  HitCounter& hits, common::ByteSink& outfile,
                                  common::ByteSink& console)
     : hits_(hits),
+      guesses_(options.guesses),
       run_(options.run),
       cache_(options.cacheBytes == 0 ? nullptr : std::make_unique<RunCache>(options.cacheBytes)),
       shared_(cache_ ? options.sharedRuns : nullptr),
@@ -16,13 +19,16 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
       trace_(runOutfile_, options.encoding),
       warnings_(runConsole_, options.encoding),
       wordWarnings_(console, options.encoding),
+      guessTrace_(outfile, options.encoding),
       derivation_(tables, options.debugMode, options.maxForms, trace_, warnings_) {}
 
 void WordLevelSearch::SearchWord(const TextWord& word) {
   result_.Begin(word);
   derivation_.BeginWord();
+  reachedAny_ = false;
   try {
     ForEachRun(word, [this](const WordForm& form, int yoAt) { Run(form, yoAt); });
+    if (guesses_ != nullptr && !reachedAny_) TraceGuesses(word);
   } catch (const Derivation::BoundReached&) {
     WriteFormBoundWarning(wordWarnings_, derivation_.MaxForms(), word);
   }
@@ -55,7 +61,16 @@ const RunRecord* WordLevelSearch::Kept(const WordForm& form, const PackedForm& p
 }
 
 void WordLevelSearch::CountHits(const ReachedEntries& reached) {
+  reachedAny_ = reachedAny_ || reached.Count() != 0;
   for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
+}
+
+void WordLevelSearch::TraceGuesses(const TextWord& word) {
+  result_.SetGuessCount(guesses_->Guess(TextForm(word.View()), result_.GuessRoom()));
+  const Note note(kGuessNote);
+  for (const GuessedEntry& guessed : result_.Guesses()) {
+    WriteTraceLine(guessTrace_, 1, kGuessMark, GuessedForm(guessed), 0, &note);
+  }
 }
 
 void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
@@ -88,6 +103,7 @@ void WordLevelSearch::Replay(const RunRecord& record, int yoAt) {
   if (record.consoleLength != 0) console_.Write(record.Console());
   derivation_.Spend(record.forms);
   for (int32_t entry : record.Entries()) hits_.Count(entry);
+  reachedAny_ = reachedAny_ || !record.Entries().empty();
   // Only a reader wants the run's entries again, with their rules.
   if (reader_ != nullptr) record.GiveReached(result_.NewRun(yoAt));
 }

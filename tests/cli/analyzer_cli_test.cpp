@@ -301,6 +301,7 @@ const std::string kHelp =
     "  --max-forms=N      end a word's search after N forms (default: 1000000)\r\n"
     "  --quiet            no progress lines and no lines about the data loaded\r\n"
     "  --stats            count the words analyzed, found and not found\r\n"
+    "  --guess            guess entries for the words that reach none\r\n"
     "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
     "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
     "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
