@@ -1,6 +1,7 @@
 #include "reference/agreement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,8 @@ struct Setting {
   bool wordOutputs;
   // The run cache's store: kNoRuns for no run cache, none given for the program's own.
   std::optional<size_t> keptRunBytes;
+  // Several searches write outfile's bytes in their places themselves, whatever the text's size.
+  bool placed = false;
 };
 constexpr size_t kNoRuns = 0;
 // A store this small fills within a few dozen runs and starts again.
@@ -107,9 +110,19 @@ constexpr Setting kSettings[] = {
     {"several searches at once, each with a run cache that fills", false, true, true, kSmallStore},
     {"several searches at once", false, true, true, std::nullopt},
     {"several searches at once, without the word outputs", false, true, false, std::nullopt},
+    {"several searches at once, each writing its bytes into outfile", false, true, true,
+     std::nullopt, true},
+    {"several searches at once, each writing its bytes into outfile, without the word outputs",
+     false, true, false, kSmallStore, true},
     {"the UTF-8 form", true, false, true, kNoRuns},
     {"the UTF-8 form with several searches at once", true, true, true, std::nullopt},
+    {"the UTF-8 form with several searches at once, each writing its bytes into outfile", true,
+     true, true, std::nullopt, true},
 };
+// The text's size from which several searches write outfile in place, for a setting that has
+// them do it whatever the size, and for one that has them write it in order.
+constexpr size_t kAlwaysPlaced = 0;
+constexpr size_t kNeverPlaced = SIZE_MAX;
 
 analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
                                   bool wordOutputs) {
@@ -140,8 +153,10 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
     const analyzer::JobSettings settings =
         SettingsFor(which, which.utf8 || setting.utf8Form, setting.several ? which.jobs : 1,
                     setting.wordOutputs);
-    const analyzer::JobTuning tuning{.keptRunBytes = setting.keptRunBytes,
-                                     .stretchBytes = which.stretchBytes};
+    const analyzer::JobTuning tuning{
+        .keptRunBytes = setting.keptRunBytes,
+        .stretchBytes = which.stretchBytes,
+        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(
         setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs, settings,
         tuning);

@@ -174,8 +174,10 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                               .maxForms = settings.maxForms,
                               .run = tuning.run};
   if (jobs > 1) {
+    common::PlacedBytes* const placed =
+        textBytes >= tuning.placedTextBytes ? outfile.Bytes().Placed() : nullptr;
     AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
-                      tuning.stretchBytes, scan);
+                      tuning.stretchBytes, scan, placed);
   } else {
     SearchAlone(text, outfile, console, *data.tables, options, *data.loaded.lexicon, scan);
   }
