@@ -68,6 +68,9 @@ class PlacedBytes {
   virtual void WriteAt(std::string_view bytes, uint64_t offset, size_t& written) = 0;
   // Once no WriteAt runs: the output ends at `end`, cut there, and its stream goes on from there.
   virtual void EndAt(uint64_t end) = 0;
+  // Where the stream, writing the same bytes in order, would have met a write failing at
+  // `failedAt`: the end of the block it hands on at once that holds that byte.
+  virtual uint64_t FailureMetAt(uint64_t failedAt) const = 0;
 
  protected:
   ~PlacedBytes() = default;

@@ -169,6 +169,9 @@ class OutFile final : public ByteSink, public PlacedBytes {
   // From any thread; touches nothing the stream uses, also when it stops.
   void WriteAt(std::string_view bytes, uint64_t offset, size_t& written) override;
   void EndAt(uint64_t end) override;
+  uint64_t FailureMetAt(uint64_t failedAt) const override {
+    return (failedAt / sizeof buffer_ + 1) * sizeof buffer_;
+  }
 
  private:
   void Deliver(std::string_view bytes) override;

@@ -37,6 +37,7 @@ class PlacedMemorySink final : public common::ByteSink, public common::PlacedByt
     std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
     written = bytes.size();
   }
+  uint64_t FailureMetAt(uint64_t failedAt) const override { return failedAt; }
   void EndAt(uint64_t end) override {
     const std::lock_guard lock(mutex_);
     bytes_.resize(end);

@@ -169,35 +169,79 @@ class Searches {
   common::WorkQueue<Task> tasks_{kTasksPerSearch};
 };
 
-// Writes what a stretch gave, in the order its search wrote it (outfile's bytes only where they
-// are not placed), counts its hits, gives its words' results to the outputs and makes its stop.
-// (A stretch whose search failed otherwise writes nothing: taking its task back throws the
-// failure, which fails the analysis.)
-void WriteOut(Task& task, common::TextSink& outfile, common::ByteSink& console, LexiconHits& hits,
-              WordOutputs* words, PlacedText* placed) {
-  if (placed != nullptr) placed->TakeBack(task.number);
-  PlayBack(task.recording, placed != nullptr ? nullptr : &outfile.Bytes(), console);
+// Counts what a stretch gave: its hits and its words' results, and makes its stop.
+void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
   hits.CountAll(task.hits);
   if (words != nullptr) words->Take(task.words);
   if (task.stop) throw *task.stop;
 }
 
-// The stretches read, searched and written out in order.
-void SearchInOrder(StretchReader& reader, common::WorkQueue<Task>& tasks, common::TextSink& outfile,
-                   common::ByteSink& console, LexiconHits& hits, WordOutputs* words,
-                   PlacedText* placed) {
-  for (size_t handed = 0;;) {
-    while (reader.More() && !tasks.Full()) {
-      Task& task = tasks.Next();
-      task.Begin();
-      task.number = handed++;
-      reader.Next(task.stretch);
-      tasks.Hand();
+// What the stretches give in order: outfile's bytes, unless they are placed, the console's and
+// the rest. (A stretch whose search failed otherwise writes nothing: taking its task back throws
+// the failure, which fails the analysis.)
+class InOrder {
+ public:
+  InOrder(StretchReader& reader, common::WorkQueue<Task>& tasks, common::TextSink& outfile,
+          common::ByteSink& console, LexiconHits& hits, WordOutputs* words, PlacedText* placed,
+          const common::PlacedBytes* placedBytes)
+      : reader_(reader),
+        tasks_(tasks),
+        outfile_(outfile),
+        console_(console),
+        hits_(hits),
+        words_(words),
+        placed_(placed),
+        placedBytes_(placedBytes) {}
+
+  void SearchAll() {
+    while (Task* task = TakeBackNext()) {
+      PlacedText::Failure failure;
+      if (placed_ != nullptr && !placed_->TakeBack(task->number, failure)) {
+        StopAtFailedWrite(*task, failure);
+      }
+      PlayBack(task->recording, placed_ != nullptr ? nullptr : &outfile_.Bytes(), console_);
+      CountIn(*task, hits_, words_);
     }
-    if (tasks.Empty()) break;
-    WriteOut(tasks.TakeBack(), outfile, console, hits, words, placed);
   }
-}
+
+ private:
+  // Hands over as many stretches as may wait, and takes the oldest back; none at the end.
+  Task* TakeBackNext() {
+    while (reader_.More() && !tasks_.Full()) {
+      Task& task = tasks_.Next();
+      task.Begin();
+      task.number = handed_++;
+      reader_.Next(task.stretch);
+      tasks_.Hand();
+    }
+    return tasks_.Empty() ? nullptr : &tasks_.TakeBack();
+  }
+
+  // One search writing in order meets the failure once the block that holds its byte is due: the
+  // console gets the lines written before that, of this stretch and those after it, and a stop
+  // met first is the one made.
+  [[noreturn]] void StopAtFailedWrite(Task& failed, const PlacedText::Failure& failure) {
+    const uint64_t metAt = placedBytes_->FailureMetAt(failure.failedAt);
+    uint64_t start = failure.stretchStart;
+    for (Task* task = &failed; task != nullptr; task = TakeBackNext()) {
+      PlayConsoleUpTo(task->recording, console_, static_cast<size_t>(metAt - start));
+      start += task->recording.outfile.size();
+      if (task->stop && start <= metAt) throw *task->stop;
+      if (start >= metAt) break;
+    }
+    std::rethrow_exception(failure.stop);
+  }
+
+  StretchReader& reader_;
+  common::WorkQueue<Task>& tasks_;
+  common::TextSink& outfile_;
+  common::ByteSink& console_;
+  LexiconHits& hits_;
+  WordOutputs* const words_;
+  PlacedText* const placed_;
+  const common::PlacedBytes* const placedBytes_;
+  size_t handed_ = 0;
+};
 
 // The searches made and ended, the placed bytes ended where a stop or a failure leaves them.
 void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
@@ -211,7 +255,8 @@ void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
   PlacedText* const placing = placed ? &*placed : nullptr;
   std::optional<Searches> searches(std::in_place, tables, options, scan, placing, jobs);
   try {
-    SearchInOrder(reader, searches->Tasks(), outfile, console, hits, scan.words, placing);
+    InOrder(reader, searches->Tasks(), outfile, console, hits, scan.words, placing, placedBytes)
+        .SearchAll();
   } catch (...) {
     // No search writes once its thread has ended; the first failure is the one told.
     searches.reset();

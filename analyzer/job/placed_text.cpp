@@ -47,16 +47,15 @@ void PlacedText::Write(Slot& slot) {
     const std::lock_guard lock(mutex_);
     slot.state = failure ? State::kFailed : State::kWritten;
     const uint64_t failedAt = slot.offset + written;
-    if (failure && (!failure_ || failedAt < failedAt_)) {
-      failure_ = failure;
-      failedAt_ = failedAt;
+    if (failure && (!failure_.stop || failedAt < failure_.failedAt)) {
+      failure_ = {slot.offset, failedAt, failure};
     }
     closed_ = closed_ || failure;
   }
   written_.notify_all();
 }
 
-void PlacedText::TakeBack(size_t number) {
+bool PlacedText::TakeBack(size_t number, Failure& failure) {
   std::unique_lock lock(mutex_);
   Slot& slot = SlotOf(number);
   written_.wait(lock, [&] {
@@ -65,14 +64,16 @@ void PlacedText::TakeBack(size_t number) {
   // Every stretch before it was written: its failure is the one of the lowest place.
   if (slot.state == State::kFailed) {
     failureTakenBack_ = true;
-    std::rethrow_exception(failure_);
+    failure = failure_;
+    return false;
   }
   slot.state = State::kOut;
   takenBackEnd_ = slot.offset + slot.bytes.size();
+  return true;
 }
 
 void PlacedText::End() {
-  output_.EndAt(failureTakenBack_ ? failedAt_ : takenBackEnd_);
+  output_.EndAt(failureTakenBack_ ? failure_.failedAt : takenBackEnd_);
 }
 
 }  // namespace analyzer

@@ -28,9 +28,15 @@ class PlacedText {
   // From a search's thread, once stretch `number` (0 for the first) is searched: its bytes, which
   // stay as they are until it is taken back; `last` where a stop ends the text in it.
   void Searched(size_t number, std::string_view bytes, bool last);
+  // The first failed write of the run: where its stretch begins, where its first byte not
+  // written stands, and its fatal stop.
+  struct Failure {
+    uint64_t stretchStart = 0, failedAt = 0;
+    std::exception_ptr stop;
+  };
   // Waits until the stretch's bytes are written, in the order the stretches were handed over;
-  // throws the fatal stop of a failed write.
-  void TakeBack(size_t number);
+  // false where its write failed, the first failure of the run, which it then gives.
+  bool TakeBack(size_t number, Failure& failure);
   // Once no search writes any more: ends the output after the stretches taken back, or at the
   // place of the failed write taken back.
   void End();
@@ -58,9 +64,8 @@ class PlacedText {
   uint64_t placeAt_;       // where the next stretch placed begins
   bool closed_ = false;    // a stop or a failed write: nothing more is placed
   uint64_t takenBackEnd_;  // where the last stretch taken back ends
-  // The failed write of the lowest place: where its first byte not written stands, and its stop.
-  std::exception_ptr failure_;
-  uint64_t failedAt_ = 0;
+  // The failed write of the lowest place.
+  Failure failure_;
   bool failureTakenBack_ = false;
 };
 

@@ -40,4 +40,15 @@ void PlayBack(const Recording& recording, common::ByteSink* outfile, common::Byt
   if (outfile != nullptr) outfile->Write(written.substr(outfileAt));
 }
 
+void PlayConsoleUpTo(const Recording& recording, common::ByteSink& console, size_t outfileBytes) {
+  const std::string_view said = recording.console;
+  size_t consoleAt = 0;
+  for (const Recording::Mark& mark : recording.marks) {
+    if (mark.outfile > outfileBytes) break;
+    console.Write(said.substr(consoleAt, mark.console - consoleAt));
+    if (console.FlushesLines()) console.Flush();
+    consoleAt = mark.console;
+  }
+}
+
 }  // namespace analyzer

@@ -48,5 +48,8 @@ class RecordingSink final : public common::ByteSink {
 // they are written otherwise), and the console's, each piece handed on where its search handed it
 // on.
 void PlayBack(const Recording& recording, common::ByteSink* outfile, common::ByteSink& console);
+// Writes out the console's pieces handed on before outfile held more than outfileBytes of the
+// recording's bytes.
+void PlayConsoleUpTo(const Recording& recording, common::ByteSink& console, size_t outfileBytes);
 
 }  // namespace analyzer
