@@ -100,7 +100,7 @@ void CheckOutputs(const analyzer::MemoryInputs& inputs, bool utf8, bool debugMod
       analyzer::AnalyzeInMemory(inputs, settings, {.stretchBytes = stretchBytes});
   Require(three == one, "three searches at once write what one writes");
   const analyzer::MemoryOutcome placed = analyzer::AnalyzeInMemory(
-      inputs, settings, {.stretchBytes = stretchBytes, .placedTextBytes = 0});
+      inputs, settings, {.stretchBytes = stretchBytes, .placedTextBytes = 0, .placedJobs = 2});
   Require(placed == one, "three searches writing into outfile each write what one writes");
   // A stop leaves the outputs as far as they got.
   if (one.status != common::kSuccessStatus) return;

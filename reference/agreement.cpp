@@ -120,9 +120,11 @@ constexpr Setting kSettings[] = {
      true, true, std::nullopt, true},
 };
 // The text's size from which several searches write outfile in place, for a setting that has
-// them do it whatever the size, and for one that has them write it in order.
+// them do it whatever the size, and for one that has them write it in order; and with any number
+// of searches.
 constexpr size_t kAlwaysPlaced = 0;
 constexpr size_t kNeverPlaced = SIZE_MAX;
+constexpr int kSeveral = 2;
 
 analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
                                   bool wordOutputs) {

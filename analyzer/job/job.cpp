@@ -175,7 +175,7 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                               .run = tuning.run};
   if (jobs > 1) {
     PlacedOutputs placed;
-    if (textBytes >= tuning.placedTextBytes) {
+    if (jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes) {
       placed.outfile = outfile.Bytes().Placed();
       if (scan.words != nullptr && stream != nullptr) placed.stream = stream->Placed();
     }

@@ -1,5 +1,6 @@
 // The program with several searches that write their stretches' bytes into outfile themselves (a
-// regular file and a text of more than a mebibyte): every file and the console as one search
+// regular file, a text of more than a mebibyte and four searches or more; two write it in order):
+// every file and the console as one search
 // leaves them, in both encodings, in debug mode, with the word outputs, at the stop for an
 // unknown procedure and at a write that fails on a limit to the size of files; and outfiles that
 // take no bytes at offsets (standard output, a device), written in order.

@@ -421,10 +421,10 @@ TEST(FaultWalk, AnalyzerInParallelWithTheWordStream) {
         .comparedNames = kAnalyzerFiles});
 }
 
-// A text of more than a mebibyte on regular files: each search writes its stretches' bytes into
-// outfile and the word stream itself, at their offsets, so that the writes are no longer those of
-// one search in order and no step is held to one job's; whichever write fails, the run stops as a
-// failed write does.
+// A text of more than a mebibyte on regular files, four searches: each search writes its stretches'
+// bytes into outfile and the word stream itself, at their offsets, so that the writes are no longer
+// those of one search in order and no step is held to one job's; whichever write fails, the run
+// stops as a failed write does.
 std::string PlacedText() {
   std::string text = ParallelInputs().at("in.txt");
   while (text.size() < 1200000) text += text.substr(0, 100000);
@@ -435,7 +435,7 @@ TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlace) {
   Files inputs = ParallelInputs();
   inputs.at("in.txt") = PlacedText();
   Walk({.program = ANALYZER_PATH,
-        .arguments = {"--jobs=3", "in.txt", "out.txt"},
+        .arguments = {"--jobs=4", "in.txt", "out.txt"},
         .inputs = inputs,
         .calls = kParallelCalls,
         .comparedNames = kAnalyzerFiles,
