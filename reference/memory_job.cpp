@@ -13,8 +13,8 @@ namespace analyzer {
 
 namespace {
 
-// Outfile or the word stream in memory, which takes bytes at offsets as a regular file does, so
-// that several searches write it as they write one on disk.
+// Outfile in memory, which takes bytes at offsets as a regular file does, so that several
+// searches write it as they write one on disk.
 class PlacedMemorySink final : public common::ByteSink, public common::PlacedBytes {
  public:
   PlacedMemorySink() : ByteSink(buffer_, sizeof buffer_) {}
@@ -65,7 +65,6 @@ class MemoryFiles final : public JobFiles {
   common::ByteSink& Create(Output file) override {
     reported_ = reported_ || file == Output::kReport;
     if (file == Output::kOutfile) return outfile_;
-    if (file == Output::kJson) return stream_;
     return Sink(file);
   }
   void Close(Output) override {}
@@ -78,7 +77,6 @@ class MemoryFiles final : public JobFiles {
   const std::string& Errors() const { return errors_; }
   common::MemorySink& Sink(Output file) { return sinks_[file]; }
   const std::string& Outfile() { return outfile_.Bytes(); }
-  const std::string& Stream() { return stream_.Bytes(); }
 
  private:
   // The bytes of each input, and the name messages give it.
@@ -89,8 +87,8 @@ class MemoryFiles final : public JobFiles {
 
   const MemoryInputs& inputs_;
   common::EnumArray<Input, std::optional<common::MemorySource>> sources_;
-  PlacedMemorySink outfile_, stream_;
-  common::EnumArray<Output, common::MemorySink> sinks_;  // but outfile's and the stream's
+  PlacedMemorySink outfile_;
+  common::EnumArray<Output, common::MemorySink> sinks_;  // but outfile's
   bool reported_ = false;
   std::string errors_;
 };
@@ -114,7 +112,7 @@ MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& set
   outcome.reported = files.Reported();
   outcome.report = files.Sink(JobFiles::Output::kReport).Bytes();
   outcome.table = files.Sink(JobFiles::Output::kTable).Bytes();
-  outcome.json = files.Stream();
+  outcome.json = files.Sink(JobFiles::Output::kJson).Bytes();
   outcome.html = files.Sink(JobFiles::Output::kHtml).Bytes();
   outcome.errors = files.Errors() + outcome.errors;
   return outcome;

@@ -155,9 +155,9 @@ void SearchAlone(common::ByteSource& text, common::TextSink& outfile, common::By
              scan.words);
 }
 
-void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink* stream,
-                 common::ByteSink& console, const JobData& data, const JobSettings& settings,
-                 const JobTuning& tuning, const ScanOutputs& scan) {
+void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
+                 const JobData& data, const JobSettings& settings, const JobTuning& tuning,
+                 const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
   const size_t textBytes = text.SizeHint();
   const size_t cacheBytes = tuning.keptRunBytes.value_or(RunCache::BytesFor(jobs, textBytes));
@@ -174,11 +174,9 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                               .maxForms = settings.maxForms,
                               .run = tuning.run};
   if (jobs > 1) {
-    PlacedOutputs placed;
-    if (jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes) {
-      placed.outfile = outfile.Bytes().Placed();
-      if (scan.words != nullptr && stream != nullptr) placed.stream = stream->Placed();
-    }
+    common::PlacedBytes* const placed =
+        jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes ? outfile.Bytes().Placed()
+                                                                         : nullptr;
     AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
                       tuning.stretchBytes, scan, placed);
   } else {
@@ -218,8 +216,8 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   const ScanOutputs scan{.progress = !settings.quiet,
                          .words = ReadsWords(settings) ? &words : nullptr};
   common::Holding(kConsoleSegment, "not enough memory to analyze the text", [&] {
-    AnalyzeText(textStart ? *textStart : inputs.text, outputs.outfile, outputs.stream, console,
-                data, settings, tuning, scan);
+    AnalyzeText(textStart ? *textStart : inputs.text, outputs.outfile, console, data, settings,
+                tuning, scan);
   });
   CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);

@@ -40,18 +40,12 @@ struct Task {
   }
 };
 
-// Where the searches write their stretches' bytes themselves: outfile's and the word stream's,
-// each none where it is written in order.
-struct PlacedTexts {
-  PlacedText* outfile = nullptr;
-  PlacedText* stream = nullptr;
-};
-
 // One search with its own run cache, analyzing stretches one after another.
 class Worker {
  public:
+  // `placed`: where its stretches' outfile bytes are written, or none for the ordered writer.
   Worker(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan,
-         const PlacedTexts& placed)
+         PlacedText* placed)
       : utf8_(options.utf8),
         placed_(placed),
         console_(&outfile_),
@@ -78,11 +72,8 @@ class Worker {
       }
       outfile_.Flush();
       console_.Flush();
-      if (placed_.outfile != nullptr) {
-        placed_.outfile->Searched(task.number, task.recording.outfile, task.stop.has_value());
-      }
-      if (placed_.stream != nullptr) {
-        placed_.stream->Searched(task.number, task.words.stream.View(), task.stop.has_value());
+      if (placed_ != nullptr) {
+        placed_->Searched(task.number, task.recording.outfile, task.stop.has_value());
       }
     } catch (...) {
       // A memory that ran out, or a search given up: the recording holds only part of what was
@@ -107,7 +98,7 @@ class Worker {
   }
 
   const bool utf8_;
-  const PlacedTexts placed_;
+  PlacedText* const placed_;
   RecordingSink outfile_;
   RecordingSink console_;
   Silence silence_;
@@ -128,7 +119,7 @@ class Worker {
 class Searches {
  public:
   Searches(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan,
-           const PlacedTexts& placed, int jobs)
+           PlacedText* placed, int jobs)
       : scan_(scan), placed_(placed) {
     workers_.reserve(static_cast<size_t>(jobs));
     for (int job = 0; job < jobs; ++job) {
@@ -171,7 +162,7 @@ class Searches {
   }
 
   const ScanOutputs scan_;
-  const PlacedTexts placed_;
+  PlacedText* const placed_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::atomic<bool> abandoned_ = false;
   // Last, so that the threads end before the searches they use go.
@@ -191,8 +182,8 @@ void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
 class InOrder {
  public:
   InOrder(StretchReader& reader, common::WorkQueue<Task>& tasks, common::TextSink& outfile,
-          common::ByteSink& console, LexiconHits& hits, WordOutputs* words,
-          const PlacedTexts& placed, const common::PlacedBytes* placedOutfile)
+          common::ByteSink& console, LexiconHits& hits, WordOutputs* words, PlacedText* placed,
+          const common::PlacedBytes* placedBytes)
       : reader_(reader),
         tasks_(tasks),
         outfile_(outfile),
@@ -200,18 +191,15 @@ class InOrder {
         hits_(hits),
         words_(words),
         placed_(placed),
-        placedOutfile_(placedOutfile) {}
+        placedBytes_(placedBytes) {}
 
   void SearchAll() {
     while (Task* task = TakeBackNext()) {
       PlacedText::Failure failure;
-      if (placed_.outfile != nullptr && !placed_.outfile->TakeBack(task->number, failure)) {
+      if (placed_ != nullptr && !placed_->TakeBack(task->number, failure)) {
         StopAtFailedWrite(*task, failure);
       }
-      if (placed_.stream != nullptr && !placed_.stream->TakeBack(task->number, failure)) {
-        std::rethrow_exception(failure.stop);
-      }
-      PlayBack(task->recording, placed_.outfile != nullptr ? nullptr : &outfile_.Bytes(), console_);
+      PlayBack(task->recording, placed_ != nullptr ? nullptr : &outfile_.Bytes(), console_);
       CountIn(*task, hits_, words_);
     }
   }
@@ -233,7 +221,7 @@ class InOrder {
   // console gets the lines written before that, of this stretch and those after it, and a stop
   // met first is the one made.
   [[noreturn]] void StopAtFailedWrite(Task& failed, const PlacedText::Failure& failure) {
-    const uint64_t metAt = placedOutfile_->FailureMetAt(failure.failedAt);
+    const uint64_t metAt = placedBytes_->FailureMetAt(failure.failedAt);
     uint64_t start = failure.stretchStart;
     for (Task* task = &failed; task != nullptr; task = TakeBackNext()) {
       PlayConsoleUpTo(task->recording, console_, static_cast<size_t>(metAt - start));
@@ -250,57 +238,37 @@ class InOrder {
   common::ByteSink& console_;
   LexiconHits& hits_;
   WordOutputs* const words_;
-  const PlacedTexts placed_;
-  const common::PlacedBytes* const placedOutfile_;
+  PlacedText* const placed_;
+  const common::PlacedBytes* const placedBytes_;
   size_t handed_ = 0;
-};
-
-// The placed texts of the outputs that take bytes at offsets.
-class Placing {
- public:
-  Placing(const PlacedOutputs& outputs, size_t stretchesOut) {
-    if (outputs.outfile != nullptr) outfile_.emplace(*outputs.outfile, stretchesOut);
-    if (outputs.stream != nullptr) stream_.emplace(*outputs.stream, stretchesOut);
-  }
-  PlacedTexts Texts() { return {outfile_ ? &*outfile_ : nullptr, stream_ ? &*stream_ : nullptr}; }
-  // Once no search writes any more.
-  void End() {
-    for (std::optional<PlacedText>* const text : {&outfile_, &stream_}) {
-      if (*text) (*text)->End();
-    }
-  }
-  // The same where the run has failed already: the first failure is the one told.
-  void EndAfterFailure() {
-    for (std::optional<PlacedText>* const text : {&outfile_, &stream_}) {
-      try {
-        if (*text) (*text)->End();
-      } catch (const common::Stop&) {
-      }
-    }
-  }
-
- private:
-  std::optional<PlacedText> outfile_, stream_;
 };
 
 // The searches made and ended, the placed bytes ended where a stop or a failure leaves them.
 void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
-                    const ScanOutputs& scan, int jobs, const PlacedOutputs& outputs,
+                    const ScanOutputs& scan, int jobs, common::PlacedBytes* placedBytes,
                     StretchReader& reader, common::TextSink& outfile, common::ByteSink& console,
                     LexiconHits& hits) {
-  Placing placing(outputs, kTasksPerSearch * static_cast<size_t>(jobs));
-  std::optional<Searches> searches(std::in_place, tables, options, scan, placing.Texts(), jobs);
+  std::optional<PlacedText> placed;
+  if (placedBytes != nullptr) {
+    placed.emplace(*placedBytes, kTasksPerSearch * static_cast<size_t>(jobs));
+  }
+  PlacedText* const placing = placed ? &*placed : nullptr;
+  std::optional<Searches> searches(std::in_place, tables, options, scan, placing, jobs);
   try {
-    InOrder(reader, searches->Tasks(), outfile, console, hits, scan.words, placing.Texts(),
-            outputs.outfile)
+    InOrder(reader, searches->Tasks(), outfile, console, hits, scan.words, placing, placedBytes)
         .SearchAll();
   } catch (...) {
-    // No search writes once its thread has ended.
+    // No search writes once its thread has ended; the first failure is the one told.
     searches.reset();
-    placing.EndAfterFailure();
+    if (placed) {
+      try {
+        placed->End();
+      } catch (const common::Stop&) {
+      }
+    }
     throw;
   }
-  placing.End();
+  if (placed) placed->End();
 }
 
 }  // namespace
@@ -308,16 +276,16 @@ void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
-                       size_t stretchBytes, const ScanOutputs& scan, const PlacedOutputs& placed) {
+                       size_t stretchBytes, const ScanOutputs& scan,
+                       common::PlacedBytes* placedOutfile) {
   StretchReader reader(text, options.utf8, stretchBytes,
                        scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
   const auto writeAll = [&] {
-    SearchAndPlace(tables, options, scan, jobs, placed, reader, outfile, console, hits);
+    SearchAndPlace(tables, options, scan, jobs, placedOutfile, reader, outfile, console, hits);
     reader.StopIfReadingFailed();
   };
   if (scan.words == nullptr) return writeAll();
-  if (placed.stream != nullptr) scan.words->LeaveStream();
   // The words' results are taken beside outfile's writing; what ends the run waits for those
   // handed over before.
   scan.words->TakeAside();

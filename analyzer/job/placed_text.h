@@ -1,11 +1,11 @@
-// The bytes of several searches' stretches in one output (outfile, the word stream), each written
-// in its place on a search's thread as soon as the sizes of the stretches before it are known,
-// so that the copies into the file run on every core. Stretches are placed one after another in
-// the text's order, by whichever thread finds the next one searched, and each is written by the
-// thread that placed it; a stretch that a stop ends is the last placed. The thread that takes the
-// stretches back in order waits for each to be written, and the output ends after the last taken
-// back or, where a write failed, at the first byte not written: what one search writing in order
-// would leave.
+// Outfile's bytes of several searches' stretches, each written in its place on a search's thread
+// as soon as the sizes of the stretches before it are known, so that no one thread copies every
+// stretch (the system may still take one file's writes one at a time). Stretches are placed one
+// after another in the text's order, by whichever thread finds the next one searched, and each is
+// written by the thread that placed it; a stretch that a stop ends is the last placed. The thread
+// that takes the stretches back in order waits for each to be written, and the output ends after
+// the last taken back or, where a write failed, at the first byte not written: what one search
+// writing in order would leave.
 #pragma once
 
 #include <condition_variable>

@@ -28,7 +28,7 @@ void WordOutputs::Take(WordLog& log) {
 }
 
 void WordOutputs::WriteLines(const WordLog& log) {
-  if (stream_ != nullptr && !streamLeft_) stream_->Write(log.stream.View());
+  if (stream_ != nullptr) stream_->Write(log.stream.View());
 }
 
 void WordOutputs::CountAndTabulate(const WordLog& log) {
@@ -72,9 +72,7 @@ void WordOutputs::KeepEntries() {
 }
 
 void WordOutputs::TakeAside() {
-  if (stream_ != nullptr && !streamLeft_) {
-    streamAside_.emplace([this](const WordLog& log) { WriteLines(log); });
-  }
+  if (stream_ != nullptr) streamAside_.emplace([this](const WordLog& log) { WriteLines(log); });
   if (table_ != Table::kNone) {
     tableAside_.emplace([this](const WordLog& log) { CountAndTabulate(log); });
   }

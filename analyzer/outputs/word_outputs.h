@@ -42,9 +42,6 @@ class WordOutputs {
   // over to be taken and throws what ended their taking (the stream's first).
   void TakeAside();
   void TakeHere();
-  // From now on the stream's lines are written where they are made (each stretch's by its search,
-  // in its place): Take leaves them, and TakeAside starts no thread for them.
-  void LeaveStream() { streamLeft_ = true; }
 
   // "slov=W najdeno=F neizw.=U" and the line end.
   void WriteStats(common::ByteSink& console) const;
@@ -100,7 +97,6 @@ class WordOutputs {
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
-  bool streamLeft_ = false;
   const Table table_;
   int64_t words_ = 0;
   int64_t found_ = 0;

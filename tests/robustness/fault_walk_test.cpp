@@ -46,9 +46,9 @@ struct Scenario {
   // Lines on standard error about the inputs, which stop nothing: a clean run writes them, a
   // faulted one as far as it gets.
   std::vector<std::string> remarks = {};
-  // The run asks the kind of the descriptors of outfile and the word stream (whose numbers
-  // depend on what the program inherits), to learn whether they take bytes at offsets; where the
-  // asking fails, the file is written in order.
+  // The run asks the kind of outfile's descriptor (whose number depends on what the program
+  // inherits), to learn whether it takes bytes at offsets; where the asking fails, it is written
+  // in order.
   bool asksOutfileKind = false;
 };
 
@@ -421,10 +421,10 @@ TEST(FaultWalk, AnalyzerInParallelWithTheWordStream) {
         .comparedNames = kAnalyzerFiles});
 }
 
-// A text of more than a mebibyte on regular files, four searches: each search writes its stretches'
-// bytes into outfile and the word stream itself, at their offsets, so that the writes are no longer
-// those of one search in order and no step is held to one job's; whichever write fails, the run
-// stops as a failed write does.
+// A text of more than a mebibyte on a regular outfile, four searches: each search writes its
+// stretches' bytes into outfile itself, at their offsets, so that the writes are no longer those of
+// one search in order and no step is held to one job's; whichever write fails, the run stops as a
+// failed write does.
 std::string PlacedText() {
   std::string text = ParallelInputs().at("in.txt");
   while (text.size() < 1200000) text += text.substr(0, 100000);
@@ -442,7 +442,9 @@ TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlace) {
         .asksOutfileKind = true});
 }
 
-TEST(FaultWalk, AnalyzerInParallelWritingTheWordStreamInPlace) {
+// The same with the word stream, written in order on a thread of its own beside the searches that
+// write outfile.
+TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlaceBesideTheWordStream) {
   Files inputs = ParallelInputs();
   inputs.at("in.txt") = PlacedText();
   Walk({.program = ANALYZER_PATH,
