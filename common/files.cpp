@@ -243,6 +243,8 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
     FailToCreate(name_, error);
   }
   failed_ = false;
+  positioned_ = true;
+  streamEnd_ = 0;
 }
 
 void OutFile::FailToCreate(std::string_view name, int systemError) const {
@@ -258,6 +260,7 @@ bool OutFile::OpenForAppending(std::string_view path) {
   fd_ = fd;
   name_ = name;
   failed_ = false;
+  positioned_ = false;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
   if (!S_ISREG(info.st_mode)) {
@@ -299,7 +302,33 @@ void OutFile::Deliver(std::string_view bytes) {
     if (put < 0) Fail(FileOp::kWrite, errno);
     if (put == 0) Fail(FileOp::kWrite, ENOSPC);
     bytes.remove_prefix(static_cast<size_t>(put));
+    streamEnd_ += static_cast<uint64_t>(put);
   }
+}
+
+PlacedBytes* OutFile::Placed() {
+  if (fd_ < 0 || failed_ || !positioned_) return nullptr;
+  Flush();
+  struct stat info;
+  if (sys::FileStatus(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  return this;
+}
+
+void OutFile::WriteAt(std::string_view bytes, uint64_t offset, size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = sys::WriteAt(fd_, bytes.data() + written, bytes.size() - written,
+                                     static_cast<off_t>(offset + written));
+    if (put < 0) Stopped(FileOp::kWrite, errno);
+    if (put == 0) Stopped(FileOp::kWrite, ENOSPC);
+    written += static_cast<size_t>(put);
+  }
+}
+
+void OutFile::EndAt(uint64_t end) {
+  const auto at = static_cast<off_t>(end);
+  if (sys::Truncate(fd_, at) != 0 || sys::Seek(fd_, at) != at) Fail(FileOp::kWrite, errno);
+  streamEnd_ = end;
 }
 
 void OutFile::Close() {
@@ -320,6 +349,10 @@ void OutFile::Abandon() {
 void OutFile::Fail(FileOp op, int systemError) {
   failed_ = true;
   Discard();
+  Stopped(op, systemError);
+}
+
+void OutFile::Stopped(FileOp op, int systemError) const {
   FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op),
             Explanation(name_, systemError), systemError);
 }

@@ -119,7 +119,7 @@ class InFile final : public ByteSource {
 
 // A file written from start to end. Closing flushes; a failure that only the flush or the close
 // reveals is the fatal stop as well.
-class OutFile final : public ByteSink {
+class OutFile final : public ByteSink, public PlacedBytes {
  public:
   explicit OutFile(uint16_t segment) : ByteSink(buffer_, sizeof buffer_), segment_(segment) {}
   // A file still open here (the program is stopping) is flushed and closed; a failure is kept
@@ -147,6 +147,7 @@ class OutFile final : public ByteSink {
   void Adopt(int fd, std::string_view name) {
     fd_ = fd;
     name_.assign(name);
+    positioned_ = false;
   }
   int Descriptor() const { return fd_; }
   // Writes standard error from now on (the console, when an output takes standard output), each
@@ -161,15 +162,30 @@ class OutFile final : public ByteSink {
   // Closes without flushing, after the contents were given up.
   void Abandon();
 
+  // Takes bytes at offsets where it was created or opened by name on a regular file; a file
+  // whose kind cannot be learnt is written in order.
+  PlacedBytes* Placed() override;
+  uint64_t StreamEnd() const override { return streamEnd_; }
+  // From any thread; touches nothing the stream uses, also when it stops.
+  void WriteAt(std::string_view bytes, uint64_t offset, size_t& written) override;
+  void EndAt(uint64_t end) override;
+  uint64_t FailureMetAt(uint64_t failedAt) const override {
+    return (failedAt / sizeof buffer_ + 1) * sizeof buffer_;
+  }
+
  private:
   void Deliver(std::string_view bytes) override;
   void OpenForWriting(std::string_view path, int flags);
   [[noreturn]] void FailToCreate(std::string_view name, int systemError) const;
   [[noreturn]] void Fail(FileOp op, int systemError);
+  [[noreturn]] void Stopped(FileOp op, int systemError) const;
 
   uint16_t segment_;
   int fd_ = -1;
   bool failed_ = false;
+  // Opened by name, so that the stream's offset is known: what it has written.
+  bool positioned_ = false;
+  uint64_t streamEnd_ = 0;
   bool keptOpen_ = false;  // the descriptor outlives the file: standard error
   std::string name_;
   char buffer_[1 << 16];

@@ -185,6 +185,17 @@ ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
   return got;
 }
 
+ssize_t WriteAt(int fd, const void* from, size_t count, off_t offset) {
+  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]] {
+    if (plan.error != kShortWrite) return -1;
+    count = std::max<size_t>(1, count / 2);
+  }
+  ssize_t put;
+  do put = ::pwrite(fd, from, count, offset);
+  while (put < 0 && errno == EINTR);
+  return put;
+}
+
 int Truncate(int fd, off_t length) {
   if (plan.armed && plan.error != kShortWrite && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
     return -1;
@@ -192,6 +203,12 @@ int Truncate(int fd, off_t length) {
   do result = ::ftruncate(fd, length);
   while (result < 0 && errno == EINTR);
   return result;
+}
+
+off_t Seek(int fd, off_t offset) {
+  if (plan.armed && plan.error != kShortWrite && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
+    return -1;
+  return ::lseek(fd, offset, SEEK_SET);
 }
 
 int MakeTemporaryFileAt(int directory, char* name) {

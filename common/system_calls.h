@@ -6,7 +6,8 @@
 // any effect (a close gives the descriptor back, as a failed close does); "<call>:<n>+:<errno>"
 // makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
 // only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
-// (MakeTemporaryFileAt included), read (ReadAt included), write (Truncate included), close, stat
+// (MakeTemporaryFileAt included), read (ReadAt included), write (WriteAt, Truncate and Seek
+// included), close, stat
 // (FileStatus, LinkStatus and Access included), chmod, sync, rename (RenameAt) and thread
 // (StartThread). Each failure so made is told on standard error as "fault: <call> <n> <fd or
 // path>", a thread's as "new". Without the variable each call costs one test of a flag that never
@@ -33,7 +34,12 @@ ssize_t Write(int fd, const void* from, size_t count);
 int Close(int fd);
 // Reads at a given offset without moving the file position.
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset);
+// Writes at a given offset without moving the file position; several threads may write one file
+// so at once.
+ssize_t WriteAt(int fd, const void* from, size_t count, off_t offset);
 int Truncate(int fd, off_t length);
+// Moves the file position to offset from the start; the new position, or -1.
+off_t Seek(int fd, off_t offset);
 
 // Creates and opens (read and write, mode 0600) a new file in the folder open as directory,
 // named after name, whose last six characters "XXXXXX" are replaced by the name's unique part.

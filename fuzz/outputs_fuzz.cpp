@@ -81,7 +81,8 @@ void CheckPage(std::string_view page) {
   RequireStrictJson(data, "the page's data is strict JSON");
 }
 
-// The case in one encoding: the outputs of one search, as three searches at once write them too.
+// The case in one encoding: the outputs of one search, as three searches at once write them too,
+// with outfile written in order and with each search writing its bytes into it.
 void CheckOutputs(const analyzer::MemoryInputs& inputs, bool utf8, bool debugMode, int64_t maxForms,
                   size_t stretchBytes) {
   analyzer::JobSettings settings{
@@ -99,6 +100,9 @@ void CheckOutputs(const analyzer::MemoryInputs& inputs, bool utf8, bool debugMod
   const analyzer::MemoryOutcome three =
       analyzer::AnalyzeInMemory(inputs, settings, {.stretchBytes = stretchBytes});
   Require(three == one, "three searches at once write what one writes");
+  const analyzer::MemoryOutcome placed = analyzer::AnalyzeInMemory(
+      inputs, settings, {.stretchBytes = stretchBytes, .placedTextBytes = 0, .placedJobs = 2});
+  Require(placed == one, "three searches writing into outfile each write what one writes");
   // A stop leaves the outputs as far as they got.
   if (one.status != common::kSuccessStatus) return;
   CheckStream(one.json);

@@ -1,6 +1,7 @@
 #include "reference/agreement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,8 @@ struct Setting {
   // The run cache's store: kNoRuns for no run cache, none given for the program's own.
   std::optional<size_t> keptRunBytes;
   bool dataAsTheyStand = false;
+  // Several searches write outfile's bytes in their places themselves, whatever the text's size.
+  bool placed = false;
 };
 constexpr size_t kNoRuns = 0;
 // A store this small fills within a few dozen runs and starts again.
@@ -153,8 +156,14 @@ constexpr Setting kSettings[] = {
     {"several searches at once", TextEncoding::kCp866, true, true, std::nullopt},
     {"several searches at once, without the word outputs", TextEncoding::kCp866, true, false,
      std::nullopt},
+    {"several searches at once, each writing its bytes into outfile", TextEncoding::kCp866, true,
+     true, std::nullopt, false, true},
+    {"several searches at once, each writing its bytes into outfile, without the word outputs",
+     TextEncoding::kCp866, true, false, kSmallStore, false, true},
     {"the UTF-8 form", TextEncoding::kUtf8, false, true, kNoRuns},
     {"the UTF-8 form with several searches at once", TextEncoding::kUtf8, true, true, std::nullopt},
+    {"the UTF-8 form with several searches at once, each writing its bytes into outfile",
+     TextEncoding::kUtf8, true, true, std::nullopt, false, true},
     {"the UTF-8 form beside the data as they stand", TextEncoding::kUtf8, false, true, kNoRuns,
      true},
     {"the CP1251 form", TextEncoding::kCp1251, false, true, kNoRuns},
@@ -162,6 +171,12 @@ constexpr Setting kSettings[] = {
      std::nullopt},
     {"the ISO-8859-5 form", TextEncoding::kIso88595, false, true, kNoRuns},
 };
+// The text's size from which several searches write outfile in place, for a setting that has
+// them do it whatever the size, and for one that has them write it in order; and with any number
+// of searches.
+constexpr size_t kAlwaysPlaced = 0;
+constexpr size_t kNeverPlaced = SIZE_MAX;
+constexpr int kSeveral = 2;
 
 analyzer::JobSettings SettingsFor(const AgreementCase& which, TextEncoding encoding, int jobs,
                                   bool wordOutputs) {
@@ -226,8 +241,10 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
     const TextEncoding encoding = setting.form == TextEncoding::kCp866 ? read : setting.form;
     const analyzer::JobSettings settings =
         SettingsFor(which, encoding, setting.several ? which.jobs : 1, setting.wordOutputs);
-    const analyzer::JobTuning tuning{.keptRunBytes = setting.keptRunBytes,
-                                     .stretchBytes = which.stretchBytes};
+    const analyzer::JobTuning tuning{
+        .keptRunBytes = setting.keptRunBytes,
+        .stretchBytes = which.stretchBytes,
+        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(wanted.inputs, settings, tuning);
     const std::string difference =
         Difference(got, wanted.outcome, setting.form == TextEncoding::kCp866);

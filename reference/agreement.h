@@ -1,6 +1,7 @@
 // One case of the analyzer under every setting that must give the same bytes: the plain search
 // and the fast one (without and with its run cache, of its own size and one small enough to fill
-// and start again), one search and several at once, and a CP866 case beside its UTF-8 form,
+// and start again), one search and several at once (outfile written in order, and each search
+// writing its bytes into it), and a CP866 case beside its UTF-8 form,
 // with its data in UTF-8 or as they stand, which must give the UTF-8 form of every output (the
 // word table the same, the word stream with the offsets of the UTF-8 text, the page the same),
 // and beside its forms in CP1251, KOI8-R and ISO-8859-5, which must give what the CP866 case

@@ -178,8 +178,11 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
                               .run = tuning.run,
                               .guesses = guesses.get()};
   if (jobs > 1) {
+    common::PlacedBytes* const placed =
+        jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes ? outfile.Bytes().Placed()
+                                                                         : nullptr;
     AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
-                      tuning.stretchBytes, scan);
+                      tuning.stretchBytes, scan, placed);
   } else {
     SearchAlone(text, outfile, console, *data.tables, options, *data.loaded.lexicon, scan);
   }

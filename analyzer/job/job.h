@@ -70,6 +70,12 @@ struct JobTuning {
   std::optional<size_t> keptRunBytes = std::nullopt;
   // How much of the text waits before it is cut into a stretch for one of several searches.
   size_t stretchBytes = size_t{1} << 16;
+  // The size of the text (as its source tells it) and the number of searches from which the
+  // searches write outfile's and the word stream's bytes in their places themselves, where the
+  // file takes that: a smaller text gains nothing from it, and fewer searches do better with the
+  // thread beside them that writes the files in order, each write as one search makes it.
+  size_t placedTextBytes = size_t{1} << 20;
+  int placedJobs = 4;
 };
 
 // Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates

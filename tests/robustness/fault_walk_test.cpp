@@ -46,6 +46,10 @@ struct Scenario {
   // Lines on standard error about the inputs, which stop nothing: a clean run writes them, a
   // faulted one as far as it gets.
   std::vector<std::string> remarks = {};
+  // The run asks the kind of outfile's descriptor (whose number depends on what the program
+  // inherits), to learn whether it takes bytes at offsets; where the asking fails, it is written
+  // in order.
+  bool asksOutfileKind = false;
 };
 
 // One failure the hook made, as it told it on standard error.
@@ -199,8 +203,8 @@ bool IsComparedName(const Scenario& scenario, const std::string& path) {
 // program compares on its own, or of the folder of a name not made yet, after which SameFile
 // compares the names; a stat of a standard stream that the command line names "-", which is then
 // compared as no file; a stat of the run log, whose read-only test then leaves the decision to the
-// open; a write of a remark to standard error, which is only lost; and the start of a thread,
-// whose searches the others do.
+// open; a write of a remark to standard error, which is only lost; the start of a thread, whose
+// searches the others do; and the asking of outfile's kind, after which it is written in order.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
@@ -212,8 +216,11 @@ bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>&
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
     const bool remarkLost = failure.call == "write" && failure.target == "fd 2";
     const bool threadStart = failure.call == "thread";
+    const bool kindAsked = scenario.asksOutfileKind && failure.call == "stat" &&
+                           failure.target.starts_with("fd ") && failure.target != "fd 0" &&
+                           failure.target != "fd 1" && failure.target != "fd 2";
     if (!runLogOpen && !keyboardClose && !namesCompared && !streamCompared && !runLogTest &&
-        !remarkLost && !threadStart) {
+        !remarkLost && !threadStart && !kindAsked) {
       return false;
     }
   }
@@ -412,6 +419,41 @@ TEST(FaultWalk, AnalyzerInParallelWithTheWordStream) {
         .inputs = ParallelInputs(),
         .calls = {"write"},
         .comparedNames = kAnalyzerFiles});
+}
+
+// A text of more than a mebibyte on a regular outfile, four searches: each search writes its
+// stretches' bytes into outfile itself, at their offsets, so that the writes are no longer those of
+// one search in order and no step is held to one job's; whichever write fails, the run stops as a
+// failed write does.
+std::string PlacedText() {
+  std::string text = ParallelInputs().at("in.txt");
+  while (text.size() < 1200000) text += text.substr(0, 100000);
+  return text;
+}
+
+TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlace) {
+  Files inputs = ParallelInputs();
+  inputs.at("in.txt") = PlacedText();
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=4", "in.txt", "out.txt"},
+        .inputs = inputs,
+        .calls = kParallelCalls,
+        .comparedNames = kAnalyzerFiles,
+        .asksOutfileKind = true});
+}
+
+// The same with the word stream, written in order on a thread of its own beside the searches that
+// write outfile.
+TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlaceBesideTheWordStream) {
+  Files inputs = ParallelInputs();
+  inputs.at("in.txt") = PlacedText();
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=4", "--json=s.json", "in.txt", "out.txt"},
+        .inputs = inputs,
+        .calls = {"write", "stat"},
+        // The stream's name, which the clash test compares with the others.
+        .comparedNames = {"slovarh.txt", "pravila.txt", "protokol.txt", "s.json"},
+        .asksOutfileKind = true});
 }
 
 // Three blocks of conversion (of a quarter mebibyte), the debug display and its wait for Enter,
