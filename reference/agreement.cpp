@@ -244,7 +244,8 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
     const analyzer::JobTuning tuning{
         .keptRunBytes = setting.keptRunBytes,
         .stretchBytes = which.stretchBytes,
-        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced};
+        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced,
+        .placedJobs = kSeveral};
     const MemoryOutcome got = analyzer::AnalyzeInMemory(wanted.inputs, settings, tuning);
     const std::string difference =
         Difference(got, wanted.outcome, setting.form == TextEncoding::kCp866);
