@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/cp866_utf8.h"
@@ -94,6 +95,8 @@ struct Setting {
   bool wordOutputs;
   // The run cache's store: kNoRuns for no run cache, none given for the program's own.
   std::optional<size_t> keptRunBytes;
+  // The data from their image, prepared first.
+  bool fromImage = false;
 };
 constexpr size_t kNoRuns = 0;
 // A store this small fills within a few dozen runs and starts again.
@@ -109,7 +112,28 @@ constexpr Setting kSettings[] = {
     {"several searches at once, without the word outputs", false, true, false, std::nullopt},
     {"the UTF-8 form", true, false, true, kNoRuns},
     {"the UTF-8 form with several searches at once", true, true, true, std::nullopt},
+    {"the data from their image", false, false, true, std::nullopt, true},
+    {"several searches at once, the data from their image", false, true, true, kSmallStore, true},
+    {"the UTF-8 form, the data from their image", true, true, true, std::nullopt, true},
 };
+
+// A run from the image of the data, prepared as the program prepares it; where the preparing
+// stops, its outcome. Whether a stop of the preparing stands for the run's: the same status and
+// console (its standard error lacks the remarks on the text, which it does not read).
+struct ImageRun {
+  MemoryOutcome outcome;
+  bool prepareStopped;
+};
+ImageRun FromImage(const analyzer::MemoryInputs& inputs, analyzer::JobSettings settings,
+                   const analyzer::JobTuning& tuning) {
+  MemoryOutcome prepared = analyzer::PrepareInMemory(inputs, settings);
+  if (prepared.status != 0) return {std::move(prepared), true};
+  settings.fromImage = true;
+  return {analyzer::AnalyzeInMemory(
+              {.dictionary = {}, .rules = {}, .text = inputs.text, .image = prepared.image},
+              settings, tuning),
+          false};
+}
 
 analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
                                   bool wordOutputs) {
@@ -142,13 +166,16 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
                     setting.wordOutputs);
     const analyzer::JobTuning tuning{.keptRunBytes = setting.keptRunBytes,
                                      .stretchBytes = which.stretchBytes};
-    const MemoryOutcome got = analyzer::AnalyzeInMemory(
-        setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs, settings,
-        tuning);
+    const analyzer::MemoryInputs inputs =
+        setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs;
+    const ImageRun run = setting.fromImage
+                             ? FromImage(inputs, settings, tuning)
+                             : ImageRun{analyzer::AnalyzeInMemory(inputs, settings, tuning), false};
     const MemoryOutcome& wanted = setting.utf8Form      ? utf8Form
                                   : setting.wordOutputs ? agreement.plain
                                                         : withoutWordOutputs;
-    const std::string difference = Difference(got, wanted, !setting.utf8Form);
+    const std::string difference =
+        Difference(run.outcome, wanted, !setting.utf8Form && !run.prepareStopped);
     if (!difference.empty()) {
       agreement.disagreement = std::string(setting.name) + ": " + difference;
       break;

@@ -4,7 +4,8 @@
 // case beside its UTF-8 form, which must give the UTF-8 form of every output (the word table the
 // same, the word stream with the offsets of the UTF-8 text, the page the same). Each runs with the
 // word table, the word stream, the page and the counts of the words found, and some without them,
-// which must change nothing else. Every setting keeps
+// which must change nothing else; the data read from their image, prepared first, must change
+// nothing either. Every setting keeps
 // the same bound on the forms of one word's search, so that none takes long on any case.
 #pragma once
 

@@ -51,6 +51,8 @@ std::string OptionsHelp() {
          "  --stats            count the words analyzed, found and not found\r\n"
          "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
          "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
+         "  --prepare=IMAGE    check the data files and write their image to IMAGE, no text\r\n"
+         "  --data=IMAGE       read the dictionary and the rules from their IMAGE\r\n"
          "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
          "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
          "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
@@ -85,7 +87,9 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
                                        {"--report=", &CommandLine::report},
                                        {"--table=", &CommandLine::table},
                                        {"--json=", &CommandLine::json},
-                                       {"--html=", &CommandLine::html}};
+                                       {"--html=", &CommandLine::html},
+                                       {"--prepare=", &CommandLine::prepare},
+                                       {"--data=", &CommandLine::data}};
 
 void ReadOption(std::string_view word, CommandLine& line) {
   constexpr std::string_view kJobs = "--jobs=";
@@ -114,10 +118,32 @@ void ReadOption(std::string_view word, CommandLine& line) {
 }
 
 // What the words after the options should have been.
+std::string WordsGiven(int words) {
+  return std::to_string(words) + (words == 1 ? " word" : " words") + " given besides the options";
+}
+
 std::string UsageExplanation(int words) {
-  return std::to_string(words) + (words == 1 ? " word" : " words") +
-         " given besides the options, where infile, outfile and an optional debug word are wanted; "
-         "analyzer --help shows the command line";
+  return WordsGiven(words) +
+         ", where infile, outfile and an optional debug word are wanted; analyzer --help shows "
+         "the command line";
+}
+
+std::string PrepareUsageExplanation(int words) {
+  return WordsGiven(words) +
+         ", where --prepare reads the data files alone and takes no infile or outfile";
+}
+
+// The image read in place of the data files cannot be written, nor go with their names.
+void RefuseDataWithout(const CommandLine& line, std::string_view dataFileWord) {
+  if (line.data.empty()) return;
+  const std::string word = "--data=" + std::string(line.data);
+  if (!line.prepare.empty()) {
+    RefuseOption(word, "--prepare writes an image and --data reads one; give one of them");
+  }
+  if (!dataFileWord.empty()) {
+    RefuseOption(word, "the image holds the dictionary and the rules in place of " +
+                           std::string(dataFileWord) + "; give --data or the data files");
+  }
 }
 
 }  // namespace
@@ -126,6 +152,7 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
   if (arguments.AsksForHelp()) StopWithHelp();
   CommandLine line;
   std::vector<std::string_view> words;
+  std::string_view dataFileWord;  // the last option that named a data file
   bool optionsEnded = false;
   for (int i = 1; i <= arguments.Count(); ++i) {
     const std::string_view word = arguments.Get(i);
@@ -135,9 +162,15 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
       optionsEnded = true;
     } else {
       ReadOption(word, line);
+      if (word.starts_with("--dictionary=") || word.starts_with("--rules=")) dataFileWord = word;
     }
   }
+  RefuseDataWithout(line, dataFileWord);
   const int count = static_cast<int>(words.size());
+  if (!line.prepare.empty()) {
+    if (count != 0) common::OrderlyStop(kUsage, PrepareUsageExplanation(count));
+    return line;
+  }
   if (count < 2 || count > 3) common::OrderlyStop(kUsage, UsageExplanation(count));
   line.infile = words[0];
   line.outfile = words[1];

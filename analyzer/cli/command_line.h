@@ -27,13 +27,17 @@ struct CommandLine {
   std::string_view report = kReportFile;
   // Empty: the file is not written.
   std::string_view table, json, html;
+  // Where the image of the data is written, with no text read (--prepare), or read in place of
+  // the data files (--data); empty: none.
+  std::string_view prepare, data;
 };
 
 // Reads the options from left to right; the first of "--help" (or a single "-h" or "/?"),
 // "--version" and an option it does not know or whose value it cannot take decides: the help or
 // the version line with status 0, "neizw. opcija <word> !!!" with the failure status. Then a
 // wrong count of the other words stops with the usage text and the failure status. Every stop
-// comes before anything opens.
+// comes before anything opens. --prepare takes no other words, and --data goes with neither
+// --prepare nor the options that name the data files.
 CommandLine ReadCommandLine(const common::Arguments& arguments);
 
 }  // namespace analyzer

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "analyzer/data/segments.h"
 #include "analyzer/job/job.h"
 #include "common/enum_array.h"
+#include "common/file_replacement.h"
 #include "common/files.h"
 #include "common/program.h"
 #include "common/stops.h"
@@ -23,19 +26,28 @@ using Output = JobFiles::Output;
 
 // Where the command line names each file.
 constexpr common::EnumArray<Input, std::string_view CommandLine::*> kInputNames{
-    &CommandLine::dictionary, &CommandLine::rules, &CommandLine::infile};
+    &CommandLine::dictionary, &CommandLine::rules, &CommandLine::infile, &CommandLine::data};
 constexpr common::EnumArray<Output, std::string_view CommandLine::*> kOutputNames{
-    &CommandLine::outfile, &CommandLine::report, &CommandLine::table, &CommandLine::json,
-    &CommandLine::html};
+    &CommandLine::outfile, &CommandLine::report, &CommandLine::table,
+    &CommandLine::json,    &CommandLine::html,   &CommandLine::prepare};
 
 // What each file is to the run, for the explanation of a clash.
 constexpr common::EnumArray<Input, std::string_view> kInputRoles{"the dictionary", "the rules",
-                                                                 "infile"};
+                                                                 "infile", "the image"};
 constexpr common::EnumArray<Output, std::string_view> kOutputRoles{
-    "outfile", "the usage report", "the word table", "the word stream", "the page"};
+    "outfile", "the usage report", "the word table", "the word stream", "the page", "the image"};
 
-// The files the run reads, in the order a written file is tested against them.
-constexpr Input kReadFiles[] = {Input::kText, Input::kDictionary, Input::kRules};
+// The files the run reads, in the order a written file is tested against them: with the data
+// files, with their image, and to prepare the image.
+constexpr Input kReadWithDataFiles[] = {Input::kText, Input::kDictionary, Input::kRules};
+constexpr Input kReadWithImage[] = {Input::kText, Input::kImage};
+constexpr Input kReadToPrepare[] = {Input::kDictionary, Input::kRules};
+
+std::span<const Input> ReadFiles(const CommandLine& line) {
+  if (!line.prepare.empty()) return kReadToPrepare;
+  if (!line.data.empty()) return kReadWithImage;
+  return kReadWithDataFiles;
+}
 
 // A file the run writes, the written files it must not be besides those it reads (of those the
 // run writes at all), and what to do when it is one of them.
@@ -62,6 +74,7 @@ constexpr WrittenFile kWrittenFiles[] = {
      "",
      {Output::kOutfile, Output::kReport, Output::kTable, Output::kJson},
      "name another page with --html=PATH"},
+    {Output::kImage, "", {}, "name another image with --prepare=IMAGE"},
 };
 static_assert(
     [] {
@@ -72,9 +85,11 @@ static_assert(
     }(),
     "every output once, in the order of their enumeration");
 
-// Outfile and the report are always written, the other files only where the command line names
-// them.
+// Preparing an image writes it alone; a text's run writes outfile and the report always, the
+// other files only where the command line names them.
 bool Written(const CommandLine& line, Output file) {
+  const bool preparing = !line.prepare.empty();
+  if (preparing || file == Output::kImage) return preparing && file == Output::kImage;
   return file == Output::kOutfile || file == Output::kReport || !(line.*kOutputNames[file]).empty();
 }
 
@@ -107,7 +122,7 @@ void RefuseClashingFiles(const CommandLine& line) {
   for (const WrittenFile& written : kWrittenFiles) {
     if (!Written(line, written.file)) continue;
     const RunFile file = FileOf(line, written.file);
-    for (const Input read : kReadFiles) RefuseClash(written, file, FileOf(line, read));
+    for (const Input read : ReadFiles(line)) RefuseClash(written, file, FileOf(line, read));
     for (const Output other : written.against) {
       if (Written(line, other)) RefuseClash(written, file, FileOf(line, other));
     }
@@ -119,29 +134,48 @@ class DiskFiles final : public JobFiles {
  public:
   explicit DiskFiles(const CommandLine& line) : line_(line) {}
 
-  common::ByteSource& Open(Input file) override {
-    common::InFile& opened = inputs_[file];
-    opened.Open(Name(file));
-    return opened;
-  }
+  common::ByteSource& Open(Input file) override { return OpenIn(file); }
+  std::string_view Map(Input file) override { return OpenIn(file).Map(); }
   void Close(Input file) override { inputs_[file].Close(); }
+  // The image takes its place once whole; the other files are written where they stand.
   common::ByteSink& Create(Output file) override {
+    if (file == Output::kImage) {
+      return image_
+          .emplace(kImageSegment, line_.prepare, ".analyzer-",
+                   common::FileReplacement::Missing::kMade)
+          .File();
+    }
     common::OutFile& created = outputs_[file];
     created.Create(line_.*kOutputNames[file]);
     return created;
   }
-  void Close(Output file) override { outputs_[file].Close(); }
-  void Note(Input file, std::string_view remark) override {
-    common::TellStandardError("analyzer", std::string(Name(file)) + ": " + std::string(remark));
+  void Close(Output file) override {
+    if (file == Output::kImage) {
+      image_->Commit();
+    } else {
+      outputs_[file].Close();
+    }
   }
+  void Note(Input file, std::string_view remark) override {
+    Tell(std::string(Name(file)) + ": " + std::string(remark));
+  }
+  void Tell(std::string_view line) override { common::TellStandardError("analyzer", line); }
   std::string_view Name(Input file) const override { return line_.*kInputNames[file]; }
 
  private:
+  common::InFile& OpenIn(Input file) {
+    common::InFile& opened = inputs_[file];
+    opened.Open(Name(file));
+    return opened;
+  }
+
   const CommandLine& line_;
   common::EnumArray<Input, common::InFile> inputs_{kDictionarySegment, kRulesSegment,
-                                                   kInfileSegment};
-  common::EnumArray<Output, common::OutFile> outputs_{kOutfileSegment, kReportSegment,
-                                                      kTableSegment, kStreamSegment, kPageSegment};
+                                                   kInfileSegment, kImageSegment};
+  // The image's own file is its replacement's; its place here stays unused.
+  common::EnumArray<Output, common::OutFile> outputs_{
+      kOutfileSegment, kReportSegment, kTableSegment, kStreamSegment, kPageSegment, kImageSegment};
+  std::optional<common::FileReplacement> image_;
 };
 
 }  // namespace
@@ -149,7 +183,8 @@ class DiskFiles final : public JobFiles {
 void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
   const CommandLine line = ReadCommandLine(arguments);
   RefuseClashingFiles(line);
-  const JobSettings settings{.debugMode = line.debugMode,
+  const JobSettings settings{.fromImage = !line.data.empty(),
+                             .debugMode = line.debugMode,
                              .utf8 = line.utf8,
                              .jobs = line.jobs,
                              .quiet = line.quiet,
@@ -159,7 +194,11 @@ void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) 
                              .html = !line.html.empty(),
                              .maxForms = line.maxForms};
   const auto files = std::make_unique<DiskFiles>(line);
-  Analyze(*files, console, settings);
+  if (line.prepare.empty()) {
+    Analyze(*files, console, settings);
+  } else {
+    PrepareImage(*files, console, settings);
+  }
 }
 
 }  // namespace analyzer

@@ -30,6 +30,17 @@ void ReportCount(common::ByteSink& console, const Lexicon& lexicon) {
 
 constexpr std::string_view kSortedLine = "Otsortir. slovarh.";
 
+// Whether slot 0 holds 0 and every other slot an entry; without a branch.
+std::string SlotsFlaw(std::span<const int32_t> bySlot) {
+  if (bySlot[0] != 0) return "its slot 0 holds an entry";
+  const auto entries = static_cast<uint32_t>(bySlot.size() - 1);
+  bool allEntries = true;
+  for (const int32_t entry : bySlot.subspan(1))
+    allEntries &= static_cast<uint32_t>(entry) - 1 < entries;
+  if (!allEntries) return "a slot of it holds no entry";
+  return {};
+}
+
 }  // namespace
 
 Lexicon::Lexicon() : readEntries(1), sortedSlots(1, 0) {
@@ -98,6 +109,18 @@ void SortLexicon(Lexicon& lexicon) {
   lexicon.bySlot = slots;
 }
 
+bool EntriesFit(std::span<const LexEntry> entries, size_t from, size_t to) {
+  // The lengths are read as bytes: any may stand there.
+  bool allFit = true;
+  for (size_t n = from; n < to; ++n) {
+    const LexEntry& entry = entries[n];
+    allFit &= entry.word.Length() <= FormWord::kCapacity;
+    allFit &= entry.note.Length() <= Note::kCapacity;
+    allFit &= entry.lineNumber > entries[n - 1].lineNumber;
+  }
+  return allFit;
+}
+
 std::string LexiconFlaw(std::span<const LexEntry> entries, std::span<const int32_t> bySlot) {
   if (entries.empty()) return "it holds no entry 0";
   if (entries.size() > static_cast<size_t>(INT32_MAX)) return "it holds too many entries";
@@ -107,30 +130,7 @@ std::string LexiconFlaw(std::span<const LexEntry> entries, std::span<const int32
       none.lineNumber != 0) {
     return "its entry 0 is not empty";
   }
-  int64_t line = 0;
-  for (size_t n = 1; n < entries.size(); ++n) {
-    const LexEntry& entry = entries[n];
-    // The lengths are read as bytes: any may stand there.
-    if (entry.word.Length() > FormWord::kCapacity || entry.note.Length() > Note::kCapacity) {
-      return "entry " + std::to_string(n) + " holds a word or a note longer than " +
-             std::to_string(FormWord::kCapacity);
-    }
-    if (entry.lineNumber <= line) {
-      return "the line numbers of entries " + std::to_string(n - 1) + " and " + std::to_string(n) +
-             " do not rise";
-    }
-    line = entry.lineNumber;
-  }
-  if (bySlot[0] != 0) return "its slot 0 holds an entry";
-  std::vector<bool> placed(entries.size(), false);
-  for (size_t slot = 1; slot < bySlot.size(); ++slot) {
-    const int32_t entry = bySlot[slot];
-    if (entry < 1 || static_cast<size_t>(entry) >= entries.size() || placed[entry]) {
-      return "slot " + std::to_string(slot) + " holds no entry or one another slot holds";
-    }
-    placed[entry] = true;
-  }
-  return {};
+  return SlotsFlaw(bySlot);
 }
 
 }  // namespace analyzer

@@ -74,10 +74,14 @@ void ReportSortedLexicon(const Lexicon& lexicon, common::ByteSink& console);
 // Takes O(n log n).
 void SortLexicon(Lexicon& lexicon);
 
-// What keeps entries and slots held elsewhere from being a sorted lexicon that the search can
-// read without leaving its tables, or empty when nothing does: entry 0 must be empty, every
-// entry's word and note within their capacity, the line numbers rising from 1, and the slots
-// every entry once, slot 0 holding 0. Reads each entry once.
+// Whether the entries from `from` (at least 1) up to `to` each hold a word and a note within
+// their capacity and a line above the one before: what the search and the outputs assume of
+// the entries of a lexicon held elsewhere. Reads each entry once, without a branch.
+bool EntriesFit(std::span<const LexEntry> entries, size_t from, size_t to);
+
+// What keeps entries and slots held elsewhere, whose entries EntriesFit passes, from being a
+// sorted lexicon that the search can read without leaving its tables, or empty when nothing
+// does: entry 0 must be empty, slot 0 hold 0 and every other slot an entry.
 std::string LexiconFlaw(std::span<const LexEntry> entries, std::span<const int32_t> bySlot);
 
 }  // namespace analyzer

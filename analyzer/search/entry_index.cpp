@@ -76,15 +76,15 @@ std::string EntryIndex::TablesFlaw(const Tables& tables, int entryCount) {
   if (!std::has_single_bit(tables.buckets.size()) || !std::has_single_bit(tables.filter.size())) {
     return "its entry index has a table whose size is no power of two";
   }
-  bool someEmpty = false;
+  // Without a branch, for the processor to take many buckets at once: entry 0 wraps around.
+  const auto entries = static_cast<uint64_t>(entryCount);
+  uint64_t empty = 0, outside = 0;
   for (const uint64_t bucket : tables.buckets) {
-    const uint64_t entry = bucket & 0xFFFFFFFFu;
-    someEmpty = someEmpty || bucket == 0;
-    if (bucket != 0 && (entry == 0 || entry > static_cast<uint64_t>(entryCount))) {
-      return "its entry index names an entry it does not hold";
-    }
+    empty += bucket == 0;
+    outside |= uint64_t{bucket != 0} & uint64_t{(bucket & 0xFFFFFFFFu) - 1 >= entries};
   }
-  if (!someEmpty) return "its entry index has no empty bucket";
+  if (outside != 0) return "its entry index names an entry it does not hold";
+  if (empty == 0) return "its entry index has no empty bucket";
   return {};
 }
 
