@@ -90,7 +90,9 @@ FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
                                  std::string_view temporaryPrefix, Missing missing)
     : segment_(segment), name_(path), target_(FollowLinks(path)), file_(segment) {
   struct stat old;
-  if (missing == Missing::kMade && sys::Stat(name_.c_str(), &old) != 0 && errno == ENOENT) {
+  // Whether there is a file to replace is asked first only where one may be made instead.
+  if (missing == Missing::kMade && sys::Stat(name_.c_str(), &old) != 0) {
+    if (errno != ENOENT) Fail(FileOp::kCreate, errno);
     OpenFolder();
     CreateTemporaryFile(temporaryPrefix);
     if (sys::ChangeMode(file_.Descriptor(), 0666 & ~sys::FileCreationMask()) != 0) {
