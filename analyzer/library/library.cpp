@@ -15,6 +15,7 @@
 #include "analyzer/job/text_search.h"
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
+#include "analyzer/search/data_image.h"
 #include "analyzer/search/run_cache.h"
 #include "analyzer/search/search_setup.h"
 #include "common/cp866_utf8.h"
@@ -69,6 +70,8 @@ class EntryStrings {
 }  // namespace
 
 struct AnalyzerData {
+  std::unique_ptr<analyzer::MappedImage> image;  // where the tables lie, for one loaded from it
+  std::filesystem::path imagePath;
   analyzer::LoadedData loaded;
   std::unique_ptr<SearchTables> tables;
   std::unique_ptr<EntryStrings> entryStrings;
@@ -306,6 +309,36 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
   });
 }
 
+// Maps and checks the image and reads its tables in place; the remarks its data files got and
+// the loading's counts go to the console in the order a load of the files writes them.
+std::unique_ptr<AnalyzerData> LoadImage(const std::filesystem::path& path, ConsoleSink& console,
+                                        const AnalyzerOptions& options) {
+  return Stopping([&] {
+    auto data = std::make_unique<AnalyzerData>();
+    data->options = options;
+    data->imagePath = path;
+    data->image = analyzer::OpenDataImage(path.native());
+    analyzer::ImageData& image = data->image->data;
+    const auto tell = [&](analyzer::DataRemark::Moment moment) {
+      for (const analyzer::DataRemark& remark : image.remarks) {
+        if (remark.moment != moment) continue;
+        console.Write(remark.line);
+        console.Put('\n');
+      }
+    };
+    using Moment = analyzer::DataRemark::Moment;
+    tell(Moment::kWithTheInputs);
+    tell(Moment::kDictionaryRead);
+    analyzer::ReportSortedLexicon(*image.loaded.lexicon, console);
+    tell(Moment::kRulesRead);
+    analyzer::ReportRuleBook(*image.loaded.book, console);
+    data->loaded = std::move(image.loaded);
+    data->tables = std::move(image.tables);
+    data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
+    return data;
+  });
+}
+
 }  // namespace
 
 Analyzer Analyzer::FromFiles(const std::filesystem::path& dictionary,
@@ -320,6 +353,15 @@ Analyzer Analyzer::FromBytes(std::string_view dictionary, std::string_view rules
   ConsoleSink console(options.console);
   DataInMemory files(dictionary, rules, console);
   return Analyzer(Load(files, console, options));
+}
+
+Analyzer Analyzer::FromImage(const std::filesystem::path& image, const AnalyzerOptions& options) {
+  ConsoleSink console(options.console);
+  return Analyzer(LoadImage(image, console, options));
+}
+
+const std::filesystem::path* Analyzer::ImagePath() const {
+  return data_->image ? &data_->imagePath : nullptr;
 }
 
 std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* counts) const {

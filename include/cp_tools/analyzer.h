@@ -138,6 +138,14 @@ class CP_TOOLS_API Analyzer {
   // Reads them from bytes; messages name them "slovarh.txt" and "pravila.txt".
   static Analyzer FromBytes(std::string_view dictionary, std::string_view rules,
                             const AnalyzerOptions& options = {});
+  // Maps an image that `analyzer --prepare` wrote and reads the tables in it in place, after
+  // checking it whole; the console gets the lines a load of its data files gives. The image holds
+  // the data as it was read when prepared, so options.data has no say. A damaged or foreign image
+  // stops with "<image>: ne obraz dannyh !!!", the explanation saying what is wrong; a file that
+  // cannot be opened or read stops as FromFiles does for one. The image's file stays open and
+  // mapped while the Analyzer lives, its pages shared with every process that maps it.
+  static Analyzer FromImage(const std::filesystem::path& image,
+                            const AnalyzerOptions& options = {});
 
   Analyzer(Analyzer&&) noexcept;
   Analyzer& operator=(Analyzer&&) noexcept;
@@ -164,6 +172,10 @@ class CP_TOOLS_API Analyzer {
   std::vector<DictionaryEntry> Entries() const;
   int EntryCount() const;
   int RuleCount() const;
+
+  // The image's path as given to FromImage, for one loaded from an image; null for one loaded
+  // from files or bytes.
+  const std::filesystem::path* ImagePath() const;
 
  private:
   explicit Analyzer(std::unique_ptr<const AnalyzerData> data);
