@@ -323,6 +323,34 @@ PYBIND11_MODULE(_native, module) {
           },
           py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
           "Loads them from the files' bytes; messages name them slovarh.txt and pravila.txt.")
+      .def_static(
+          "from_image",
+          [](const std::filesystem::path& image) {
+            py::gil_scoped_release unlocked;
+            return cp_tools::Analyzer::FromImage(image, OptionsFor(true));
+          },
+          py::arg("image"),
+          "Maps an image that `analyzer --prepare=IMAGE` wrote (str, bytes or a path object) and "
+          "reads its tables in place after checking it whole; raises AnalyzerError with "
+          "\"<image>: ne obraz dannyh !!!\" for a damaged or foreign image. An Analyzer loaded "
+          "so pickles as the image's path, and loads the image again where it is unpickled.")
+      .def("__reduce__",
+           [](const py::object& self) {
+             const std::filesystem::path* image =
+                 self.cast<const cp_tools::Analyzer&>().ImagePath();
+             if (image == nullptr) {
+               throw py::type_error(
+                   "cannot pickle an Analyzer loaded from files or bytes: load it with "
+                   "Analyzer.from_image() from the image that `analyzer --prepare=IMAGE` writes");
+             }
+             // A function of the package's own, which pickle names: a static method of a native
+             // class cannot be pickled.
+             const py::object load = py::module_::import("cp_tools").attr("_from_image");
+             // The path as a str (os.fsdecode keeps any bytes), which every worker's Python reads.
+             const py::object path =
+                 py::module_::import("os").attr("fsdecode")(py::bytes(image->native()));
+             return py::make_tuple(load, py::make_tuple(path));
+           })
       .def(
           "analyze",
           [](const cp_tools::Analyzer& analyzer, const py::str& word) {
