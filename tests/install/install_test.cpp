@@ -191,8 +191,9 @@ TEST_F(Installation, AnalyzerRunsOnTheInstalledStarterData) {
   EXPECT_EQ(installed.Read("protokol.txt"), built.Read("protokol.txt"));
 }
 
-// The installed importer, started from a folder of its own, writes the same files and report as
-// the source tree's script on the test fixture; only its name in the report differs.
+// The installed importer, started from a folder of its own, writes the same files, image and
+// report as the source tree's script on the test fixture, the installed one preparing the image
+// with the analyzer installed beside it; only its name in the report differs.
 TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   const std::string fixture = SOURCE_FOLDER "/tests/fixtures/hunspell/fixture";
   const auto importWith = [&](const TempDir& work, const std::string& program,
@@ -206,15 +207,16 @@ TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   TempDir installed;
   TempDir source;
   const ProgramResult result = importWith(installed, Bin() + "/" + kImporter, {});
-  const ProgramResult reference =
-      importWith(source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
+  const ProgramResult reference = importWith(
+      source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell", "--analyzer=" ANALYZER_PATH});
   ASSERT_EQ(reference.status, 0) << reference.errors;
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
   const std::string sourceName = "import-hunspell: ";
   ASSERT_TRUE(reference.output.starts_with(sourceName)) << reference.output;
   EXPECT_EQ(result.output, kImporter + ": " + reference.output.substr(sourceName.size()));
-  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
+  EXPECT_EQ(reference.errors, "");
+  for (const char* name : {"out/slovarh.txt", "out/pravila.txt", "out/ru.img"}) {
     ASSERT_TRUE(installed.Exists(name)) << name;
     EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
   }
@@ -232,8 +234,7 @@ TEST_F(Installation, ImporterHelpNamesTheInstalledGuide) {
   const std::size_t start = at + label.size();
   const std::string guide = result.output.substr(start, result.output.find('\n', start) - start);
   ASSERT_TRUE(std::filesystem::is_regular_file(guide)) << guide;
-  EXPECT_EQ(std::filesystem::canonical(guide),
-            std::filesystem::canonical(Share() + "/README.md"));
+  EXPECT_EQ(std::filesystem::canonical(guide), std::filesystem::canonical(Share() + "/README.md"));
 }
 
 // Each installed man page renders without a warning and names what a user looks for in it: the
