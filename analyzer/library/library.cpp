@@ -39,30 +39,45 @@ void AppendText(std::string& into, std::string_view cp866, bool utf8) {
   }
 }
 
-// Each entry's word, class letter and note as the caller's strings hold them, made once at load,
-// so that a word's analyses are copies of them.
+// Each entry's word, class letter and note as the caller's strings hold them. CP866 strings are
+// the lexicon's own fields, read where they lie (in an image's mapping too, so that a load from
+// it copies nothing); UTF-8 ones are made once at load, so that a word's analyses are copies.
 class EntryStrings {
  public:
   enum Field { kWord, kClass, kNote, kFields };
 
-  EntryStrings(const Lexicon& lexicon, bool utf8) {
+  EntryStrings(const Lexicon& lexicon, bool utf8) : lexicon_(lexicon), utf8_(utf8) {
+    if (!utf8) return;
     ends_.reserve(kFields * lexicon.entries.size());
     for (const analyzer::LexEntry& entry : lexicon.entries) {
-      for (const std::string_view field :
-           {entry.word.View(), std::string_view(&entry.classLetter, 1), entry.note.View()}) {
-        AppendText(bytes_, field, utf8);
+      for (const Field field : {kWord, kClass, kNote}) {
+        AppendText(bytes_, InLexicon(entry, field), utf8);
         ends_.push_back(static_cast<uint32_t>(bytes_.size()));
       }
     }
   }
 
   std::string_view Of(int entry, Field field) const {
+    if (!utf8_) return InLexicon(lexicon_.entries[static_cast<size_t>(entry)], field);
     const size_t i = kFields * static_cast<size_t>(entry) + field;
     const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
     return {bytes_.data() + begin, ends_[i] - begin};
   }
 
  private:
+  static std::string_view InLexicon(const analyzer::LexEntry& entry, Field field) {
+    switch (field) {
+      case kWord:
+        return entry.word.View();
+      case kClass:
+        return {&entry.classLetter, 1};
+      default:
+        return entry.note.View();
+    }
+  }
+
+  const Lexicon& lexicon_;
+  const bool utf8_;
   std::string bytes_;
   std::vector<uint32_t> ends_;
 };
