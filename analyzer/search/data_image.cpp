@@ -103,6 +103,8 @@ constexpr uint64_t AlignedUp(uint64_t offset) {
 class Checksum {
  public:
   void Add(std::string_view bytes) {
+    // An empty table's view may hold no address at all.
+    if (bytes.empty()) return;
     total_ += bytes.size();
     if (pendingBytes_ != 0) {
       const size_t taken = std::min(bytes.size(), kBlock - pendingBytes_);
@@ -211,12 +213,14 @@ void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
     end = directory[s].offset + sections[s].size();
   }
   const std::string_view directoryBytes(reinterpret_cast<const char*>(directory), sizeof directory);
-  // What follows the header, piece by piece: once for the checksum, once written.
+  // What follows the header, piece by piece: once for the checksum, once written. An empty
+  // table's view may hold no address at all: it is no piece.
   const auto eachPiece = [&](auto take) {
     take(directoryBytes);
     for (int s = 0; s < kSections; ++s) {
-      take(sections[s]);
-      take(PaddingAfter(directory[s].offset + sections[s].size()));
+      if (!sections[s].empty()) take(sections[s]);
+      const std::string_view padding = PaddingAfter(directory[s].offset + sections[s].size());
+      if (!padding.empty()) take(padding);
     }
   };
   Checksum checksum;
