@@ -192,12 +192,6 @@ std::array<std::string_view, kSections> SectionBytes(const SearchTables& tables,
       BytesOf(ruleIndex.pool),         BytesOf(ruleIndex.edges),       remarks};
 }
 
-// The zero bytes after a piece that ends at `end`, up to the next multiple of 64.
-std::string_view PaddingAfter(uint64_t end) {
-  static constexpr char kZeros[kAlignment] = {};
-  return {kZeros, static_cast<size_t>(AlignedUp(end) - end)};
-}
-
 }  // namespace
 
 void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
@@ -212,28 +206,24 @@ void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
                     .elementBytes = kElementBytes[s]};
     end = directory[s].offset + sections[s].size();
   }
-  const std::string_view directoryBytes(reinterpret_cast<const char*>(directory), sizeof directory);
-  // What follows the header, piece by piece: once for the checksum, once written. An empty
-  // table's view may hold no address at all: it is no piece.
-  const auto eachPiece = [&](auto take) {
-    take(directoryBytes);
-    for (int s = 0; s < kSections; ++s) {
-      if (!sections[s].empty()) take(sections[s]);
-      const std::string_view padding = PaddingAfter(directory[s].offset + sections[s].size());
-      if (!padding.empty()) take(padding);
+  // The image is made whole in memory and handed on in one piece: the system then keeps it in
+  // large pages, which a run maps the fastest. An empty table's view may hold no address.
+  std::string bytes(AlignedUp(end), '\0');
+  std::memcpy(bytes.data() + sizeof(Header), directory, sizeof directory);
+  for (int s = 0; s < kSections; ++s) {
+    if (!sections[s].empty()) {
+      std::memcpy(bytes.data() + directory[s].offset, sections[s].data(), sections[s].size());
     }
-  };
-  Checksum checksum;
-  eachPiece([&](std::string_view piece) { checksum.Add(piece); });
+  }
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.formatVersion = kFormatVersion;
   header.sectionCount = kSections;
   kProgramVersion.copy(header.programVersion, kProgramVersion.size());
-  header.imageBytes = AlignedUp(end);
-  header.checksum = checksum.Value();
-  image.Write({reinterpret_cast<const char*>(&header), sizeof header});
-  eachPiece([&](std::string_view piece) { image.Write(piece); });
+  header.imageBytes = bytes.size();
+  header.checksum = ImageChecksum(bytes);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  image.Write(bytes);
 }
 
 uint64_t ImageChecksum(std::string_view bytes) {

@@ -84,7 +84,7 @@ struct DataRemark {
 using DataRemarks = std::vector<DataRemark>;
 
 // Writes the image of the tables, which a load made over its lexicon and book, with the remarks
-// the data files got.
+// the data files got: made whole in memory first, and handed to the sink in one piece.
 void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
                     common::ByteSink& image);
 
