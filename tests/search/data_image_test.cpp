@@ -7,12 +7,15 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/stops.h"
 #include "reference/memory_job.h"
 #include "tests/support/cp866.h"
+#include "tests/support/run_program.h"
+#include "tests/support/stops_caught.h"
 
 namespace {
 
@@ -338,6 +341,25 @@ TEST(DataImage, HostileTablesBehindARightChecksumStop) {
     Resum(hostile);
     EXPECT_EQ(FlawOf(hostile), c.flaw) << c.name;
   }
+}
+
+// The entry point for a caller with a file: opened, mapped, checked and read in place, the
+// mapping kept as long as what it gives; a file that cannot be opened is the open's fatal stop.
+TEST(DataImage, AnImageFileIsMappedForAsLongAsItsTablesLive) {
+  const testing_support::TempDir dir;
+  dir.Write("ru.img", SmallImage());
+  dir.Write("bad.img", kDictionary);
+  const std::unique_ptr<analyzer::MappedImage> image =
+      analyzer::OpenDataImage(dir.PathOf("ru.img"));
+  const analyzer::WordForm cat = {analyzer::FormWord(Cp866("кот")), analyzer::Signature("s")};
+  EXPECT_EQ(image->data.tables->Find(cat, analyzer::PackForm(cat)), 1);
+  EXPECT_EQ(image->data.loaded.book->Count(), 4);
+  EXPECT_EQ(testing_support::LineOf(
+                testing_support::StopOf([&] { analyzer::OpenDataImage(dir.PathOf("none.img")); })),
+            "Runtime error 002 at 1009:0010.\r\n");
+  EXPECT_EQ(
+      testing_support::StopOf([&] { analyzer::OpenDataImage(dir.PathOf("bad.img")); }).message,
+      dir.PathOf("bad.img") + ": ne obraz dannyh !!!");
 }
 
 // The checks of each table on their own, where an image cannot reach them without breaking its
