@@ -302,6 +302,11 @@ std::string DirectoryFlaw(std::string_view bytes, const SectionRecord* directory
   return {};
 }
 
+bool IsControlCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
 // The remark records, or a flaw where they are not records of a moment and a line.
 std::string ReadRemarks(std::string_view records, DataRemarks& remarks) {
   constexpr uint32_t kMoments = 3;
@@ -313,8 +318,12 @@ std::string ReadRemarks(std::string_view records, DataRemarks& remarks) {
     if (fields[0] >= kMoments || fields[1] > records.size()) {
       return "its remarks are not lines of the moments a remark is told at";
     }
-    remarks.push_back(
-        {static_cast<DataRemark::Moment>(fields[0]), std::string(records.substr(0, fields[1]))});
+    const std::string_view line = records.substr(0, fields[1]);
+    // They go to standard error as they stand: no control character may steer a terminal.
+    if (std::any_of(line.begin(), line.end(), IsControlCharacter)) {
+      return "its remarks hold control characters, which no remark holds";
+    }
+    remarks.push_back({static_cast<DataRemark::Moment>(fields[0]), std::string(line)});
     records.remove_prefix(fields[1]);
   }
   return {};

@@ -339,6 +339,9 @@ TEST(DataImage, HostileTablesBehindARightChecksumStop) {
       {"a remark of no moment",
        [&](std::string& i) { SetField<uint32_t>(i, OffsetOf(i, kRemarks), 3); },
        "its remarks are not lines of the moments a remark is told at"},
+      {"a remark that would steer the terminal",
+       [&](std::string& i) { i[OffsetOf(i, kRemarks) + 8] = '\x1b'; },
+       "its remarks hold control characters, which no remark holds"},
       {"a remark cut short",
        [&](std::string& i) {
          SetField<uint32_t>(i, 64 + 16 * kRemarks + 8, CountOf(i, kRemarks) - 1);
