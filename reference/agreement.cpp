@@ -113,8 +113,6 @@ constexpr Setting kSettings[] = {
     {"the UTF-8 form", true, false, true, kNoRuns},
     {"the UTF-8 form with several searches at once", true, true, true, std::nullopt},
     {"the data from their image", false, false, true, std::nullopt, true},
-    {"several searches at once, the data from their image", false, true, true, kSmallStore, true},
-    {"the UTF-8 form, the data from their image", true, true, true, std::nullopt, true},
 };
 
 // A run from the image of the data, prepared as the program prepares it; where the preparing

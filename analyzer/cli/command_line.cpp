@@ -117,11 +117,11 @@ void ReadOption(std::string_view word, CommandLine& line) {
   }
 }
 
-// What the words after the options should have been.
 std::string WordsGiven(int words) {
   return std::to_string(words) + (words == 1 ? " word" : " words") + " given besides the options";
 }
 
+// What the words after the options should have been.
 std::string UsageExplanation(int words) {
   return WordsGiven(words) +
          ", where infile, outfile and an optional debug word are wanted; analyzer --help shows "
@@ -134,7 +134,7 @@ std::string PrepareUsageExplanation(int words) {
 }
 
 // The image read in place of the data files cannot be written, nor go with their names.
-void RefuseDataWithout(const CommandLine& line, std::string_view dataFileWord) {
+void RefuseOptionsBesideData(const CommandLine& line, std::string_view dataFileWord) {
   if (line.data.empty()) return;
   const std::string word = "--data=" + std::string(line.data);
   if (!line.prepare.empty()) {
@@ -165,7 +165,7 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
       if (word.starts_with("--dictionary=") || word.starts_with("--rules=")) dataFileWord = word;
     }
   }
-  RefuseDataWithout(line, dataFileWord);
+  RefuseOptionsBesideData(line, dataFileWord);
   const int count = static_cast<int>(words.size());
   if (!line.prepare.empty()) {
     if (count != 0) common::OrderlyStop(kUsage, PrepareUsageExplanation(count));

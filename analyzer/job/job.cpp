@@ -297,7 +297,9 @@ void PrepareImage(JobFiles& files, common::ByteSink& console, const JobSettings&
   const DataInputs data{files.Open(Input::kDictionary), files.Open(Input::kRules)};
   NoteDataEncodings(remarks, data, settings.utf8);
   const JobData loaded = LoadFiles(files, remarks, data, settings, console);
-  WriteDataImage(*loaded.tables, kept, files.Create(Output::kImage));
+  common::ByteSink& image = files.Create(Output::kImage);
+  common::Holding(kImageSegment, "not enough memory to write the image",
+                  [&] { WriteDataImage(*loaded.tables, kept, image); });
   files.Close(Output::kImage);
 }
 

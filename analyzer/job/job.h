@@ -27,7 +27,8 @@ class JobFiles {
   // multiple of 64; they stay until it is closed.
   virtual std::string_view Map(Input file) = 0;
   virtual void Close(Input file) = 0;
-  // Makes a new empty file, or empties an existing one.
+  // Makes a new empty file, or empties an existing one; the image is written apart and takes the
+  // place of any old one when it is closed.
   virtual common::ByteSink& Create(Output file) = 0;
   virtual void Close(Output file) = 0;
   // A remark about an input for standard error, after the input's name.

@@ -103,6 +103,8 @@ constexpr uint64_t AlignedUp(uint64_t offset) {
 class Checksum {
  public:
   void Add(std::string_view bytes) {
+    // An empty table's view may hold no address at all.
+    if (bytes.empty()) return;
     total_ += bytes.size();
     if (pendingBytes_ != 0) {
       const size_t taken = std::min(bytes.size(), kBlock - pendingBytes_);
@@ -190,12 +192,6 @@ std::array<std::string_view, kSections> SectionBytes(const SearchTables& tables,
       BytesOf(ruleIndex.pool),         BytesOf(ruleIndex.edges),       remarks};
 }
 
-// The zero bytes after a piece that ends at `end`, up to the next multiple of 64.
-std::string_view PaddingAfter(uint64_t end) {
-  static constexpr char kZeros[kAlignment] = {};
-  return {kZeros, static_cast<size_t>(AlignedUp(end) - end)};
-}
-
 }  // namespace
 
 void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
@@ -210,26 +206,24 @@ void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
                     .elementBytes = kElementBytes[s]};
     end = directory[s].offset + sections[s].size();
   }
-  const std::string_view directoryBytes(reinterpret_cast<const char*>(directory), sizeof directory);
-  // What follows the header, piece by piece: once for the checksum, once written.
-  const auto eachPiece = [&](auto take) {
-    take(directoryBytes);
-    for (int s = 0; s < kSections; ++s) {
-      take(sections[s]);
-      take(PaddingAfter(directory[s].offset + sections[s].size()));
+  // The image is made whole in memory and handed on in one piece: the system then keeps it in
+  // large pages, which a run maps the fastest. An empty table's view may hold no address.
+  std::string bytes(AlignedUp(end), '\0');
+  std::memcpy(bytes.data() + sizeof(Header), directory, sizeof directory);
+  for (int s = 0; s < kSections; ++s) {
+    if (!sections[s].empty()) {
+      std::memcpy(bytes.data() + directory[s].offset, sections[s].data(), sections[s].size());
     }
-  };
-  Checksum checksum;
-  eachPiece([&](std::string_view piece) { checksum.Add(piece); });
+  }
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.formatVersion = kFormatVersion;
   header.sectionCount = kSections;
   kProgramVersion.copy(header.programVersion, kProgramVersion.size());
-  header.imageBytes = AlignedUp(end);
-  header.checksum = checksum.Value();
-  image.Write({reinterpret_cast<const char*>(&header), sizeof header});
-  eachPiece([&](std::string_view piece) { image.Write(piece); });
+  header.imageBytes = bytes.size();
+  header.checksum = ImageChecksum(bytes);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  image.Write(bytes);
 }
 
 uint64_t ImageChecksum(std::string_view bytes) {
@@ -308,6 +302,11 @@ std::string DirectoryFlaw(std::string_view bytes, const SectionRecord* directory
   return {};
 }
 
+bool IsControlCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
 // The remark records, or a flaw where they are not records of a moment and a line.
 std::string ReadRemarks(std::string_view records, DataRemarks& remarks) {
   constexpr uint32_t kMoments = 3;
@@ -319,8 +318,12 @@ std::string ReadRemarks(std::string_view records, DataRemarks& remarks) {
     if (fields[0] >= kMoments || fields[1] > records.size()) {
       return "its remarks are not lines of the moments a remark is told at";
     }
-    remarks.push_back(
-        {static_cast<DataRemark::Moment>(fields[0]), std::string(records.substr(0, fields[1]))});
+    const std::string_view line = records.substr(0, fields[1]);
+    // They go to standard error as they stand: no control character may steer a terminal.
+    if (std::any_of(line.begin(), line.end(), IsControlCharacter)) {
+      return "its remarks hold control characters, which no remark holds";
+    }
+    remarks.push_back({static_cast<DataRemark::Moment>(fields[0]), std::string(line)});
     records.remove_prefix(fields[1]);
   }
   return {};

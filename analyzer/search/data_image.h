@@ -84,7 +84,7 @@ struct DataRemark {
 using DataRemarks = std::vector<DataRemark>;
 
 // Writes the image of the tables, which a load made over its lexicon and book, with the remarks
-// the data files got.
+// the data files got: made whole in memory first, and handed to the sink in one piece.
 void WriteDataImage(const SearchTables& tables, const DataRemarks& remarks,
                     common::ByteSink& image);
 
@@ -99,7 +99,9 @@ uint64_t ImageChecksum(std::string_view bytes);
 // size, its checksum, every section where it belongs and within the image, and its tables as the
 // search assumes them (every index within its table, every bounded string within its capacity,
 // the rules planned as the rule book plans them, the rule filters as the rule index makes them,
-// the probed tables with an empty slot). Reads every byte once, and the tables once more.
+// the probed tables with an empty slot and no more than kMostFilledInARow filled in a row, which
+// only a dictionary made to collide could pass), and the remarks without control characters.
+// Reads every byte once, and the tables once more.
 std::string ImageFlaw(std::string_view bytes);
 
 // The data of a run read in place from an image: the lexicon (with hit counters of its own), the

@@ -4,6 +4,7 @@
 #include <bit>
 #include <string>
 
+#include "analyzer/search/open_addressing.h"
 #include "common/hash_mix.h"
 
 namespace analyzer {
@@ -85,6 +86,10 @@ std::string EntryIndex::TablesFlaw(const Tables& tables, int entryCount) {
   }
   if (outside != 0) return "its entry index names an entry it does not hold";
   if (empty == 0) return "its entry index has no empty bucket";
+  if (LongestFilledRun(tables.buckets, [](uint64_t bucket) { return bucket != 0; }) >
+      kMostFilledInARow) {
+    return "its entry index has more filled buckets in a row than a lookup may probe";
+  }
   return {};
 }
 

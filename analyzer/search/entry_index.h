@@ -44,7 +44,8 @@ class EntryIndex {
 
   // What keeps tables held elsewhere from being an index over a lexicon of so many entries that
   // the search can probe without leaving them or without end, or empty when nothing does: the
-  // counts powers of two, every bucket empty or an entry's, and one bucket empty at least.
+  // counts powers of two, every bucket empty or an entry's, one bucket empty at least, and no
+  // more filled ones in a row than kMostFilledInARow.
   static std::string TablesFlaw(const Tables& tables, int entryCount);
 
  private:

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <string>
 
+#include "analyzer/search/open_addressing.h"
+
 namespace analyzer {
 
 namespace {
@@ -190,11 +192,15 @@ std::string RuleIndex::TablesFlaw(const Tables& tables, const RuleBook& book) {
   for (const uint32_t root : tables.roots) {
     if (!within(root, tables.nodes.size())) return "its rule index names a node it lacks";
   }
+  // The nodes' rules one after the other, as Build lays them out, so that each is read once.
+  uint64_t next = 0;
   for (const Node& node : tables.nodes) {
-    if (!NodeFits(node, tables.pool, count)) {
+    if (node.start != next || !NodeFits(node, tables.pool, count)) {
       return "a node of its rule index names rules out of the book or out of book order";
     }
+    next += node.count;
   }
+  if (next != tables.pool.size()) return "its rule index holds rules no node names";
   if (!std::has_single_bit(tables.edges.size())) {
     return "its rule index has edges whose count is no power of two";
   }
@@ -206,6 +212,10 @@ std::string RuleIndex::TablesFlaw(const Tables& tables, const RuleBook& book) {
     }
   }
   if (!someEmpty) return "its rule index has no empty edge slot";
+  if (LongestFilledRun(tables.edges, [](const Edge& edge) { return edge.key != 0; }) >
+      kMostFilledInARow) {
+    return "its rule index has more filled edge slots in a row than a lookup may probe";
+  }
   return {};
 }
 

@@ -121,8 +121,9 @@ class RuleIndex {
 
   // What keeps tables held elsewhere from being an index over the book that the search can
   // walk without leaving them or without end, or empty when nothing does: every rule's filter
-  // as Build makes it, every group, node, edge and rule a table names within its table, each
-  // node's rules rising, and the edges a power of two with one slot empty at least.
+  // as Build makes it, every group, node, edge and rule a table names within its table, the
+  // nodes' rules one after the other in the pool and each node's rising, and the edges a power
+  // of two with one slot empty at least and no more filled ones in a row than kMostFilledInARow.
   static std::string TablesFlaw(const Tables& tables, const RuleBook& book);
 
  private:

@@ -7,12 +7,16 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analyzer/search/open_addressing.h"
 #include "common/stops.h"
 #include "reference/memory_job.h"
 #include "tests/support/cp866.h"
+#include "tests/support/run_program.h"
+#include "tests/support/stops_caught.h"
 
 namespace {
 
@@ -301,6 +305,17 @@ TEST(DataImage, HostileTablesBehindARightChecksumStop) {
       {"a node's rules past the pool",
        [&](std::string& i) { SetField<uint32_t>(i, OffsetOf(i, kNodes) + 4, 1000); },
        "a node of its rule index names rules out of the book or out of book order"},
+      {"a node's rules before the ones of the node before it",
+       [&](std::string& i) {
+         SetField<uint32_t>(i, OffsetOf(i, kNodes) + 8 * (CountOf(i, kNodes) - 1), 0);
+       },
+       "a node of its rule index names rules out of the book or out of book order"},
+      {"rules of the pool that no node names",
+       [&](std::string& i) {
+         const size_t last = OffsetOf(i, kNodes) + 8 * (CountOf(i, kNodes) - 1) + 4;
+         SetField<uint32_t>(i, last, FieldAt<uint32_t>(i, last) - 1);
+       },
+       "its rule index holds rules no node names"},
       {"a rule of the pool past the book",
        [&](std::string& i) { SetField<int32_t>(i, OffsetOf(i, kPool), 5); },
        "a node of its rule index names rules out of the book or out of book order"},
@@ -324,6 +339,9 @@ TEST(DataImage, HostileTablesBehindARightChecksumStop) {
       {"a remark of no moment",
        [&](std::string& i) { SetField<uint32_t>(i, OffsetOf(i, kRemarks), 3); },
        "its remarks are not lines of the moments a remark is told at"},
+      {"a remark that would steer the terminal",
+       [&](std::string& i) { i[OffsetOf(i, kRemarks) + 8] = '\x1b'; },
+       "its remarks hold control characters, which no remark holds"},
       {"a remark cut short",
        [&](std::string& i) {
          SetField<uint32_t>(i, 64 + 16 * kRemarks + 8, CountOf(i, kRemarks) - 1);
@@ -333,22 +351,69 @@ TEST(DataImage, HostileTablesBehindARightChecksumStop) {
   for (const Case& c : cases) {
     std::string hostile = image;
     c.edit(hostile);
-    ASSERT_NE(hostile, image) << c.name;
+    ASSERT_TRUE(hostile != image) << c.name;
     EXPECT_EQ(FlawOf(hostile), kDamaged) << c.name << ": the checksum tells it first";
     Resum(hostile);
     EXPECT_EQ(FlawOf(hostile), c.flaw) << c.name;
   }
 }
 
-// The checks of each table on their own, where an image cannot reach them without breaking its
-// layout first: tables whose sizes are no powers of two.
-TEST(DataImage, ProbedTablesMustBePowersOfTwo) {
+// The entry point for a caller with a file: opened, mapped, checked and read in place, the
+// mapping kept as long as what it gives; a file that cannot be opened is the open's fatal stop.
+TEST(DataImage, AnImageFileIsMappedForAsLongAsItsTablesLive) {
+  const testing_support::TempDir dir;
+  dir.Write("ru.img", SmallImage());
+  dir.Write("bad.img", kDictionary);
+  const std::unique_ptr<analyzer::MappedImage> image =
+      analyzer::OpenDataImage(dir.PathOf("ru.img"));
+  const analyzer::WordForm cat = {analyzer::FormWord(Cp866("кот")), analyzer::Signature("s")};
+  EXPECT_EQ(image->data.tables->Find(cat, analyzer::PackForm(cat)), 1);
+  EXPECT_EQ(image->data.loaded.book->Count(), 4);
+  EXPECT_EQ(testing_support::LineOf(
+                testing_support::StopOf([&] { analyzer::OpenDataImage(dir.PathOf("none.img")); })),
+            "Runtime error 002 at 1009:0010.\r\n");
+  EXPECT_EQ(
+      testing_support::StopOf([&] { analyzer::OpenDataImage(dir.PathOf("bad.img")); }).message,
+      dir.PathOf("bad.img") + ": ne obraz dannyh !!!");
+}
+
+// The checks of the probed tables on their own, where an image cannot reach them without
+// breaking its layout first: sizes that are powers of two, and runs of filled slots no longer
+// than a lookup may probe, counted across the table's end, where a probe goes on at its start.
+TEST(DataImage, ProbedTablesAreShortToProbe) {
+  struct Run {
+    std::vector<int> slots;  // 0 for an empty one
+    size_t longest;
+  };
+  const Run runs[] = {
+      {{}, 0},
+      {{0, 0}, 0},
+      {{1, 1, 1}, 3},
+      {{1, 0, 1, 1, 0}, 2},
+      {{1, 1, 0, 0, 1}, 3},
+      {{0, 1, 1, 1, 0, 1}, 3},
+      {{1, 0, 0, 1, 1, 1}, 4},
+  };
+  for (const Run& run : runs) {
+    EXPECT_EQ(analyzer::LongestFilledRun(std::span<const int>(run.slots),
+                                         [](int slot) { return slot != 0; }),
+              run.longest)
+        << run.slots.size();
+  }
   const std::vector<uint64_t> three(3, 0), four(4, 0);
   EXPECT_EQ(analyzer::EntryIndex::TablesFlaw({three, four}, 1),
             "its entry index has a table whose size is no power of two");
   EXPECT_EQ(analyzer::EntryIndex::TablesFlaw({four, three}, 1),
             "its entry index has a table whose size is no power of two");
   EXPECT_EQ(analyzer::EntryIndex::TablesFlaw({four, four}, 1), "");
+  std::vector<uint64_t> buckets(2 * analyzer::kMostFilledInARow, 0);
+  // A run across the end, one longer than a lookup may probe, then one just short enough.
+  std::fill(buckets.begin(), buckets.begin() + analyzer::kMostFilledInARow / 2, 1);
+  std::fill(buckets.end() - analyzer::kMostFilledInARow / 2 - 1, buckets.end(), 1);
+  EXPECT_EQ(analyzer::EntryIndex::TablesFlaw({buckets, four}, 1),
+            "its entry index has more filled buckets in a row than a lookup may probe");
+  buckets.back() = 0;
+  EXPECT_EQ(analyzer::EntryIndex::TablesFlaw({buckets, four}, 1), "");
 }
 
 }  // namespace
