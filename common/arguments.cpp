@@ -23,7 +23,11 @@ bool IsBlankOnly(std::string_view text) {
 Arguments::Arguments(std::string programPath, const std::vector<std::string_view>& texts) {
   words_.push_back(std::move(programPath));
   for (std::string_view text : texts) {
-    if (!IsBlankOnly(text)) words_.emplace_back(text);
+    if (IsBlankOnly(text)) {
+      ++passedOver_;
+    } else {
+      words_.emplace_back(text);
+    }
   }
 }
 

@@ -23,9 +23,12 @@ class Arguments {
   }
   // A single word "--help", "-h" or "/?".
   bool AsksForHelp() const;
+  // How many arguments were passed over as empty or blank, for an explanation of a word count.
+  int PassedOver() const { return passedOver_; }
 
  private:
   std::vector<std::string> words_;
+  int passedOver_ = 0;
 };
 
 // The full path of this program's executable as the system reports it, or the path it was

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -56,6 +57,25 @@ class MemorySource final : public ByteSource {
   bool Refill() override { return false; }
 };
 
+// An output that also takes bytes at offsets from its start, from several threads at once (a
+// regular file, memory), beside its stream, which takes nothing while bytes are placed.
+class PlacedBytes {
+ public:
+  // The offset the stream's next byte would take: where placed bytes may begin.
+  virtual uint64_t StreamEnd() const = 0;
+  // Writes the bytes at offset, counting in `written` those in place; a failed write is the fatal
+  // stop of the output, thrown with `written` short of the bytes.
+  virtual void WriteAt(std::string_view bytes, uint64_t offset, size_t& written) = 0;
+  // Once no WriteAt runs: the output ends at `end`, cut there, and its stream goes on from there.
+  virtual void EndAt(uint64_t end) = 0;
+  // Where the stream, writing the same bytes in order, would have met a write failing at
+  // `failedAt`: the end of the block it hands on at once that holds that byte.
+  virtual uint64_t FailureMetAt(uint64_t failedAt) const = 0;
+
+ protected:
+  ~PlacedBytes() = default;
+};
+
 class ByteSink {
  public:
   ByteSink(const ByteSink&) = delete;
@@ -77,6 +97,9 @@ class ByteSink {
   void Flush() { Drain(); }
   // A sink that a person watches wants each line handed on as soon as it ends.
   bool FlushesLines() const { return flushLines_; }
+  // Where the device also takes bytes at offsets: flushes what is buffered and gives the side
+  // that takes them; none where it does not (a pipe, a terminal, a device).
+  virtual PlacedBytes* Placed() { return nullptr; }
 
  protected:
   ByteSink(char* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) {}

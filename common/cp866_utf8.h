@@ -1,6 +1,6 @@
 // CP866 and UTF-8. Every CP866 byte is one character; the bytes 0x00 to 0x7F are ASCII. These
-// tables turn a CP866 byte into the UTF-8 of its character and a UTF-8 character back into its
-// CP866 byte, where CP866 holds it.
+// tables turn a CP866 byte into the UTF-8 of its character (text_encoding.h has the way back, a
+// character's CP866 byte); the text sink writes CP866 text in any of the text encodings.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "common/byte_stream.h"
+#include "common/text_encoding.h"
 
 namespace common {
 
-// The CP866 byte of a character, or -1 when CP866 does not hold it.
-int Cp866OfUnicode(char32_t character);
 // The UTF-8 of a CP866 byte's character: one to three bytes.
 std::string_view Utf8OfCp866(unsigned char byte);
 
@@ -33,28 +32,35 @@ void AppendUtf8(std::string& utf8, std::string_view cp866);
 std::string Utf8String(std::string_view cp866);
 
 // Where a program's CP866 text and bytes copied as they stand go into one sink, in order: the
-// text as it is, or, for a UTF-8 output, as the UTF-8 of its characters.
+// text in the sink's encoding (as it is, as the UTF-8 of its characters, or in another code
+// page, "?" for a character that lacks there).
 class TextSink {
  public:
-  TextSink(ByteSink& bytes, bool utf8) : bytes_(bytes), utf8_(utf8) {}
+  TextSink(ByteSink& bytes, TextEncoding encoding)
+      : bytes_(bytes),
+        encoding_(encoding),
+        page_(IsOtherCodePage(encoding) ? &CodePageOf(encoding) : nullptr) {}
 
   void Text(std::string_view cp866) {
-    if (utf8_) {
-      PutUtf8(bytes_, cp866);
-    } else {
+    if (encoding_ == TextEncoding::kCp866) {
       bytes_.Write(cp866);
+    } else {
+      PutConverted(bytes_, page_, cp866);
     }
   }
   void Raw(std::string_view bytes) { bytes_.Write(bytes); }
   ByteSink& Bytes() { return bytes_; }
   // Text as this sink writes it, for a message written elsewhere.
-  std::string AsWritten(std::string_view cp866) const {
-    return utf8_ ? Utf8String(cp866) : std::string(cp866);
-  }
+  std::string AsWritten(std::string_view cp866) const;
 
  private:
+  // Text in another code page, or in UTF-8 where there is none; out of line, so that CP866's
+  // stays short where it is.
+  static void PutConverted(ByteSink& bytes, const CodePage* page, std::string_view cp866);
+
   ByteSink& bytes_;
-  bool utf8_;
+  TextEncoding encoding_;
+  const CodePage* page_;  // for another code page
 };
 
 }  // namespace common

@@ -193,7 +193,7 @@ void FileReplacement::GiveUp(FileOp op, int systemError) {
 
 void FileReplacement::Fail(FileOp op, int systemError) const {
   FatalStop(DosErrorNumber(op, systemError, target_), SiteOf(segment_, op),
-            Explanation(name_, systemError));
+            Explanation(name_, systemError), systemError);
 }
 
 }  // namespace common

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "common/system_calls.h"
@@ -58,6 +60,23 @@ int WriteErrorNumber(FileOp op, int systemError) {
   }
 }
 
+// The error a create of a name would meet, found by looking only: the name's own write access
+// where it exists, its folder's where it does not (the folder of the file a link to nothing
+// would make); 0 where none is plain.
+int CreateError(std::string_view name) {
+  const std::string path(name);
+  struct stat info;
+  if (sys::Stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    return sys::Access(path.c_str(), W_OK) == 0 ? 0 : errno;
+  }
+  if (errno != ENOENT) return errno;
+  const std::string folder = ParentDirectory(FollowLinks(name));
+  if (sys::Stat(folder.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  return sys::Access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int DosErrorNumber(FileOp op, int systemError, std::string_view path) {
@@ -89,12 +108,20 @@ InFile::~InFile() {
   if (fd_ >= 0) sys::Close(fd_);
 }
 
-int InFile::OpenFile(std::string_view path) {
-  path_.assign(path);
+void InFile::Restart(std::string_view name) {
+  path_.assign(name);
   SetWindow(buffer_, buffer_);
   regular_ = false;
+}
+
+int InFile::OpenFile(std::string_view path) {
+  Restart(path);
   fd_ = sys::Open(path_.c_str(), O_RDONLY);
   if (fd_ < 0) return errno;
+  return Examine();
+}
+
+int InFile::Examine() {
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
   regular_ = S_ISREG(info.st_mode);
@@ -105,6 +132,13 @@ int InFile::OpenFile(std::string_view path) {
 
 void InFile::Open(std::string_view path) {
   if (const int error = OpenFile(path); error != 0) Fail(FileOp::kOpen, error);
+}
+
+void InFile::OpenFileOrStandardInput(std::string_view name) {
+  if (!NamesStandardStream(name)) return Open(name);
+  Restart(name);
+  fd_ = STDIN_FILENO;
+  if (const int error = Examine(); error != 0) Fail(FileOp::kOpen, error);
 }
 
 void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) {
@@ -120,10 +154,8 @@ void InFile::OpenWithFallback(std::string_view path, std::string_view fallback) 
 }
 
 void InFile::Adopt(int fd, std::string_view name) {
-  path_.assign(name);
+  Restart(name);
   fd_ = fd;
-  regular_ = false;
-  SetWindow(buffer_, buffer_);
 }
 
 size_t InFile::ReadBlock(char* into, size_t count) {
@@ -182,7 +214,7 @@ void InFile::Fail(FileOp op, int systemError) {
   if (fd_ >= 0) sys::Close(fd_);
   fd_ = -1;
   FatalStop(DosErrorNumber(op, systemError, path_), SiteOf(segment_, op),
-            Explanation(path_, systemError));
+            Explanation(path_, systemError), systemError);
 }
 
 // ---- OutFile
@@ -200,8 +232,26 @@ void OutFile::Create(std::string_view path) {
   OpenForWriting(path, O_CREAT | O_TRUNC);
 }
 
+void OutFile::CreateFileOrStandardOutput(std::string_view name) {
+  if (!NamesStandardStream(name)) return Create(name);
+  Adopt(STDOUT_FILENO, name);
+  failed_ = false;
+}
+
+void OutFile::CheckCreatable(std::string_view name) const {
+  if (NamesStandardStream(name)) return;
+  if (const int error = CreateError(name); error != 0) FailToCreate(name, error);
+}
+
 void OutFile::OpenExisting(std::string_view path) {
   OpenForWriting(path, 0);
+}
+
+void OutFile::TurnToStandardError() {
+  Flush();
+  Adopt(STDERR_FILENO, kStandardError);
+  FlushEveryLine(true);
+  keptOpen_ = true;
 }
 
 void OutFile::OpenForWriting(std::string_view path, int flags) {
@@ -210,10 +260,16 @@ void OutFile::OpenForWriting(std::string_view path, int flags) {
   if (fd_ < 0) {
     const int error = errno;
     failed_ = true;
-    FatalStop(DosErrorNumber(FileOp::kCreate, error, name_), SiteOf(segment_, FileOp::kCreate),
-              Explanation(name_, error));
+    FailToCreate(name_, error);
   }
   failed_ = false;
+  positioned_ = true;
+  streamEnd_ = 0;
+}
+
+void OutFile::FailToCreate(std::string_view name, int systemError) const {
+  FatalStop(DosErrorNumber(FileOp::kCreate, systemError, name), SiteOf(segment_, FileOp::kCreate),
+            Explanation(name, systemError), systemError);
 }
 
 bool OutFile::OpenForAppending(std::string_view path) {
@@ -224,6 +280,7 @@ bool OutFile::OpenForAppending(std::string_view path) {
   fd_ = fd;
   name_ = name;
   failed_ = false;
+  positioned_ = false;
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
   if (!S_ISREG(info.st_mode)) {
@@ -265,7 +322,33 @@ void OutFile::Deliver(std::string_view bytes) {
     if (put < 0) Fail(FileOp::kWrite, errno);
     if (put == 0) Fail(FileOp::kWrite, ENOSPC);
     bytes.remove_prefix(static_cast<size_t>(put));
+    streamEnd_ += static_cast<uint64_t>(put);
   }
+}
+
+PlacedBytes* OutFile::Placed() {
+  if (fd_ < 0 || failed_ || !positioned_) return nullptr;
+  Flush();
+  struct stat info;
+  if (sys::FileStatus(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  return this;
+}
+
+void OutFile::WriteAt(std::string_view bytes, uint64_t offset, size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = sys::WriteAt(fd_, bytes.data() + written, bytes.size() - written,
+                                     static_cast<off_t>(offset + written));
+    if (put < 0) Stopped(FileOp::kWrite, errno);
+    if (put == 0) Stopped(FileOp::kWrite, ENOSPC);
+    written += static_cast<size_t>(put);
+  }
+}
+
+void OutFile::EndAt(uint64_t end) {
+  const auto at = static_cast<off_t>(end);
+  if (sys::Truncate(fd_, at) != 0 || sys::Seek(fd_, at) != at) Fail(FileOp::kWrite, errno);
+  streamEnd_ = end;
 }
 
 void OutFile::Close() {
@@ -273,6 +356,7 @@ void OutFile::Close() {
   if (!failed_) Flush();
   const int fd = fd_;
   fd_ = -1;
+  if (keptOpen_) return;
   if (sys::Close(fd) != 0 && !failed_) Fail(FileOp::kClose, errno);
 }
 
@@ -285,8 +369,39 @@ void OutFile::Abandon() {
 void OutFile::Fail(FileOp op, int systemError) {
   failed_ = true;
   Discard();
+  Stopped(op, systemError);
+}
+
+void OutFile::Stopped(FileOp op, int systemError) const {
   FatalStop(DosErrorNumber(op, systemError, {}), SiteOf(segment_, op),
-            Explanation(name_, systemError));
+            Explanation(name_, systemError), systemError);
+}
+
+// ---- standard streams
+
+namespace {
+
+// The device and inode of what a descriptor is open on, where that keeps what is written to it
+// (no terminal, no /dev/null); false where it cannot be examined.
+bool FileUnder(int fd, struct stat& info) {
+  return sys::FileStatus(fd, &info) == 0 && !S_ISCHR(info.st_mode);
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool StreamIsFile(int fd, std::string_view name) {
+  struct stat stream, named;
+  return FileUnder(fd, stream) && sys::Stat(std::string(name).c_str(), &named) == 0 &&
+         SameInode(stream, named);
+}
+
+bool StreamsAreOneFile(int fd, int other) {
+  struct stat first, second;
+  return FileUnder(fd, first) && FileUnder(other, second) && SameInode(first, second);
 }
 
 // ---- names
@@ -344,13 +459,42 @@ std::string FollowLinks(std::string_view path) {
   return followed;
 }
 
+namespace {
+
+// Where a name puts its file: the folder, as the system finds it, and the name in that folder.
+struct Place {
+  dev_t device;
+  ino_t folder;
+  std::string name;
+  bool operator==(const Place&) const = default;
+};
+
+// The place of a path whose last component is no link; none when its folder cannot be examined
+// or the path ends in a folder's own name ("", "." or "..").
+std::optional<Place> PlaceOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  struct stat folder;
+  // The system resolves the folder's links, its ".." after them and the working folder itself.
+  if (sys::Stat(ParentDirectory(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    return std::nullopt;
+  }
+  return Place{folder.st_dev, folder.st_ino, std::move(name)};
+}
+
+}  // namespace
+
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat infoA, infoB;
   const std::string nameA(a), nameB(b);
   if (sys::Stat(nameA.c_str(), &infoA) == 0 && sys::Stat(nameB.c_str(), &infoB) == 0) {
     return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
   }
-  return NormalizePath(FollowLinks(a)) == NormalizePath(FollowLinks(b));
+  const std::string followedA = FollowLinks(a), followedB = FollowLinks(b);
+  const std::optional<Place> placeA = PlaceOf(followedA), placeB = PlaceOf(followedB);
+  if (placeA && placeB) return *placeA == *placeB;
+  return NormalizePath(followedA) == NormalizePath(followedB);
 }
 
 }  // namespace common

@@ -60,6 +60,20 @@ std::string Explanation(std::string_view name, int systemError);
 // The names of the console's streams in such explanations.
 inline constexpr std::string_view kStandardInput = "standard input";
 inline constexpr std::string_view kStandardOutput = "standard output";
+inline constexpr std::string_view kStandardError = "standard error";
+
+// The name that stands for standard input where the user names a file to read, and for standard
+// output where they name one to write; a file of that name is given as "./-".
+inline constexpr std::string_view kStandardStreamName = "-";
+inline bool NamesStandardStream(std::string_view name) {
+  return name == kStandardStreamName;
+}
+// True when the file open as descriptor fd is the file a name stands for, or the file open as
+// another descriptor: the same device and inode. A descriptor open on a character device (a
+// terminal, /dev/null) is one file with nothing, as what is written to it cannot destroy what is
+// read from it; neither is a name that cannot be examined (a file not made yet).
+bool StreamIsFile(int fd, std::string_view name);
+bool StreamsAreOneFile(int fd, int other);
 
 // A file read from start to end, a byte or a block at a time.
 class InFile final : public ByteSource {
@@ -69,6 +83,8 @@ class InFile final : public ByteSource {
 
   // Opens for reading only; a directory is refused like a file without access.
   void Open(std::string_view path);
+  // The same, but for the name "-" reads standard input, refused as a directory is.
+  void OpenFileOrStandardInput(std::string_view name);
   // The same, but when there is no file at path and fallback is not empty, opens fallback
   // instead; when neither is there, the stop is the one of path's own open.
   void OpenWithFallback(std::string_view path, std::string_view fallback);
@@ -91,8 +107,12 @@ class InFile final : public ByteSource {
   bool Refill() override;
   size_t ReadFromDevice(char* into, size_t count);
   void Unmap();
+  // Forgets what was read, to read from the start of what name stands for.
+  void Restart(std::string_view name);
   // Opens, or gives the open's error; a directory is refused with EISDIR.
   int OpenFile(std::string_view path);
+  // Learns what the open descriptor reads (its kind and size), or gives the error.
+  int Examine();
   [[noreturn]] void Fail(FileOp op, int systemError);
 
   uint16_t segment_;
@@ -106,7 +126,7 @@ class InFile final : public ByteSource {
 
 // A file written from start to end. Closing flushes; a failure that only the flush or the close
 // reveals is the fatal stop as well.
-class OutFile final : public ByteSink {
+class OutFile final : public ByteSink, public PlacedBytes {
  public:
   explicit OutFile(uint16_t segment) : ByteSink(buffer_, sizeof buffer_), segment_(segment) {}
   // A file still open here (the program is stopping) is flushed and closed; a failure is kept
@@ -115,6 +135,13 @@ class OutFile final : public ByteSink {
 
   // Makes a new empty file, or empties an existing one.
   void Create(std::string_view path);
+  // The same, but for the name "-" writes standard output.
+  void CreateFileOrStandardOutput(std::string_view name);
+  // Stops as Create(name) would, where it is plain that it would fail, without creating,
+  // emptying or opening anything: a folder that is missing or no folder, a directory named, a
+  // file or a folder this user may not write, a read-only file system. Standard output ("-")
+  // always passes.
+  void CheckCreatable(std::string_view name) const;
   // Opens an existing file for writing, at its start, without emptying it.
   void OpenExisting(std::string_view path);
   // Opens an existing regular file for appending: the writing starts at its end or, when a 0x1A
@@ -127,8 +154,13 @@ class OutFile final : public ByteSink {
   void Adopt(int fd, std::string_view name) {
     fd_ = fd;
     name_.assign(name);
+    positioned_ = false;
   }
   int Descriptor() const { return fd_; }
+  // Writes standard error from now on (the console, when an output takes standard output), each
+  // line as it ends, so that its lines keep their order with the explanations written there; a
+  // close flushes it and leaves it open for the explanation that follows a stop.
+  void TurnToStandardError();
   // Writes the bytes straight to the device, after what is buffered.
   void WriteBlock(std::string_view bytes);
   // Flushes after every line end; for a console that a person watches.
@@ -137,21 +169,41 @@ class OutFile final : public ByteSink {
   // Closes without flushing, after the contents were given up.
   void Abandon();
 
+  // Takes bytes at offsets where it was created or opened by name on a regular file; a file
+  // whose kind cannot be learnt is written in order.
+  PlacedBytes* Placed() override;
+  uint64_t StreamEnd() const override { return streamEnd_; }
+  // From any thread; touches nothing the stream uses, also when it stops.
+  void WriteAt(std::string_view bytes, uint64_t offset, size_t& written) override;
+  void EndAt(uint64_t end) override;
+  uint64_t FailureMetAt(uint64_t failedAt) const override {
+    return (failedAt / sizeof buffer_ + 1) * sizeof buffer_;
+  }
+
  private:
   void Deliver(std::string_view bytes) override;
   void OpenForWriting(std::string_view path, int flags);
+  [[noreturn]] void FailToCreate(std::string_view name, int systemError) const;
   [[noreturn]] void Fail(FileOp op, int systemError);
+  [[noreturn]] void Stopped(FileOp op, int systemError) const;
 
   uint16_t segment_;
   int fd_ = -1;
   bool failed_ = false;
+  // Opened by name, so that the stream's offset is known: what it has written.
+  bool positioned_ = false;
+  uint64_t streamEnd_ = 0;
+  bool keptOpen_ = false;  // the descriptor outlives the file: standard error
   std::string name_;
   char buffer_[1 << 16];
 };
 
 // True when two names denote one file: the same device and inode where both exist, otherwise
-// the same absolute path once each name's links are followed (FollowLinks) and "." and ".." are
-// resolved by name, so a link to a file not made yet is that file.
+// the same name in the same folder once the links at each name's last component are followed
+// (FollowLinks), so a link to a file not made yet is that file. The folder is the one the system
+// finds, by device and inode: its path's links, a ".." after a link and a working folder reached
+// through a link count as the system takes them. Where a folder cannot be examined, the absolute
+// paths are compared with "." and ".." resolved by name.
 bool SameFile(std::string_view a, std::string_view b);
 // The path a name leads to once the symbolic links at its last component are followed as far as
 // they go: a link to a name that does not exist yet gives that name. A relative link is read from

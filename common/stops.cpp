@@ -5,8 +5,8 @@
 
 namespace common {
 
-void FatalStop(int errorNumber, CodeSite site, std::string explanation) {
-  throw Stop{Stop::Kind::kFatal, errorNumber, {}, site, std::move(explanation)};
+void FatalStop(int errorNumber, CodeSite site, std::string explanation, int systemError) {
+  throw Stop{Stop::Kind::kFatal, errorNumber, {}, site, std::move(explanation), systemError};
 }
 
 void OrderlyStop(std::string_view message, std::string explanation, int status) {

@@ -40,12 +40,15 @@ struct Stop {
   // and the system's own words for what went wrong, for an orderly one what is wrong in plain
   // words and what to do. Empty: nothing is told.
   std::string explanation;
+  // The system's error number behind a fatal stop of a file operation; 0 for every other stop.
+  int systemError = 0;
 
   bool IsFatal() const { return kind == Kind::kFatal; }
 };
 
 // A failed file operation: "Runtime error NNN at SSSS:OOOO.", status NNN.
-[[noreturn]] void FatalStop(int errorNumber, CodeSite site, std::string explanation = {});
+[[noreturn]] void FatalStop(int errorNumber, CodeSite site, std::string explanation = {},
+                            int systemError = 0);
 // A stop the program makes on its own, with its message line and what it tells on standard error.
 [[noreturn]] void OrderlyStop(std::string_view message, std::string explanation = {},
                               int status = kFailureStatus);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -48,7 +49,6 @@ struct FaultPlan {
   long nth = 0;
   bool lasting = false;  // every call from the n-th on fails
   int error = 0;         // kShortWrite: the write takes half of what it is given, and says so
-  long calls = 0;        // calls of that kind so far
 };
 
 constexpr int kShortWrite = -1;
@@ -101,11 +101,14 @@ FaultPlan ReadPlan() {
 }
 
 FaultPlan plan = ReadPlan();
+// The calls of the plan's kind so far, counted by every thread that makes one: the word stream's
+// writes and the main thread's go through the hook at once.
+std::atomic<long> plannedCalls{0};
 
 // Counts the call and tells whether it is to fail; a failing call sets errno.
 bool Fails(Call call, int fd, const char* path) {
   if (call != plan.call) return false;
-  const long n = ++plan.calls;
+  const long n = plannedCalls.fetch_add(1, std::memory_order_relaxed) + 1;
   if (n < plan.nth || (n > plan.nth && !plan.lasting)) return false;
   char report[512];
   const int length = path != nullptr ? std::snprintf(report, sizeof report, "fault: %s %ld %s\n",
@@ -183,6 +186,17 @@ ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
   return got;
 }
 
+ssize_t WriteAt(int fd, const void* from, size_t count, off_t offset) {
+  if (plan.armed && Fails(kWriteCall, fd, nullptr)) [[unlikely]] {
+    if (plan.error != kShortWrite) return -1;
+    count = std::max<size_t>(1, count / 2);
+  }
+  ssize_t put;
+  do put = ::pwrite(fd, from, count, offset);
+  while (put < 0 && errno == EINTR);
+  return put;
+}
+
 int Truncate(int fd, off_t length) {
   if (plan.armed && plan.error != kShortWrite && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
     return -1;
@@ -190,6 +204,12 @@ int Truncate(int fd, off_t length) {
   do result = ::ftruncate(fd, length);
   while (result < 0 && errno == EINTR);
   return result;
+}
+
+off_t Seek(int fd, off_t offset) {
+  if (plan.armed && plan.error != kShortWrite && Fails(kWriteCall, fd, nullptr)) [[unlikely]]
+    return -1;
+  return ::lseek(fd, offset, SEEK_SET);
 }
 
 int MakeTemporaryFileAt(int directory, char* name) {
@@ -274,6 +294,18 @@ int FileStatus(int fd, struct stat* info) {
   if (plan.armed && Fails(kStatCall, fd, nullptr)) [[unlikely]]
     return -1;
   return ::fstat(fd, info);
+}
+
+int LinkStatus(const char* path, struct stat* info) {
+  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
+    return -1;
+  return ::lstat(path, info);
+}
+
+int Access(const char* path, int mode) {
+  if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
+    return -1;
+  return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 
 char* CurrentDirectory(char* into, size_t size) {

@@ -6,16 +6,17 @@
 // any effect (a close gives the descriptor back, as a failed close does); "<call>:<n>+:<errno>"
 // makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
 // only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
-// (MakeTemporaryFileAt included), read (ReadAt included), write (Truncate included), close, stat
-// (FileStatus included), chmod, sync, rename (RenameAt), thread (StartThread) and map (MapFile).
-// Each failure so made is told on standard error as "fault: <call> <n> <fd or path>", a thread's
-// as "new". Without the variable each call costs one test of a flag that never changes. The rest
-// are not kinds of the hook: the failures of ChangeOwner and of the extended attributes' calls
-// are passed over by design, a failed ReadLink leaves a name as it stands (no link to follow),
-// UnlinkAt is only called where a failure is already being handled, Unmap where the mapping is
-// done with (its failure leaves nothing to undo), and the others ask about the process (its
-// directory, its program, its console, its file creation mask, the machine's processors and
-// memory, the time), set up its signals or advise the system on the use of memory.
+// (MakeTemporaryFileAt included), read (ReadAt included), write (WriteAt, Truncate and Seek
+// included), close, stat (FileStatus, LinkStatus and Access included), chmod, sync, rename
+// (RenameAt), thread (StartThread) and map (MapFile). Each failure so made is told on standard
+// error as "fault: <call> <n> <fd or path>", a thread's as "new". Without the variable each call
+// costs one test of a flag that never changes. The rest are not kinds of the hook: the failures of
+// ChangeOwner and of the extended attributes' calls are passed over by design, a failed ReadLink
+// leaves a name as it stands (no link to follow), UnlinkAt is only called where a failure is
+// already being handled, Unmap where the mapping is done with (its failure leaves nothing to
+// undo), and the others ask about the process (its directory, its program, its console, its file
+// creation mask, the machine's processors and memory, the time), set up its signals or advise the
+// system on the use of memory.
 #pragma once
 
 #include <signal.h>
@@ -34,7 +35,12 @@ ssize_t Write(int fd, const void* from, size_t count);
 int Close(int fd);
 // Reads at a given offset without moving the file position.
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset);
+// Writes at a given offset without moving the file position; several threads may write one file
+// so at once.
+ssize_t WriteAt(int fd, const void* from, size_t count, off_t offset);
 int Truncate(int fd, off_t length);
+// Moves the file position to offset from the start; the new position, or -1.
+off_t Seek(int fd, off_t offset);
 
 // Creates and opens (read and write, mode 0600) a new file in the folder open as directory,
 // named after name, whose last six characters "XXXXXX" are replaced by the name's unique part.
@@ -64,6 +70,11 @@ int Unmap(const void* start, size_t bytes);
 // The status of the file a name stands for (symbolic links followed), and of an open file.
 int Stat(const char* path, struct stat* info);
 int FileStatus(int fd, struct stat* info);
+// The status of the name itself: a symbolic link is not followed.
+int LinkStatus(const char* path, struct stat* info);
+// Whether this process may use the file a name stands for as mode asks (W_OK, X_OK...), by its
+// effective user and group; 0, or -1 with errno as an open would meet it (EACCES, EROFS...).
+int Access(const char* path, int mode);
 // The working directory into a buffer of size bytes; nullptr on failure.
 char* CurrentDirectory(char* into, size_t size);
 // What a symbolic link holds, not ended by a zero byte; -1 on failure.

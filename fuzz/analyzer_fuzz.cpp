@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // And the UTF-8 mode takes any bytes: broken sequences, characters CP866 lacks.
   const analyzer::MemoryOutcome raw =
       analyzer::AnalyzeInMemory(inputs, {.debugMode = !debug.empty(),
-                                         .utf8 = true,
+                                         .encoding = common::TextEncoding::kUtf8,
                                          .stats = true,
                                          .table = true,
                                          .json = true,

@@ -123,7 +123,7 @@ void CheckLexicon(std::string_view bytes) {
             "the lookup finds the first entry with the word and class letter");
   }
   common::MemorySink report;
-  common::TextSink text(report, false);
+  common::TextSink text(report, common::TextEncoding::kCp866);
   analyzer::WriteUsageReport(*lexicon, text);
 }
 

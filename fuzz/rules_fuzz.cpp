@@ -66,7 +66,7 @@ bool Applies(const analyzer::Rule& rule, int k, const analyzer::Bindings& bindin
 
 void TryRules(const RuleBook& book, const RuleIndex& index, std::vector<WordForm> forms) {
   common::MemorySink written;
-  common::TextSink console(written, false);
+  common::TextSink console(written, common::TextEncoding::kCp866);
   for (size_t next = 0; next < forms.size(); ++next) {
     const WordForm form = forms[next];
     const analyzer::PackedForm packed = analyzer::PackForm(form);
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   common::MemorySink listed;
-  common::TextSink listing(listed, false);
+  common::TextSink listing(listed, common::TextEncoding::kCp866);
   analyzer::ListRuleBook(*book, listing);
   const auto index = std::make_unique<RuleIndex>();
   index->Build(*book);

@@ -7,6 +7,8 @@
 from its web files into build/generated, as the CMake build makes it.
 """
 
+import base64
+import hashlib
 import pathlib
 import re
 
@@ -32,7 +34,9 @@ GENERATED = HERE / "build" / "generated"
 
 def embed_page(include_folder):
     """Writes analyzer/outputs/page/page_files.h under include_folder: page.html with page.css and
-    page.js in the places of the elements that name them, cut inside its empty data element."""
+    page.js in the places of the elements that name them, each named in the page's
+    Content-Security-Policy by the base64 SHA-256 of its element's text, cut inside its empty data
+    element."""
     page, style, script = ((PAGE_FOLDER / name).read_bytes()
                            for name in ("page.html", "page.css", "page.js"))
 
@@ -41,12 +45,16 @@ def embed_page(include_folder):
             raise SystemExit(f"page.html must hold {text.decode()} once")
         return page.index(text)
 
+    style_text, script_text = b"\n" + style, b"\n" + script
+    for token, text in ((b"@STYLE_SHA256@", style_text), (b"@SCRIPT_SHA256@", script_text)):
+        place_of(token)
+        page = page.replace(token, base64.b64encode(hashlib.sha256(text).digest()))
     style_link = b'<link rel="stylesheet" href="page.css">'
     script_element = b'<script src="page.js"></script>'
     place_of(style_link)
-    page = page.replace(style_link, b"<style>\n" + style + b"</style>")
+    page = page.replace(style_link, b"<style>" + style_text + b"</style>")
     place_of(script_element)
-    page = page.replace(script_element, b"<script>\n" + script + b"</script>")
+    page = page.replace(script_element, b"<script>" + script_text + b"</script>")
     data_start = b'<script type="application/json" id="data">'
     cut = place_of(data_start + b"</script>") + len(data_start)
     if b')PAGE"' in page:

@@ -1,12 +1,14 @@
 #include "reference/agreement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/cp866_utf8.h"
+#include "reference/plain_data_encoding.h"
 #include "reference/plain_search.h"
 
 namespace reference {
@@ -62,12 +64,50 @@ std::string Utf8OffsetsOf(std::string_view json, std::string_view text) {
   return form;
 }
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// The UTF-8 form of a data file: a file read as UTF-8 is its own; for one read as CP866, the
+// UTF-8 of its characters, after a byte order mark where nothing else would show UTF-8.
+std::string Utf8DataFormOf(std::string_view file) {
+  if (PlainShowsUtf8(file)) return std::string(file);
+  const std::string form = common::Utf8String(file);
+  return PlainShowsUtf8(form) ? form : std::string(kByteOrderMark) + form;
+}
+
 MemoryOutcome Utf8FormOf(const MemoryOutcome& outcome, std::string_view text) {
   MemoryOutcome form = outcome;
   form.outfile = common::Utf8String(outcome.outfile);
   form.console = common::Utf8String(outcome.console);
   form.report = common::Utf8String(outcome.report);
   form.json = Utf8OffsetsOf(outcome.json, text);
+  return form;
+}
+
+// CP866 bytes in a code page other than CP866: each character it lacks as "?".
+std::string InCodePage(std::string_view cp866, const common::CodePage& page) {
+  std::string bytes;
+  for (const char byte : cp866) bytes += page.ofCp866[static_cast<unsigned char>(byte)];
+  return bytes;
+}
+
+// A CP866 text's characters that a code page lacks as "?", as the text reads in that code page.
+std::string LackingAsQuestionMarks(std::string_view cp866, const common::CodePage& page) {
+  std::string text;
+  for (const char byte : cp866) {
+    const char inPage = page.ofCp866[static_cast<unsigned char>(byte)];
+    text += inPage == '?' ? '?' : byte;
+  }
+  return text;
+}
+
+// What the case in another code page gives: the bytes of the outcome of its CP866 form (the
+// same text with the characters the code page lacks as "?") in the code page, the word outputs
+// as they are, since they are UTF-8 and the text keeps its offsets.
+MemoryOutcome CodePageFormOf(const MemoryOutcome& outcome, const common::CodePage& page) {
+  MemoryOutcome form = outcome;
+  form.outfile = InCodePage(outcome.outfile, page);
+  form.console = InCodePage(outcome.console, page);
+  form.report = InCodePage(outcome.report, page);
   return form;
 }
 
@@ -89,31 +129,59 @@ MemoryOutcome WithoutWordOutputs(const MemoryOutcome& outcome) {
 // The settings that must give what the plain search gave.
 struct Setting {
   const char* name;
-  bool utf8Form;  // the UTF-8 form of a CP866 case
-  bool several;   // several searches at once
+  // The case in this encoding: the UTF-8 form of a CP866 case (its data too, unless
+  // dataAsTheyStand) or its form in another code page (its data as they stand); CP866: the case
+  // as it stands.
+  common::TextEncoding form;
+  bool several;  // several searches at once
   // With the word table, the word stream, the page and the counts of the words found.
   bool wordOutputs;
   // The run cache's store: kNoRuns for no run cache, none given for the program's own.
   std::optional<size_t> keptRunBytes;
+  bool dataAsTheyStand = false;
+  // Several searches write outfile's bytes in their places themselves, whatever the text's size.
+  bool placed = false;
   // The data from their image, prepared first.
   bool fromImage = false;
 };
 constexpr size_t kNoRuns = 0;
 // A store this small fills within a few dozen runs and starts again.
 constexpr size_t kSmallStore = 4096;
+using common::TextEncoding;
 constexpr Setting kSettings[] = {
-    {"the fast search", false, false, true, kNoRuns},
-    {"the fast search with its run cache", false, false, true, std::nullopt},
-    {"the fast search with its run cache, without the word outputs", false, false, false,
+    {"the fast search", TextEncoding::kCp866, false, true, kNoRuns},
+    {"the fast search with its run cache", TextEncoding::kCp866, false, true, std::nullopt},
+    {"the fast search with its run cache, without the word outputs", TextEncoding::kCp866, false,
+     false, std::nullopt},
+    {"the fast search with a run cache that fills", TextEncoding::kCp866, false, true, kSmallStore},
+    {"several searches at once, each with a run cache that fills", TextEncoding::kCp866, true, true,
+     kSmallStore},
+    {"several searches at once", TextEncoding::kCp866, true, true, std::nullopt},
+    {"several searches at once, without the word outputs", TextEncoding::kCp866, true, false,
      std::nullopt},
-    {"the fast search with a run cache that fills", false, false, true, kSmallStore},
-    {"several searches at once, each with a run cache that fills", false, true, true, kSmallStore},
-    {"several searches at once", false, true, true, std::nullopt},
-    {"several searches at once, without the word outputs", false, true, false, std::nullopt},
-    {"the UTF-8 form", true, false, true, kNoRuns},
-    {"the UTF-8 form with several searches at once", true, true, true, std::nullopt},
-    {"the data from their image", false, false, true, std::nullopt, true},
+    {"several searches at once, each writing its bytes into outfile", TextEncoding::kCp866, true,
+     true, std::nullopt, false, true},
+    {"several searches at once, each writing its bytes into outfile, without the word outputs",
+     TextEncoding::kCp866, true, false, kSmallStore, false, true},
+    {"the UTF-8 form", TextEncoding::kUtf8, false, true, kNoRuns},
+    {"the UTF-8 form with several searches at once", TextEncoding::kUtf8, true, true, std::nullopt},
+    {"the UTF-8 form with several searches at once, each writing its bytes into outfile",
+     TextEncoding::kUtf8, true, true, std::nullopt, false, true},
+    {"the UTF-8 form beside the data as they stand", TextEncoding::kUtf8, false, true, kNoRuns,
+     true},
+    {"the CP1251 form", TextEncoding::kCp1251, false, true, kNoRuns},
+    {"the KOI8-R form with several searches at once", TextEncoding::kKoi8R, true, true,
+     std::nullopt},
+    {"the ISO-8859-5 form", TextEncoding::kIso88595, false, true, kNoRuns},
+    {"the data from their image", TextEncoding::kCp866, false, true, std::nullopt, false, false,
+     true},
 };
+// The text's size from which several searches write outfile in place, for a setting that has
+// them do it whatever the size, and for one that has them write it in order; and with any number
+// of searches.
+constexpr size_t kAlwaysPlaced = 0;
+constexpr size_t kNeverPlaced = SIZE_MAX;
+constexpr int kSeveral = 2;
 
 // A run from the image of the data, prepared as the program prepares it; where the preparing
 // stops, its outcome. Whether a stop of the preparing stands for the run's: the same status and
@@ -133,12 +201,13 @@ ImageRun FromImage(const analyzer::MemoryInputs& inputs, analyzer::JobSettings s
           false};
 }
 
-analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int jobs,
+analyzer::JobSettings SettingsFor(const AgreementCase& which, TextEncoding encoding, int jobs,
                                   bool wordOutputs) {
   return {.debugMode = which.debugMode,
-          .utf8 = utf8,
+          .encoding = encoding,
           .jobs = jobs,
           .stats = wordOutputs,
+          .guess = which.guess,
           .table = wordOutputs,
           .json = wordOutputs,
           .html = wordOutputs,
@@ -147,33 +216,64 @@ analyzer::JobSettings SettingsFor(const AgreementCase& which, bool utf8, int job
 
 }  // namespace
 
+// The inputs of a setting and what it must give.
+struct Expected {
+  analyzer::MemoryInputs inputs;
+  MemoryOutcome outcome;
+  std::string text;  // the text of the inputs, where it is made
+};
+
 Agreement RunUnderEverySetting(const AgreementCase& which) {
   Agreement agreement;
-  agreement.plain = analyzer::AnalyzeInMemory(which.inputs, SettingsFor(which, which.utf8, 1, true),
-                                              PlainSearch());
-  const std::string dictionary = common::Utf8String(which.inputs.dictionary);
-  const std::string rules = common::Utf8String(which.inputs.rules);
+  const TextEncoding read = which.utf8 ? TextEncoding::kUtf8 : TextEncoding::kCp866;
+  agreement.plain =
+      analyzer::AnalyzeInMemory(which.inputs, SettingsFor(which, read, 1, true), PlainSearch());
+  const std::string dictionary = Utf8DataFormOf(which.inputs.dictionary);
+  const std::string rules = Utf8DataFormOf(which.inputs.rules);
   const std::string text = common::Utf8String(which.inputs.text);
   const MemoryOutcome utf8Form = Utf8FormOf(agreement.plain, which.inputs.text);
   const MemoryOutcome withoutWordOutputs = WithoutWordOutputs(agreement.plain);
 
+  // What a setting reads and must give; a code page's form made once it is asked for.
+  const auto expected = [&](const Setting& setting, Expected& made) {
+    if (setting.form == TextEncoding::kCp866) {
+      made.inputs = which.inputs;
+      made.outcome = setting.wordOutputs ? agreement.plain : withoutWordOutputs;
+    } else if (setting.form == TextEncoding::kUtf8) {
+      made.inputs = setting.dataAsTheyStand
+                        ? analyzer::MemoryInputs{which.inputs.dictionary, which.inputs.rules, text}
+                        : analyzer::MemoryInputs{dictionary, rules, text};
+      made.outcome = utf8Form;
+    } else {
+      const common::CodePage& page = common::CodePageOf(setting.form);
+      const std::string cp866Form = LackingAsQuestionMarks(which.inputs.text, page);
+      made.text = InCodePage(which.inputs.text, page);
+      made.inputs = {which.inputs.dictionary, which.inputs.rules, made.text};
+      const MemoryOutcome base =
+          cp866Form == which.inputs.text
+              ? agreement.plain
+              : analyzer::AnalyzeInMemory({which.inputs.dictionary, which.inputs.rules, cp866Form},
+                                          SettingsFor(which, read, 1, true), PlainSearch());
+      made.outcome = CodePageFormOf(base, page);
+    }
+  };
   for (const Setting& setting : kSettings) {
-    if (setting.utf8Form && which.utf8) continue;
+    if (setting.form != TextEncoding::kCp866 && which.utf8) continue;
+    Expected wanted;
+    expected(setting, wanted);
+    const TextEncoding encoding = setting.form == TextEncoding::kCp866 ? read : setting.form;
     const analyzer::JobSettings settings =
-        SettingsFor(which, which.utf8 || setting.utf8Form, setting.several ? which.jobs : 1,
-                    setting.wordOutputs);
-    const analyzer::JobTuning tuning{.keptRunBytes = setting.keptRunBytes,
-                                     .stretchBytes = which.stretchBytes};
-    const analyzer::MemoryInputs inputs =
-        setting.utf8Form ? analyzer::MemoryInputs{dictionary, rules, text} : which.inputs;
-    const ImageRun run = setting.fromImage
-                             ? FromImage(inputs, settings, tuning)
-                             : ImageRun{analyzer::AnalyzeInMemory(inputs, settings, tuning), false};
-    const MemoryOutcome& wanted = setting.utf8Form      ? utf8Form
-                                  : setting.wordOutputs ? agreement.plain
-                                                        : withoutWordOutputs;
-    const std::string difference =
-        Difference(run.outcome, wanted, !setting.utf8Form && !run.prepareStopped);
+        SettingsFor(which, encoding, setting.several ? which.jobs : 1, setting.wordOutputs);
+    const analyzer::JobTuning tuning{
+        .keptRunBytes = setting.keptRunBytes,
+        .stretchBytes = which.stretchBytes,
+        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced};
+    const ImageRun run =
+        setting.fromImage
+            ? FromImage(wanted.inputs, settings, tuning)
+            : ImageRun{analyzer::AnalyzeInMemory(wanted.inputs, settings, tuning), false};
+    const std::string difference = Difference(
+        run.outcome, wanted.outcome, setting.form == TextEncoding::kCp866 && !run.prepareStopped);
     if (!difference.empty()) {
       agreement.disagreement = std::string(setting.name) + ": " + difference;
       break;

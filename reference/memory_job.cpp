@@ -1,6 +1,8 @@
 #include "reference/memory_job.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -15,6 +17,47 @@ namespace {
 
 constexpr std::align_val_t kAlignment{64};
 
+// Outfile in memory, which takes bytes at offsets as a regular file does, so that several
+// searches write it as they write one on disk.
+class PlacedMemorySink final : public common::ByteSink, public common::PlacedBytes {
+ public:
+  PlacedMemorySink() : ByteSink(buffer_, sizeof buffer_) {}
+  const std::string& Bytes() {
+    Flush();
+    return bytes_;
+  }
+
+  PlacedBytes* Placed() override {
+    Flush();
+    return this;
+  }
+  uint64_t StreamEnd() const override {
+    const std::lock_guard lock(mutex_);
+    return bytes_.size();
+  }
+  void WriteAt(std::string_view bytes, uint64_t offset, size_t& written) override {
+    const std::lock_guard lock(mutex_);
+    if (bytes_.size() < offset + bytes.size()) bytes_.resize(offset + bytes.size());
+    std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
+    written = bytes.size();
+  }
+  uint64_t FailureMetAt(uint64_t failedAt) const override { return failedAt; }
+  void EndAt(uint64_t end) override {
+    const std::lock_guard lock(mutex_);
+    bytes_.resize(end);
+  }
+
+ private:
+  void Deliver(std::string_view bytes) override {
+    const std::lock_guard lock(mutex_);
+    bytes_.append(bytes);
+  }
+
+  char buffer_[4096];
+  mutable std::mutex mutex_;
+  std::string bytes_;
+};
+
 class MemoryFiles final : public JobFiles {
  public:
   explicit MemoryFiles(const MemoryInputs& inputs) : inputs_(inputs) {}
@@ -28,6 +71,7 @@ class MemoryFiles final : public JobFiles {
   void Close(Input) override {}
   common::ByteSink& Create(Output file) override {
     reported_ = reported_ || file == Output::kReport;
+    if (file == Output::kOutfile) return outfile_;
     return Sink(file);
   }
   void Close(Output) override {}
@@ -40,6 +84,7 @@ class MemoryFiles final : public JobFiles {
   bool Reported() const { return reported_; }
   const std::string& Errors() const { return errors_; }
   common::MemorySink& Sink(Output file) { return sinks_[file]; }
+  const std::string& Outfile() { return outfile_.Bytes(); }
 
  private:
   // The bytes of each input, and the name messages give it.
@@ -51,7 +96,8 @@ class MemoryFiles final : public JobFiles {
   const MemoryInputs& inputs_;
   common::EnumArray<Input, std::optional<common::MemorySource>> sources_;
   std::optional<AlignedBytes> mapped_;
-  common::EnumArray<Output, common::MemorySink> sinks_;
+  PlacedMemorySink outfile_;
+  common::EnumArray<Output, common::MemorySink> sinks_;  // but outfile's
   bool reported_ = false;
   std::string errors_;
 };
@@ -69,7 +115,7 @@ MemoryOutcome RunInMemory(const MemoryInputs& inputs, Job job) {
     common::PutLine(console, common::ConsoleLine(stop));
     if (!stop.explanation.empty()) outcome.errors += stop.explanation + "\n";
   }
-  outcome.outfile = files.Sink(JobFiles::Output::kOutfile).Bytes();
+  outcome.outfile = files.Outfile();
   outcome.console = console.Bytes();
   outcome.reported = files.Reported();
   outcome.report = files.Sink(JobFiles::Output::kReport).Bytes();

@@ -1,6 +1,6 @@
 // A decoder of the characters of a UTF-8 text written from the table of well-formed UTF-8 byte
-// sequences, one form at a time: the reference that the analyzer's fast decoding is proven
-// against.
+// sequences, one form at a time, and the bytes of the marks a word may hold: the reference that
+// the analyzer's fast decoding is proven against.
 #pragma once
 
 #include <string_view>

@@ -4,11 +4,14 @@
     python3 tests/hunspell_import_test.py files ANALYZER      the exact files and report, and
                                                               the .aff's directive parsers
     python3 tests/hunspell_import_test.py round-trip ANALYZER  the analyzer against hunspell
+    python3 tests/hunspell_import_test.py lemmas ANALYZER      ru_RU with its supplement: the
+                                                              lemmas of the 3,000 most frequent
+                                                              forms of the bench corpus
 
 The round trip expands the fixture with unmunch (hunspell-tools) into its word forms and runs
 the analyzer on them with the imported files: every form must reach exactly the stems that
 `hunspell -s` gives it, among them the stem it was made from. Without unmunch or hunspell it
-exits with 77, which ctest shows as skipped.
+exits with 77, which ctest shows as skipped; so do the lemmas without hunspell-ru.
 """
 import contextlib
 import io
@@ -262,6 +265,186 @@ class DirectiveParsers(unittest.TestCase):
         })
 
 
+SUPPLEMENT_FIXTURE = os.path.join(ROOT, "tests", "fixtures", "supplement")
+
+
+class Supplement(unittest.TestCase):
+    """The merge of a supplement, on a dictionary of its own (tests/fixtures/supplement)."""
+
+    def imported(self, out, *options):
+        run = import_into(out, "--supplement=" + os.path.join(SUPPLEMENT_FIXTURE, "lemmas"),
+                          *options, base=os.path.join(SUPPLEMENT_FIXTURE, "base"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return run
+
+    def test_each_listed_form_reaches_its_lemmas_first_and_the_rest_as_before(self):
+        # (word, the entries it reaches in order): the supplement's lemmas first; a stem that is
+        # only a form (эту, люди, нажми) is gone, with the forms its flags give (людей,
+        # нажмите); a form that is a lemma as well (то, ком) comes back behind; кому reaches кто
+        # before ком, which the dictionary's rules give it; кома, a stem of
+        # its own that ком's flags also give, is not taken to кто, and the words the supplement
+        # does not name reach what they reached without it.
+        cases = [
+            ("эту", ["этот"]), ("это", ["этот"]), ("этот", ["этот"]), ("то", ["тот", "то"]),
+            ("тот", ["тот"]), ("люди", ["человек"]), ("людей", ["человек"]),
+            ("человек", ["человек"]), ("человеку", ["человек"]), ("нажми", ["нажать"]),
+            ("нажмите", ["нажать"]), ("нажать", ["нажать"]), ("ком", ["кто", "ком"]),
+            ("кому", ["кто", "ком"]), ("кома", ["кома", "ком"]), ("стол", ["стол"]), ("столом", ["стол"]),
+            ("кто", ["кто"]),
+        ]
+        words = [w for w, _ in cases]
+        with tempfile.TemporaryDirectory() as out:
+            self.imported(os.path.join(out, "with"))
+            got = analyzer.first_entries(ANALYZER, os.path.join(out, "with"), words)
+            self.assertEqual(import_into(os.path.join(out, "without"), "--no-supplement",
+                                         base=os.path.join(SUPPLEMENT_FIXTURE, "base")).returncode, 0)
+            before = analyzer.first_entries(ANALYZER, os.path.join(out, "without"), words)
+        for word, expected in cases:
+            self.assertEqual(got[word], expected, word)
+        # Without the supplement эту and нажми reach themselves.
+        self.assertEqual(before["эту"], ["эту"])
+        self.assertEqual(before["нажмите"], ["нажми"])
+        self.assertEqual(before["кому"], ["ком"])
+        for word in ("кома", "стол", "столом", "человеку", "кто"):
+            self.assertEqual(got[word], before[word], word)
+
+    def test_the_merge_adds_and_removes_exactly_these_entries(self):
+        folder = os.path.join(SUPPLEMENT_FIXTURE, "lemmas")
+        result = hunspell_import.Import(os.path.join(SUPPLEMENT_FIXTURE, "base"), False, folder)
+        letters = result.merge.letters
+        self.assertEqual(list(letters), ["pronoun", "noun", "verb", "own"])
+        added = {(w, [k for k, v in letters.items() if v == c][0]) for (w, c), _ in result.merge.added}
+        self.assertEqual(added, {("этот", "pronoun"), ("тот", "pronoun"), ("кто", "pronoun"),
+                                 ("человек", "noun"), ("нажать", "verb"), ("то", "own"),
+                                 ("ком", "own")})
+        removed = {key for key, _ in result.merge.removed}
+        self.assertEqual(removed, {("эту", "x"), ("люди", "x"), ("люди", "O"), ("нажми", "x"),
+                                   ("нажми", "I"), ("то", "x"), ("ком", "x")})
+        # The note of a stem that comes back is its own; a lemma of the supplement names its line.
+        notes = dict(result.merge.added)
+        self.assertEqual(notes[("то", letters["own"])], "dic 8")
+        self.assertEqual(notes[("этот", letters["pronoun"])], "sup 3")
+
+    def test_the_dictionarys_rules_follow_the_supplements_as_they_were(self):
+        with tempfile.TemporaryDirectory() as out:
+            self.imported(os.path.join(out, "with"))
+            import_into(os.path.join(out, "without"), "--no-supplement",
+                        base=os.path.join(SUPPLEMENT_FIXTURE, "base"))
+            rules = {}
+            for kind in ("with", "without"):
+                with open(os.path.join(out, kind, "pravila.txt"), encoding="cp866") as f:
+                    rules[kind] = [l for l in f.read().splitlines() if not l.startswith(";")]
+            merged = 11
+            self.assertEqual(rules["with"][merged:], rules["without"])
+            # The supplement's rules: the longest forms first, a form's lemmas in their order.
+            self.assertEqual(rules["with"][:2], ["x......... *нажмите D......... *нажать .",
+                                                 "x......... *людей C......... *человек ."])
+            self.assertEqual(rules["with"][5:7], ["x......... *ком A......... *кто .",
+                                                  "x......... *ком E......... *ком ."])
+
+    def test_only_a_dictionary_named_ru_RU_takes_the_shipped_supplement_by_default(self):
+        with tempfile.TemporaryDirectory() as out:
+            for name in ("base", "ru_RU"):
+                for ext in (".dic", ".aff"):
+                    with open(os.path.join(SUPPLEMENT_FIXTURE, "base" + ext), "rb") as f, \
+                            open(os.path.join(out, name + ext), "wb") as g:
+                        g.write(f.read())
+            plain = import_into(os.path.join(out, "a"), base=os.path.join(out, "base"))
+            self.assertNotIn("supplement:", plain.stdout)
+            # ru_RU's supplement names stems this dictionary lacks: the merge is tried, and a
+            # lemma of order.txt that is no stem here stops it.
+            named = import_into(os.path.join(out, "b"), base=os.path.join(out, "ru_RU"))
+            self.assertEqual(named.returncode, 1)
+            self.assertIn("supplement", named.stderr)
+            left_out = import_into(os.path.join(out, "c"), "--no-supplement",
+                                   base=os.path.join(out, "ru_RU"))
+            self.assertEqual(left_out.returncode, 0, left_out.stderr)
+            self.assertNotIn("supplement:", left_out.stdout)
+
+    def test_a_malformed_supplement_stops_the_import_and_says_where(self):
+        # (paradigms.txt, order.txt, what the message names)
+        cases = [
+            ("этот pronoun эту\n", "", "paradigms.txt line 1"),
+            ("этот: эту\n", "", "paradigms.txt line 1"),
+            ("этот pronoun: эту\nэтот pronoun: это\n", "", "the lemma этот again"),
+            ("этот pronoun: эту2\n", "", "эту2"),
+            ("этот pronoun: эту\n", "то тот\n", "order.txt line 1"),
+            ("этот pronoun: эту\n", "то: стул\n", "то reaches стул"),
+            ("этот pronoun: эту\n", "то:\n", "order.txt line 1"),
+        ]
+        for paradigms, order, said in cases:
+            with self.subTest(said), tempfile.TemporaryDirectory() as work:
+                for name, text in (("paradigms.txt", paradigms), ("order.txt", order)):
+                    with open(os.path.join(work, name), "w", encoding="utf-8") as f:
+                        f.write(text)
+                run = import_into(os.path.join(work, "out"), "--supplement=" + work,
+                                  base=os.path.join(SUPPLEMENT_FIXTURE, "base"))
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(said, run.stderr)
+                self.assertFalse(os.path.exists(os.path.join(work, "out")))
+
+
+LEMMA_TABLE = os.path.join(ROOT, "tests", "fixtures", "lemmas", "top3000.tsv")
+
+
+def lemma_table():
+    """(form, lemma, alternatives, why excluded) of the table of the 3,000 most frequent forms."""
+    rows = []
+    with open(LEMMA_TABLE, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("form\t"):
+                continue
+            form, lemma, alternatives, excluded = line.rstrip("\n").split("\t")
+            rows.append((form, lemma, alternatives.split(), excluded))
+    return rows
+
+
+class Lemmas(unittest.TestCase):
+    """ru_RU imported with its supplement: every form of the supplement reaches its lemmas first,
+    in their order, and every form of the 3,000-form table its lemma (or an alternative the table
+    gives) first; a form the table excludes does not, as the table says why."""
+
+    def test_each_form_reaches_its_lemma_first(self):
+        rows = lemma_table()
+        self.assertEqual(len(rows), 3000)
+        self.assertEqual(len({r[0] for r in rows}), 3000)
+        supplement = hunspell_import.read_supplement(hunspell_import.SUPPLEMENT)
+        words = sorted({r[0] for r in rows} | set(supplement.forms))
+        with tempfile.TemporaryDirectory() as out:
+            run = import_into(os.path.join(out, "with"), base=hunspell.SYSTEM_BASE)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("supplement:", run.stdout)
+            self.assertEqual(import_into(os.path.join(out, "without"), "--no-supplement",
+                                         base=hunspell.SYSTEM_BASE).returncode, 0)
+            after = analyzer.first_entries(ANALYZER, os.path.join(out, "with"), words)
+            before = analyzer.first_entries(ANALYZER, os.path.join(out, "without"), words)
+        for form, lemmas in supplement.forms.items():
+            self.assertEqual(after[form][:len(lemmas)], lemmas, form)
+        figures = {}
+        for name, got in (("without the supplement", before), ("with the supplement", after)):
+            first = [got[f][:1] for f, _, _, _ in rows]
+            figures[name] = (
+                sum(1 for (f, l, a, x), e in zip(rows, first) if e == [l]),
+                sum(1 for (f, l, a, x), e in zip(rows, first) if e and e[0] in [l] + a),
+                sum(1 for (f, l, a, x) in rows if l in got[f] or set(a) & set(got[f])))
+        for name, (lemma, either, among) in figures.items():
+            print("%s: the first entry is the lemma for %d of 3000 forms, the lemma or an "
+                  "alternative for %d; the lemma or an alternative is among the entries for %d"
+                  % (name, lemma, either, among))
+        excluded = 0
+        for form, lemma, alternatives, why in rows:
+            first = after[form][:1]
+            if why:
+                excluded += 1
+                self.assertNotIn(lemma, first, "%s: excluded (%s), but it reaches %s first; "
+                                 "take the exclusion out" % (form, why, lemma))
+            else:
+                self.assertIn(first[0] if first else None, [lemma] + alternatives,
+                              "%s: reaches %s, not %s" % (form, after[form], lemma))
+        print("%d forms excluded, each with its reason" % excluded)
+        self.assertLess(excluded, 60)
+
+
 class RoundTrip(unittest.TestCase):
     def test_every_form_reaches_exactly_the_stems_hunspell_gives(self):
         with open(BASE + ".dic", encoding="utf-8") as f:
@@ -292,7 +475,7 @@ class RoundTrip(unittest.TestCase):
 
 def main():
     global ANALYZER
-    if len(sys.argv) != 3 or sys.argv[1] not in ("files", "round-trip"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("files", "round-trip", "lemmas"):
         print(__doc__, file=sys.stderr)
         return 2
     ANALYZER = os.path.abspath(sys.argv[2])
@@ -302,9 +485,15 @@ def main():
                   "bash scripts/install-deps test installs them")
             return SKIPPED
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(RoundTrip)
+    elif sys.argv[1] == "lemmas":
+        if not os.path.exists(hunspell.SYSTEM_BASE + ".dic"):
+            print("skipped: the lemmas need hunspell's ru_RU (hunspell-ru); "
+                  "bash scripts/install-deps test installs it")
+            return SKIPPED
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(Lemmas)
     else:
         suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                                   for case in (Files, DirectiveParsers))
+                                   for case in (Files, DirectiveParsers, Supplement))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
 

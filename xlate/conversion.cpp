@@ -1,5 +1,7 @@
 #include "xlate/conversion.h"
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "common/file_replacement.h"
@@ -22,17 +24,28 @@ void ConvertStream(common::InFile& input, common::OutFile& output, const Forward
   }
 }
 
+namespace {
+
+// Whether a named output is the input, standard input by the file it is open on.
+bool OutputIsTheInput(std::string_view inputPath, std::string_view outputPath) {
+  if (common::NamesStandardStream(outputPath)) return false;
+  return common::NamesStandardStream(inputPath) ? common::StreamIsFile(STDIN_FILENO, outputPath)
+                                                : common::SameFile(inputPath, outputPath);
+}
+
+}  // namespace
+
 void ConvertFile(std::string_view inputPath, std::string_view outputPath,
                  const ForwardTable& table) {
   common::InFile input(kInputSegment);
-  input.Open(inputPath);
-  if (input.IsRegularFile() && common::SameFile(inputPath, outputPath)) {
+  input.OpenFileOrStandardInput(inputPath);
+  if (input.IsRegularFile() && OutputIsTheInput(inputPath, outputPath)) {
     common::FileReplacement converted(kOutputSegment, outputPath, ".xlate-");
     ConvertStream(input, converted.File(), table);
     converted.Commit();
   } else {
     common::OutFile output(kOutputSegment);
-    output.Create(outputPath);
+    output.CreateFileOrStandardOutput(outputPath);
     ConvertStream(input, output, table);
     output.Close();
   }

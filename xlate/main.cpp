@@ -11,9 +11,6 @@ int main(int argc, char** argv) {
   common::OutFile console(xlate::kConsoleSegment);
   console.Adopt(STDOUT_FILENO, common::kStandardOutput);
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
-  common::InFile keyboard(xlate::kKeyboardSegment);
-  keyboard.Adopt(STDIN_FILENO, common::kStandardInput);
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
-  return common::RunProgram("xlate", console,
-                            [&] { xlate::RunXlate(arguments, console, keyboard); });
+  return common::RunProgram("xlate", console, [&] { xlate::RunXlate(arguments, console); });
 }

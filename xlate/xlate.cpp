@@ -1,5 +1,7 @@
 #include "xlate/xlate.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "common/files.h"
@@ -7,6 +9,7 @@
 #include "common/stops.h"
 #include "xlate/conversion.h"
 #include "xlate/run_log.h"
+#include "xlate/segments.h"
 #include "xlate/table_display.h"
 
 namespace xlate {
@@ -51,16 +54,44 @@ void NoteLettersThatAreNoKeys(std::string_view argument) {
                    " passed over; the keys are c, d and n");
 }
 
+// Whether the output is the file a name stands for; standard output by the file it is open on.
+bool OutputIsFile(std::string_view outfile, std::string_view name) {
+  return common::NamesStandardStream(outfile) ? common::StreamIsFile(STDOUT_FILENO, name)
+                                              : common::SameFile(outfile, name);
+}
+
 // Converting over a sample would destroy it: the run stops before anything is written.
 void RefuseASampleAsOutput(std::string_view outfile, const TablesFromFiles& built) {
   for (const std::string& sample : {built.samplePath1, built.samplePath2}) {
-    if (common::SameFile(outfile, sample)) {
+    if (OutputIsFile(outfile, sample)) {
       common::OrderlyStop("outfile = " + sample + " !!!",
                           sample +
                               ": outfile is this sample, which the conversion would "
                               "overwrite; give another outfile");
     }
   }
+}
+
+// Standard output open on the input's own file would write it as it is read, and where it
+// appends, the input would never end: the run stops before anything is written. Named as
+// outfile, such a file is converted in place.
+void RefuseTheInputAsStandardOutput(std::string_view infile, std::string_view outfile) {
+  if (!common::NamesStandardStream(outfile)) return;
+  const bool same = common::NamesStandardStream(infile)
+                        ? common::StreamsAreOneFile(STDIN_FILENO, STDOUT_FILENO)
+                        : common::StreamIsFile(STDOUT_FILENO, infile);
+  if (!same) return;
+  common::OrderlyStop("outfile = " + std::string(infile) + " !!!",
+                      std::string(infile) +
+                          ": standard output is this input's file, which the conversion would "
+                          "write as it reads it; name the file as outfile to convert it in place");
+}
+
+// The wait after the display reads a line of standard input, the keyboard.
+void WaitForEnterAtTheKeyboard(common::ByteSink& console) {
+  common::InFile keyboard(kKeyboardSegment);
+  keyboard.Adopt(STDIN_FILENO, common::kStandardInput);
+  WaitForEnter(console, keyboard);
 }
 
 }  // namespace
@@ -83,10 +114,12 @@ std::string InstalledSamplePath(std::string_view programDirectory, std::string_v
   return std::string(programDirectory).append(kInstalledSamples).append(name);
 }
 
-void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
-              common::ByteSource& keyboard) {
+void RunXlate(const common::Arguments& arguments, common::OutFile& console) {
   if (arguments.AsksForHelp()) common::OrderlyStop(kUsage, {}, common::kSuccessStatus);
   if (arguments.Count() != 5) common::OrderlyStop(kUsage, CountExplanation(arguments.Count()));
+  const std::string_view infile = arguments.Get(4), outfile = arguments.Get(5);
+  // Standard output then holds the converted bytes alone.
+  if (common::NamesStandardStream(outfile)) console.TurnToStandardError();
 
   // The record comes before any other test of argument 1.
   if (arguments.Get(1).find('n') == std::string_view::npos) {
@@ -111,12 +144,14 @@ void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
 
   const TablesFromFiles built =
       BuildTables(locate(arguments.Get(2)), locate(arguments.Get(3)), debugMode);
-  RefuseASampleAsOutput(arguments.Get(5), built);
+  RefuseASampleAsOutput(outfile, built);
+  RefuseTheInputAsStandardOutput(infile, outfile);
   if (debugMode) {
     ShowTables(console, built.tables);
-    WaitForEnter(console, keyboard);
+    // Where standard input is the text to convert, there is no keyboard to wait on.
+    if (!common::NamesStandardStream(infile)) WaitForEnterAtTheKeyboard(console);
   }
-  ConvertFile(arguments.Get(4), arguments.Get(5), built.tables.forward);
+  ConvertFile(infile, outfile, built.tables.forward);
 }
 
 }  // namespace xlate

@@ -7,7 +7,7 @@
 
 #include "common/arguments.h"
 #include "common/bounded_string.h"
-#include "common/byte_stream.h"
+#include "common/files.h"
 #include "xlate/tables.h"
 
 namespace xlate {
@@ -36,7 +36,8 @@ inline constexpr std::string_view kInstalledSamples = "../share/" CP_TOOLS_SHARE
 // A sample in that folder, for a sample not beside the program.
 std::string InstalledSamplePath(std::string_view programDirectory, std::string_view name);
 
-void RunXlate(const common::Arguments& arguments, common::ByteSink& console,
-              common::ByteSource& keyboard);
+// Input "-" is standard input and output "-" standard output, where the console is then turned
+// to standard error; the wait for Enter reads standard input, unless that is the input.
+void RunXlate(const common::Arguments& arguments, common::OutFile& console);
 
 }  // namespace xlate

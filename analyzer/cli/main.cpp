@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   console.FlushEveryLine(common::sys::IsTerminal(STDOUT_FILENO));
   const common::Arguments arguments = common::Arguments::FromCommandLine(argc, argv);
   return common::RunProgram("analyzer", console,
-                            [&] { analyzer::RunAnalyzer(arguments, console); });
+                            [&] { analyzer::AnalyzerMain(arguments, console); });
 }

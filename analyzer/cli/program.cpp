@@ -1,5 +1,8 @@
 #include "analyzer/cli/program.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "common/files.h"
 #include "common/program.h"
 #include "common/stops.h"
+#include "common/system_calls.h"
 
 namespace analyzer {
 
@@ -85,35 +89,81 @@ static_assert(
     }(),
     "every output once, in the order of their enumeration");
 
-// Preparing an image writes it alone; a text's run writes outfile and the report always, the
-// other files only where the command line names them.
+// Preparing an image writes it alone; a text's run writes outfile always, the report unless the
+// command line says not to, the other files only where the command line names them.
 bool Written(const CommandLine& line, Output file) {
   const bool preparing = !line.prepare.empty();
   if (preparing || file == Output::kImage) return preparing && file == Output::kImage;
-  return file == Output::kOutfile || file == Output::kReport || !(line.*kOutputNames[file]).empty();
+  switch (file) {
+    case Output::kOutfile:
+      return true;
+    case Output::kReport:
+      return !line.noReport;
+    default:
+      return !(line.*kOutputNames[file]).empty();
+  }
 }
 
-// A file of the run by what it is to the run, for the explanation of a clash, and by its name.
+bool WritesStandardOutput(const CommandLine& line) {
+  for (const WrittenFile& written : kWrittenFiles) {
+    if (Written(line, written.file) &&
+        common::NamesStandardStream(line.*kOutputNames[written.file])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// No standard stream: a file known by its name alone.
+constexpr int kNamed = -1;
+
+// A file of the run by what it is to the run, for the explanation of a clash, by its name, and
+// by the standard stream it is where the command line names it "-": standard input for infile,
+// standard output for an output.
 struct RunFile {
   std::string_view role;
   std::string_view name;
+  int stream;
 };
 RunFile FileOf(const CommandLine& line, Input file) {
-  return {kInputRoles[file], line.*kInputNames[file]};
+  const std::string_view name = line.*kInputNames[file];
+  const bool standard = file == Input::kText && common::NamesStandardStream(name);
+  return {kInputRoles[file], name, standard ? STDIN_FILENO : kNamed};
 }
 RunFile FileOf(const CommandLine& line, Output file) {
-  return {kOutputRoles[file], line.*kOutputNames[file]};
+  const std::string_view name = line.*kOutputNames[file];
+  return {kOutputRoles[file], name, common::NamesStandardStream(name) ? STDOUT_FILENO : kNamed};
+}
+
+// Two names by their files, a standard stream by the file it is open on; two outputs that are
+// standard output are one file whatever it is open on.
+bool OneFile(const RunFile& a, const RunFile& b) {
+  if (a.stream == kNamed && b.stream == kNamed) return common::SameFile(a.name, b.name);
+  if (a.stream == b.stream) return true;
+  if (a.stream == kNamed) return common::StreamIsFile(b.stream, a.name);
+  if (b.stream == kNamed) return common::StreamIsFile(a.stream, b.name);
+  return common::StreamsAreOneFile(a.stream, b.stream);
+}
+
+// A file of the run as the explanation of a clash names it.
+std::string Described(const RunFile& file) {
+  std::string described = std::string(file.role) + " " + std::string(file.name);
+  if (file.stream == STDIN_FILENO) described += " (standard input)";
+  if (file.stream == STDOUT_FILENO) described += " (standard output)";
+  return described;
 }
 
 // Stops the run where the written file is the other one.
 void RefuseClash(const WrittenFile& written, const RunFile& file, const RunFile& other) {
-  if (!common::SameFile(file.name, other.name)) return;
+  if (!OneFile(file, other)) return;
   const std::string_view label = written.label.empty() ? file.name : written.label;
+  const std::string what = file.stream == STDOUT_FILENO && other.stream == STDOUT_FILENO
+                               ? std::string(file.role) + " and " + std::string(other.role) +
+                                     " are both -, standard output, which takes one output only"
+                               : Described(file) + " and " + Described(other) +
+                                     " are one file, which the run would write over";
   common::OrderlyStop(std::string(label) + " = " + std::string(other.name) + " !!!",
-                      std::string(file.role) + " " + std::string(file.name) + " and " +
-                          std::string(other.role) + " " + std::string(other.name) +
-                          " are one file, which the run would write over; " +
-                          std::string(written.remedy));
+                      what + "; " + std::string(written.remedy));
 }
 
 // Writing a file that the run reads, or one it wrote before, would destroy it: every written file
@@ -129,7 +179,27 @@ void RefuseClashingFiles(const CommandLine& line) {
   }
 }
 
-// The analysis's files on disk, by the names the command line gives them or their usual ones.
+// A third word that names something (a file, a directory, a link) is most likely a file that a
+// pattern such as *.txt gave, and the debug run would write over the second file of three.
+void RefuseADebugWordThatNamesAFile(const CommandLine& line) {
+  if (!line.debugMode) return;
+  const std::string word(line.debugWord);
+  struct stat info;
+  if (common::sys::LinkStatus(word.c_str(), &info) != 0) return;
+  common::OrderlyStop("otlad " + word + " - eto fajl !!!",
+                      word +
+                          ": the third word names a file; a debug run takes a word that names "
+                          "none, such as /otlad");
+}
+
+// The outputs in the order the analysis creates them: the word stream beside outfile, the others
+// once the text is analysed; the image, written alone.
+constexpr Output kCreationOrder[] = {Output::kOutfile, Output::kJson, Output::kReport,
+                                     Output::kTable,   Output::kHtml, Output::kImage};
+static_assert(std::size(kCreationOrder) == common::kCountOf<Output>);
+
+// The analysis's files on disk, by the names the command line gives them or their usual ones;
+// infile and the outputs "-" are the standard streams.
 class DiskFiles final : public JobFiles {
  public:
   explicit DiskFiles(const CommandLine& line) : line_(line) {}
@@ -139,6 +209,7 @@ class DiskFiles final : public JobFiles {
   void Close(Input file) override { inputs_[file].Close(); }
   // The image takes its place once whole; the other files are written where they stand.
   common::ByteSink& Create(Output file) override {
+    if (!outputsChecked_) CheckEveryOutput();
     if (file == Output::kImage) {
       return image_
           .emplace(kImageSegment, line_.prepare, ".analyzer-",
@@ -146,7 +217,7 @@ class DiskFiles final : public JobFiles {
           .File();
     }
     common::OutFile& created = outputs_[file];
-    created.Create(line_.*kOutputNames[file]);
+    created.CreateFileOrStandardOutput(line_.*kOutputNames[file]);
     return created;
   }
   void Close(Output file) override {
@@ -165,11 +236,27 @@ class DiskFiles final : public JobFiles {
  private:
   common::InFile& OpenIn(Input file) {
     common::InFile& opened = inputs_[file];
-    opened.Open(Name(file));
+    if (file == Input::kText) {
+      opened.OpenFileOrStandardInput(Name(file));
+    } else {
+      opened.Open(Name(file));
+    }
     return opened;
+  }
+  // A create that fails stops the run: each output is checked before the first is created, so
+  // that a bad folder for a later one leaves outfile, and every other file, as it was. The stop
+  // is the one its create would make.
+  void CheckEveryOutput() {
+    for (const Output file : kCreationOrder) {
+      // The image is written alone, and its replacement makes its own stop.
+      if (file == Output::kImage) continue;
+      if (Written(line_, file)) outputs_[file].CheckCreatable(line_.*kOutputNames[file]);
+    }
+    outputsChecked_ = true;
   }
 
   const CommandLine& line_;
+  bool outputsChecked_ = false;
   common::EnumArray<Input, common::InFile> inputs_{kDictionarySegment, kRulesSegment,
                                                    kInfileSegment, kImageSegment};
   // The image's own file is its replacement's; its place here stays unused.
@@ -180,15 +267,20 @@ class DiskFiles final : public JobFiles {
 
 }  // namespace
 
-void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console) {
+void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) {
   const CommandLine line = ReadCommandLine(arguments);
+  // Standard output then holds that output's bytes alone.
+  if (WritesStandardOutput(line)) console.TurnToStandardError();
+  RefuseADebugWordThatNamesAFile(line);
   RefuseClashingFiles(line);
   const JobSettings settings{.fromImage = !line.data.empty(),
                              .debugMode = line.debugMode,
-                             .utf8 = line.utf8,
+                             .encoding = line.encoding,
                              .jobs = line.jobs,
                              .quiet = line.quiet,
                              .stats = line.stats,
+                             .guess = line.guess,
+                             .report = !line.noReport,
                              .table = !line.table.empty(),
                              .json = !line.json.empty(),
                              .html = !line.html.empty(),

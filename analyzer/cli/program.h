@@ -2,10 +2,12 @@
 #pragma once
 
 #include "common/arguments.h"
-#include "common/byte_stream.h"
+#include "common/files.h"
 
 namespace analyzer {
 
-void RunAnalyzer(const common::Arguments& arguments, common::ByteSink& console);
+// The console is standard output, turned to standard error once the command line is read when an
+// output of the run is standard output.
+void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console);
 
 }  // namespace analyzer

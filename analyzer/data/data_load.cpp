@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "analyzer/data/data_encoding.h"
 #include "analyzer/data/segments.h"
-#include "analyzer/data/utf8_data_file.h"
 #include "common/files.h"
 
 namespace analyzer {
@@ -16,14 +16,14 @@ using File = DataFiles::File;
 // names what it holds, for the memory stop. A data file whose text a 0x1A ended early gets a
 // remark: its editor may have left the byte there.
 template <typename Read, typename Finish>
-void Load(DataFiles& files, File file, bool utf8, uint16_t segment, std::string_view held,
-          Read read, Finish finish) {
+void Load(DataFiles& files, File file, DataEncoding encoding, uint16_t segment,
+          std::string_view held, Read read, Finish finish) {
   common::ByteSource& source = files.Open(file);
   const std::string_view name = files.Name(file);
   common::Holding(
       segment, std::string(name) + ": not enough memory to hold " + std::string(held), [&] {
         const DataEnd end = ReadDataFile(
-            source, name, utf8, [&](common::ByteSource& bytes) { return read(bytes, name); });
+            source, name, encoding, [&](common::ByteSource& bytes) { return read(bytes, name); });
         files.Close(file);
         if (end.cutShort) files.Note(file, CutShortRemark(end));
         finish();
@@ -32,16 +32,16 @@ void Load(DataFiles& files, File file, bool utf8, uint16_t segment, std::string_
 
 }  // namespace
 
-LoadedData LoadData(DataFiles& files, bool utf8, common::ByteSink& console) {
+LoadedData LoadData(DataFiles& files, DataEncoding encoding, common::ByteSink& console) {
   LoadedData data{std::make_unique<Lexicon>(), std::make_unique<RuleBook>()};
   Load(
-      files, File::kDictionary, utf8, kDictionarySegment, "the dictionary",
+      files, File::kDictionary, encoding, kDictionarySegment, "the dictionary",
       [&](common::ByteSource& bytes, std::string_view name) {
         return ReadLexicon(bytes, *data.lexicon, name);
       },
       [&] { FinishLexicon(*data.lexicon, console); });
   Load(
-      files, File::kRules, utf8, kRulesSegment, "the rules",
+      files, File::kRules, encoding, kRulesSegment, "the rules",
       [&](common::ByteSource& bytes, std::string_view name) {
         return ReadRuleBook(bytes, *data.book, name);
       },

@@ -1,10 +1,11 @@
 // The loading of the data, the same for the program and the library: the dictionary and then the
-// rule book read and checked, in UTF-8 or CP866, their counts on the console.
+// rule book read and checked, each in UTF-8 or CP866, their counts on the console.
 #pragma once
 
 #include <memory>
 #include <string_view>
 
+#include "analyzer/data/data_encoding.h"
 #include "analyzer/data/lexicon.h"
 #include "analyzer/data/rule_book.h"
 #include "common/byte_stream.h"
@@ -33,11 +34,12 @@ struct LoadedData {
   std::unique_ptr<RuleBook> book;
 };
 
-// Reads the dictionary, then the rule book (utf8: both are UTF-8, else CP866), and writes
+// Reads the dictionary, then the rule book, each in the encoding it shows or both in the one
+// named (data_encoding.h), and writes
 // "n_slov=", "Otsortir. slovarh." and "n_pravil=" on the console as each is done. A line or a
 // character a file may not hold stops at it, with a message that names the file; a file that
 // the memory the program may use cannot hold is the fatal stop 203 at its segment; a file whose
 // text a 0x1A ends before more than line ends gets a remark that says where reading stopped.
-LoadedData LoadData(DataFiles& files, bool utf8, common::ByteSink& console);
+LoadedData LoadData(DataFiles& files, DataEncoding encoding, common::ByteSink& console);
 
 }  // namespace analyzer

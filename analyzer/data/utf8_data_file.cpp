@@ -51,6 +51,7 @@ void Utf8DataFile::PassOverByteOrderMark() {
   constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
   if (std::string_view(staged_.data(), decodable_).starts_with(kByteOrderMark)) {
     next_ = kByteOrderMark.size();
+    markedUtf8_ = true;
   }
 }
 
@@ -137,9 +138,13 @@ void Utf8DataFile::StopAtForeignCharacter() const {
   char code[16];
   if (character.length == 0) {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(rest.front()));
+    // A file read as UTF-8 for its byte order mark may be CP866 behind a mark left there.
     common::OrderlyStop(line + " - ne UTF-8 !!!",
                         where + " holds a byte that is not UTF-8 (" + code +
-                            "); save the file as UTF-8, or run without --utf8 if it is CP866");
+                            "); save the file as UTF-8" +
+                            (markedUtf8_ ? ", or as CP866 without the byte order mark it begins "
+                                           "with"
+                                         : ""));
   }
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.character));
   common::OrderlyStop(line + " - ne CP866 !!!",

@@ -44,19 +44,11 @@ class Utf8DataFile final : public common::ByteSource {
   size_t decodable_ = 0;  // the staged bytes that end on a whole character
   int64_t line_ = 1;      // the line of the next character
   bool afterCr_ = false;
-  bool foreign_ = false;    // the next character is one CP866 lacks, or a byte outside one
-  bool started_ = false;    // the start of the file is staged
-  bool endOfText_ = false;  // the 0x1A that ends the text is decoded
+  bool foreign_ = false;     // the next character is one CP866 lacks, or a byte outside one
+  bool started_ = false;     // the start of the file is staged
+  bool markedUtf8_ = false;  // the file began with a byte order mark
+  bool endOfText_ = false;   // the 0x1A that ends the text is decoded
   char buffer_[4096];
 };
-
-// Hands a loader a data file as it reads it: the file's own bytes, or for UTF-8 the CP866 bytes
-// of its characters; gives what the loader gives.
-template <typename Read>
-auto ReadDataFile(common::ByteSource& file, std::string_view name, bool utf8, Read read) {
-  if (!utf8) return read(file);
-  Utf8DataFile decoded(file, name);
-  return read(decoded);
-}
 
 }  // namespace analyzer

@@ -14,9 +14,10 @@
 #include "analyzer/outputs/usage_report.h"
 #include "analyzer/outputs/word_outputs.h"
 #include "analyzer/search/data_image.h"
+#include "analyzer/search/guess.h"
 #include "analyzer/search/hit_counters.h"
 #include "analyzer/search/run_cache.h"
-#include "analyzer/text/utf8_text.h"
+#include "analyzer/text/encoding_guess.h"
 #include "common/files.h"
 #include "common/system_calls.h"
 
@@ -58,28 +59,24 @@ struct DataInputs {
   common::ByteSource& rules;
 };
 
-// Where the first bytes of an input are plainly in the other encoding than the one the analysis
-// reads, the analysis says how to read it; the run goes on as it is. The data files are noted
-// first, then the text.
-void NoteDataEncodings(DataRemarker& remarks, const DataInputs& inputs, bool utf8) {
-  if (utf8) return;
-  for (const auto& [data, source] :
-       {std::pair{Input::kDictionary, &inputs.dictionary}, {Input::kRules, &inputs.rules}}) {
-    if (IsPlainlyUtf8Russian(FirstBytes(*source))) {
-      remarks.Note(data, Moment::kWithTheInputs,
-                   "looks like UTF-8; give --utf8 to read the data files and infile as UTF-8");
-    }
+// What a text plainly in one encoding and read in another is told: the option to give.
+std::string EncodingRemark(common::TextEncoding plain, common::TextEncoding read) {
+  using common::TextEncoding;
+  if (plain == TextEncoding::kUtf8) {
+    return "looks like UTF-8 text; give --utf8 before infile to read it so";
   }
+  if (plain == TextEncoding::kCp866 && read == TextEncoding::kUtf8) {
+    return "looks like CP866 text; drop --utf8";
+  }
+  return "looks like " + std::string(common::DisplayName(plain)) +
+         " text; give --encoding=" + std::string(common::OptionName(plain));
 }
 
-void NoteTextEncoding(JobFiles& files, common::ByteSource& text, bool utf8) {
-  if (utf8) {
-    if (IsPlainlyCp866Russian(FirstBytes(text))) {
-      files.Note(Input::kText, "looks like CP866 text; drop --utf8");
-    }
-  } else if (IsPlainlyUtf8Russian(FirstBytes(text))) {
-    files.Note(Input::kText, "looks like UTF-8 text; give --utf8 before infile to read it so");
-  }
+// Where the first bytes of the text are plainly in another encoding than the one the analysis
+// reads, the analysis says how to read it; the run goes on as it is.
+void NoteEncoding(JobFiles& files, common::ByteSource& text, common::TextEncoding encoding) {
+  const std::optional<common::TextEncoding> plain = PlainEncodingOf(FirstBytes(text));
+  if (plain && *plain != encoding) files.Note(Input::kText, EncodingRemark(*plain, encoding));
 }
 
 // The job's data files as the load reads them: opened already.
@@ -119,7 +116,7 @@ JobData LoadFiles(JobFiles& files, DataRemarker& remarks, const DataInputs& inpu
                   const JobSettings& settings, common::ByteSink& console) {
   Silence silence;
   OpenDataFiles data(files, remarks, inputs);
-  LoadedData loaded = LoadData(data, settings.utf8, settings.quiet ? silence : console);
+  LoadedData loaded = LoadData(data, DataEncoding::kItsOwn, settings.quiet ? silence : console);
   std::unique_ptr<SearchTables> tables = MakeSearchTables(*loaded.lexicon, *loaded.book);
   return {std::move(loaded), std::move(tables)};
 }
@@ -136,8 +133,7 @@ JobStart StartFromFiles(JobFiles& files, const JobSettings& settings, common::By
   DataRemarker remarks(files, nullptr);
   const DataInputs data{files.Open(Input::kDictionary), files.Open(Input::kRules)};
   common::ByteSource& text = files.Open(Input::kText);
-  NoteDataEncodings(remarks, data, settings.utf8);
-  NoteTextEncoding(files, text, settings.utf8);
+  NoteEncoding(files, text, settings.encoding);
   return {text, LoadFiles(files, remarks, data, settings, console)};
 }
 
@@ -155,7 +151,7 @@ JobStart StartFromImage(JobFiles& files, const JobSettings& settings, common::By
   Silence silence;
   common::ByteSink& lines = settings.quiet ? silence : console;
   tell(Moment::kWithTheInputs);
-  NoteTextEncoding(files, text, settings.utf8);
+  NoteEncoding(files, text, settings.encoding);
   tell(Moment::kDictionaryRead);
   ReportSortedLexicon(*image.loaded.lexicon, lines);
   tell(Moment::kRulesRead);
@@ -171,7 +167,7 @@ struct TextOutputs {
 
 // Creates outfile and the stream, and lists the rules into outfile in debug mode.
 TextOutputs CreateTextOutputs(JobFiles& files, const JobSettings& settings, const RuleBook& book) {
-  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.utf8),
+  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.encoding),
                       settings.json ? &files.Create(Output::kJson) : nullptr};
   if (settings.debugMode) ListRuleBook(book, outputs.outfile);
   return outputs;
@@ -226,22 +222,28 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
     shared = std::make_unique<SharedRunCache>(
         tuning.keptRunBytes.value_or(RunCache::SharedBytes(textBytes)));
   }
+  std::unique_ptr<GuessTable> guesses;
+  if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables);
   const SearchOptions options{.debugMode = settings.debugMode,
-                              .utf8 = settings.utf8,
+                              .encoding = settings.encoding,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
-                              .run = tuning.run};
+                              .run = tuning.run,
+                              .guesses = guesses.get()};
   if (jobs > 1) {
+    common::PlacedBytes* const placed =
+        jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes ? outfile.Bytes().Placed()
+                                                                         : nullptr;
     AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
-                      tuning.stretchBytes, scan);
+                      tuning.stretchBytes, scan, placed);
   } else {
     SearchAlone(text, outfile, console, *data.tables, options, *data.loaded.lexicon, scan);
   }
 }
 
-void WriteReportFile(JobFiles& files, const Lexicon& lexicon, bool utf8) {
-  common::TextSink report(files.Create(Output::kReport), utf8);
+void WriteReportFile(JobFiles& files, const Lexicon& lexicon, common::TextEncoding encoding) {
+  common::TextSink report(files.Create(Output::kReport), encoding);
   WriteUsageReport(lexicon, report);
   files.Close(Output::kReport);
 }
@@ -278,13 +280,13 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   });
   CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);
-  WriteReportFile(files, *data.loaded.lexicon, settings.utf8);
+  if (settings.report) WriteReportFile(files, *data.loaded.lexicon, settings.encoding);
   if (settings.table) WriteTableFile(files, words);
   if (settings.html) {
     WritePageFile(files, {.tables = *data.tables,
                           .debugMode = settings.debugMode,
                           .maxForms = settings.maxForms,
-                          .utf8 = settings.utf8,
+                          .encoding = settings.encoding,
                           .text = *textStart,
                           .words = words});
   }
@@ -295,7 +297,6 @@ void PrepareImage(JobFiles& files, common::ByteSink& console, const JobSettings&
   DataRemarks kept;
   DataRemarker remarks(files, &kept);
   const DataInputs data{files.Open(Input::kDictionary), files.Open(Input::kRules)};
-  NoteDataEncodings(remarks, data, settings.utf8);
   const JobData loaded = LoadFiles(files, remarks, data, settings, console);
   common::ByteSink& image = files.Create(Output::kImage);
   common::Holding(kImageSegment, "not enough memory to write the image",

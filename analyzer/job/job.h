@@ -8,6 +8,7 @@
 
 #include "analyzer/search/search_setup.h"
 #include "common/byte_stream.h"
+#include "common/text_encoding.h"
 #include "cp_tools/analyzer.h"
 
 namespace analyzer {
@@ -46,8 +47,8 @@ struct JobSettings {
   // The dictionary and the rules come from their image (Input::kImage), read in place.
   bool fromImage = false;
   bool debugMode = false;
-  // The inputs are read as UTF-8, and outfile, the report and the console written in it.
-  bool utf8 = false;
+  // The encoding infile is read in, and outfile, the report and the console written in.
+  common::TextEncoding encoding = common::TextEncoding::kCp866;
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
   // may use.
   int jobs = 1;
@@ -55,7 +56,12 @@ struct JobSettings {
   bool quiet = false;
   // The console line "slov=W najdeno=F neizw.=U" once the text is analysed.
   bool stats = false;
-  // The word table, the word stream and the page are written (to the files the program names).
+  // A word that reaches no entry is given guesses, traced in outfile, by analogy with the
+  // dictionary and the rules.
+  bool guess = false;
+  // The usage report is written; the word table, the word stream and the page are written (to
+  // the files the program names).
+  bool report = true;
   bool table = false;
   bool json = false;
   bool html = false;
@@ -73,18 +79,24 @@ struct JobTuning {
   std::optional<size_t> keptRunBytes = std::nullopt;
   // How much of the text waits before it is cut into a stretch for one of several searches.
   size_t stretchBytes = size_t{1} << 16;
+  // The size of the text (as its source tells it) and the number of searches from which the
+  // searches write outfile's and the word stream's bytes in their places themselves, where the
+  // file takes that: a smaller text gains nothing from it, and fewer searches do better with the
+  // thread beside them that writes the files in order, each write as one search makes it.
+  size_t placedTextBytes = size_t{1} << 20;
+  int placedJobs = 4;
 };
 
 // Opens the dictionary, the rules and the text, loads the dictionary and the rules, creates
 // outfile (and the word stream, where asked for; listing the rules into outfile in debug mode),
-// analyzes the text, closes outfile, the stream and the text, and writes the report, then the
-// word table and the page where asked for. The console gets the counts and the progress lines
+// analyzes the text, closes outfile, the stream and the text, and writes the report, the word
+// table and the page, each where asked for. The console gets the counts and the progress lines
 // unless quiet, and the counts of the words found before the report where asked for. A stop ends
 // the analysis where it happens; every stop before outfile is created (a failed open, a bad line
-// or character in the data, data too large for memory) leaves outfile as it was. An input whose
-// first bytes are plainly in the other encoding than the one read (UTF-8 Russian without UTF-8,
-// CP866 Russian with it) gets a remark that says how to read it, and a data file whose text a
-// 0x1A ends before more than line ends one that says where reading stopped.
+// or character in the data, data too large for memory) leaves outfile as it was. A text whose
+// first bytes are plainly Russian in another encoding than the one read (encoding_guess.h) gets
+// a remark that names the option to give, and a data file whose text a 0x1A ends before more
+// than line ends one that says where reading stopped.
 //
 // From an image the run writes every byte the run with the files it was prepared from writes: it
 // maps the image and opens the text, checks the image whole (stopping at a flaw with

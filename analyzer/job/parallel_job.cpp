@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "analyzer/job/placed_text.h"
 #include "analyzer/job/recording.h"
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/search/hit_counters.h"
@@ -19,8 +20,12 @@ namespace analyzer {
 
 namespace {
 
+// Two tasks a search: one it works on, one that waits for it or to be written out.
+constexpr size_t kTasksPerSearch = 2;
+
 // A stretch with what its search made of it.
 struct Task {
+  size_t number = 0;  // of the stretches handed over before it
   Stretch stretch;
   Recording recording;
   std::vector<int32_t> hits;
@@ -38,13 +43,16 @@ struct Task {
 // One search with its own run cache, analyzing stretches one after another.
 class Worker {
  public:
-  Worker(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan)
-      : utf8_(options.utf8),
+  // `placed`: where its stretches' outfile bytes are written, or none for the ordered writer.
+  Worker(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan,
+         PlacedText* placed)
+      : encoding_(options.encoding),
+        placed_(placed),
         console_(&outfile_),
         progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
         keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
-        logger_(keepsPlaces_ ? &place_ : nullptr, options.utf8, tables.lexicon),
-        text_(outfile_, options.utf8),
+        logger_(keepsPlaces_ ? &place_ : nullptr, options.encoding, tables.lexicon),
+        text_(outfile_, options.encoding),
         search_(tables, options, hits_, outfile_, console_) {
     if (scan.words != nullptr) search_.ReadResultsWith(logger_);
   }
@@ -64,6 +72,9 @@ class Worker {
       }
       outfile_.Flush();
       console_.Flush();
+      if (placed_ != nullptr) {
+        placed_->Searched(task.number, task.recording.outfile, task.stop.has_value());
+      }
     } catch (...) {
       // A memory that ran out, or a search given up: the recording holds only part of what was
       // written, and nothing of it may pass to the next stretch.
@@ -75,7 +86,7 @@ class Worker {
 
  private:
   void Scan(const Stretch& stretch) {
-    TextScanner scanner(text_, progress_, search_, utf8_, stretch.count);
+    TextScanner scanner(text_, progress_, search_, encoding_, stretch.count);
     if (keepsPlaces_) scanner.KeepPlaces(place_, stretch.bytes);
     scanner.ResumeWord(stretch.wordSoFar);
     scanner.Feed(stretch.text);
@@ -86,7 +97,8 @@ class Worker {
     }
   }
 
-  const bool utf8_;
+  const common::TextEncoding encoding_;
+  PlacedText* const placed_;
   RecordingSink outfile_;
   RecordingSink console_;
   Silence silence_;
@@ -107,15 +119,17 @@ class Worker {
 class Searches {
  public:
   Searches(const SearchTables& tables, const SearchOptions& options, const ScanOutputs& scan,
-           int jobs)
-      : scan_(scan) {
+           PlacedText* placed, int jobs)
+      : scan_(scan), placed_(placed) {
     workers_.reserve(static_cast<size_t>(jobs));
     for (int job = 0; job < jobs; ++job) {
       if (!StartWorker(tables, options)) break;
     }
     if (tasks_.Threads() != 0) return;
     // The search of the calling thread: a memory that cannot hold it cannot hold the analysis.
-    if (workers_.empty()) workers_.push_back(std::make_unique<Worker>(tables, options, scan_));
+    if (workers_.empty()) {
+      workers_.push_back(std::make_unique<Worker>(tables, options, scan_, placed_));
+    }
     tasks_.WorkHere(WorkOf(*workers_.front()));
   }
   // Whatever the searches are still doing is not wanted any more: the analysis has ended, or
@@ -125,15 +139,12 @@ class Searches {
   common::WorkQueue<Task>& Tasks() { return tasks_; }
 
  private:
-  // Two tasks a search: one it works on, one that waits for it or to be written out.
-  static constexpr size_t kTasksPerSearch = 2;
-
   // False, with no thread more, when a search cannot be made or its thread cannot start; a
   // search whose thread did not start stays only where it is the first.
   bool StartWorker(const SearchTables& tables, const SearchOptions& options) {
     std::unique_ptr<Worker> made;
     try {
-      made = std::make_unique<Worker>(tables, options, scan_);
+      made = std::make_unique<Worker>(tables, options, scan_, placed_);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -151,21 +162,113 @@ class Searches {
   }
 
   const ScanOutputs scan_;
+  PlacedText* const placed_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::atomic<bool> abandoned_ = false;
   // Last, so that the threads end before the searches they use go.
   common::WorkQueue<Task> tasks_{kTasksPerSearch};
 };
 
-// Writes what a stretch gave, in the order its search wrote it, counts its hits, gives its words'
-// results to the outputs and makes its stop. (A stretch whose search failed otherwise writes
-// nothing: taking its task back throws the failure, which fails the analysis.)
-void WriteOut(Task& task, common::TextSink& outfile, common::ByteSink& console, LexiconHits& hits,
-              WordOutputs* words) {
-  PlayBack(task.recording, outfile.Bytes(), console);
+// Counts what a stretch gave: its hits and its words' results, and makes its stop.
+void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
   hits.CountAll(task.hits);
   if (words != nullptr) words->Take(task.words);
   if (task.stop) throw *task.stop;
+}
+
+// What the stretches give in order: outfile's bytes, unless they are placed, the console's and
+// the rest. (A stretch whose search failed otherwise writes nothing: taking its task back throws
+// the failure, which fails the analysis.)
+class InOrder {
+ public:
+  InOrder(StretchReader& reader, common::WorkQueue<Task>& tasks, common::TextSink& outfile,
+          common::ByteSink& console, LexiconHits& hits, WordOutputs* words, PlacedText* placed,
+          const common::PlacedBytes* placedBytes)
+      : reader_(reader),
+        tasks_(tasks),
+        outfile_(outfile),
+        console_(console),
+        hits_(hits),
+        words_(words),
+        placed_(placed),
+        placedBytes_(placedBytes) {}
+
+  void SearchAll() {
+    while (Task* task = TakeBackNext()) {
+      PlacedText::Failure failure;
+      if (placed_ != nullptr && !placed_->TakeBack(task->number, failure)) {
+        StopAtFailedWrite(*task, failure);
+      }
+      PlayBack(task->recording, placed_ != nullptr ? nullptr : &outfile_.Bytes(), console_);
+      CountIn(*task, hits_, words_);
+    }
+  }
+
+ private:
+  // Hands over as many stretches as may wait, and takes the oldest back; none at the end.
+  Task* TakeBackNext() {
+    while (reader_.More() && !tasks_.Full()) {
+      Task& task = tasks_.Next();
+      task.Begin();
+      task.number = handed_++;
+      reader_.Next(task.stretch);
+      tasks_.Hand();
+    }
+    return tasks_.Empty() ? nullptr : &tasks_.TakeBack();
+  }
+
+  // One search writing in order meets the failure once the block that holds its byte is due: the
+  // console gets the lines written before that, of this stretch and those after it, and a stop
+  // met first is the one made.
+  [[noreturn]] void StopAtFailedWrite(Task& failed, const PlacedText::Failure& failure) {
+    const uint64_t metAt = placedBytes_->FailureMetAt(failure.failedAt);
+    uint64_t start = failure.stretchStart;
+    for (Task* task = &failed; task != nullptr; task = TakeBackNext()) {
+      PlayConsoleUpTo(task->recording, console_, static_cast<size_t>(metAt - start));
+      start += task->recording.outfile.size();
+      if (task->stop && start <= metAt) throw *task->stop;
+      if (start >= metAt) break;
+    }
+    std::rethrow_exception(failure.stop);
+  }
+
+  StretchReader& reader_;
+  common::WorkQueue<Task>& tasks_;
+  common::TextSink& outfile_;
+  common::ByteSink& console_;
+  LexiconHits& hits_;
+  WordOutputs* const words_;
+  PlacedText* const placed_;
+  const common::PlacedBytes* const placedBytes_;
+  size_t handed_ = 0;
+};
+
+// The searches made and ended, the placed bytes ended where a stop or a failure leaves them.
+void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
+                    const ScanOutputs& scan, int jobs, common::PlacedBytes* placedBytes,
+                    StretchReader& reader, common::TextSink& outfile, common::ByteSink& console,
+                    LexiconHits& hits) {
+  std::optional<PlacedText> placed;
+  if (placedBytes != nullptr) {
+    placed.emplace(*placedBytes, kTasksPerSearch * static_cast<size_t>(jobs));
+  }
+  PlacedText* const placing = placed ? &*placed : nullptr;
+  std::optional<Searches> searches(std::in_place, tables, options, scan, placing, jobs);
+  try {
+    InOrder(reader, searches->Tasks(), outfile, console, hits, scan.words, placing, placedBytes)
+        .SearchAll();
+  } catch (...) {
+    // No search writes once its thread has ended; the first failure is the one told.
+    searches.reset();
+    if (placed) {
+      try {
+        placed->End();
+      } catch (const common::Stop&) {
+      }
+    }
+    throw;
+  }
+  if (placed) placed->End();
 }
 
 }  // namespace
@@ -173,23 +276,13 @@ void WriteOut(Task& task, common::TextSink& outfile, common::ByteSink& console, 
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
-                       size_t stretchBytes, const ScanOutputs& scan) {
-  Searches searches(tables, options, scan, jobs);
-  common::WorkQueue<Task>& tasks = searches.Tasks();
-  StretchReader reader(text, options.utf8, stretchBytes,
+                       size_t stretchBytes, const ScanOutputs& scan,
+                       common::PlacedBytes* placedOutfile) {
+  StretchReader reader(text, options.encoding, stretchBytes,
                        scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
   const auto writeAll = [&] {
-    for (;;) {
-      while (reader.More() && !tasks.Full()) {
-        Task& task = tasks.Next();
-        task.Begin();
-        reader.Next(task.stretch);
-        tasks.Hand();
-      }
-      if (tasks.Empty()) break;
-      WriteOut(tasks.TakeBack(), outfile, console, hits, scan.words);
-    }
+    SearchAndPlace(tables, options, scan, jobs, placedOutfile, reader, outfile, console, hits);
     reader.StopIfReadingFailed();
   };
   if (scan.words == nullptr) return writeAll();

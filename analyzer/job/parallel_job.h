@@ -1,8 +1,12 @@
 // The text analyzed by several searches at once. The stretch reader cuts the text into
 // stretches; each search takes the next stretch that waits and records what it writes to outfile
-// and to the console, in their order, and the entries it reaches. The stretches are then written
-// out in the text's order, and a stop that ended one is made once everything before it is out:
-// outfile, the console and the hit counters get exactly what one search would have given them.
+// and to the console, in their order, and the entries it reaches. Where outfile takes bytes at
+// offsets, each search writes its stretch's bytes into it in their place itself (PlacedText);
+// otherwise (a pipe, standard output, a device) they are written out in order with the rest. The
+// console's lines, the hits and the words' results are given out in the text's order, and a stop
+// that ended a stretch is made once everything before it is out: outfile, the console and the hit
+// counters get exactly what one search would have given them, and outfile ends where its stop
+// or its first failed write leaves it.
 // A search whose thread cannot start is done without; with none, the calling thread searches.
 #pragma once
 
@@ -18,11 +22,13 @@ namespace analyzer {
 
 // jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
 // wait. The words' results go to the outputs of the scan in the text's order, each stretch's
-// after its outfile and console. A failure to read the text is the stop of the analysis once every
-// stretch read before it is written out, as it would be for one search.
+// after its outfile and console. A failure to read the text is the stop of the job once every
+// stretch read before it is written out, as it would be for one search. `placedOutfile`: outfile's
+// side for bytes at offsets (Placed() of its bytes), or none to write it in order.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
-                       size_t stretchBytes, const ScanOutputs& scan);
+                       size_t stretchBytes, const ScanOutputs& scan,
+                       common::PlacedBytes* placedOutfile);
 
 }  // namespace analyzer

@@ -26,18 +26,29 @@ void RecordingSink::Deliver(std::string_view bytes) {
   recording_->marks.push_back({outfile_->Written(), recording_->console.size()});
 }
 
-void PlayBack(const Recording& recording, common::ByteSink& outfile, common::ByteSink& console) {
+void PlayBack(const Recording& recording, common::ByteSink* outfile, common::ByteSink& console) {
   const std::string_view written = recording.outfile;
   const std::string_view said = recording.console;
   size_t outfileAt = 0, consoleAt = 0;
   for (const Recording::Mark& mark : recording.marks) {
-    outfile.Write(written.substr(outfileAt, mark.outfile - outfileAt));
+    if (outfile != nullptr) outfile->Write(written.substr(outfileAt, mark.outfile - outfileAt));
     console.Write(said.substr(consoleAt, mark.console - consoleAt));
     if (console.FlushesLines()) console.Flush();
     outfileAt = mark.outfile;
     consoleAt = mark.console;
   }
-  outfile.Write(written.substr(outfileAt));
+  if (outfile != nullptr) outfile->Write(written.substr(outfileAt));
+}
+
+void PlayConsoleUpTo(const Recording& recording, common::ByteSink& console, size_t outfileBytes) {
+  const std::string_view said = recording.console;
+  size_t consoleAt = 0;
+  for (const Recording::Mark& mark : recording.marks) {
+    if (mark.outfile > outfileBytes) break;
+    console.Write(said.substr(consoleAt, mark.console - consoleAt));
+    if (console.FlushesLines()) console.Flush();
+    consoleAt = mark.console;
+  }
 }
 
 }  // namespace analyzer

@@ -44,8 +44,12 @@ class RecordingSink final : public common::ByteSink {
   char buffer_[4096];
 };
 
-// Writes a recording out as it was written: outfile's bytes, and the console's, each piece
-// handed on where its search handed it on.
-void PlayBack(const Recording& recording, common::ByteSink& outfile, common::ByteSink& console);
+// Writes a recording out as it was written: outfile's bytes (where `outfile` is given: none where
+// they are written otherwise), and the console's, each piece handed on where its search handed it
+// on.
+void PlayBack(const Recording& recording, common::ByteSink* outfile, common::ByteSink& console);
+// Writes out the console's pieces handed on before outfile held more than outfileBytes of the
+// recording's bytes.
+void PlayConsoleUpTo(const Recording& recording, common::ByteSink& console, size_t outfileBytes);
 
 }  // namespace analyzer

@@ -10,7 +10,7 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
                 const TextSearchSinks& sinks, WordResultReader* reader, TextPlace* place) {
   WordLevelSearch search(tables, options, sinks.hits, sinks.outfile.Bytes(), sinks.console);
   if (reader != nullptr) search.ReadResultsWith(*reader);
-  ScanText(text, sinks.outfile, sinks.progress, search, options.utf8, place);
+  ScanText(text, sinks.outfile, sinks.progress, search, options.encoding, place);
 }
 
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
@@ -21,7 +21,7 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
   }
   TextPlace place;
   TextPlace* const places = words->WantsPlaces() ? &place : nullptr;
-  ResultsInRuns reader(*words, places, options.utf8, tables.lexicon);
+  ResultsInBatches reader(*words, places, options.encoding, tables.lexicon);
   try {
     SearchText(text, tables, options, sinks, &reader, places);
   } catch (const common::Stop&) {

@@ -25,7 +25,7 @@ struct TextSearchSinks {
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
                 const TextSearchSinks& sinks, WordResultReader* reader, TextPlace* place);
 
-// The same, each word's result given to the word outputs, where there are any, a run of words at
+// The same, each word's result given to the word outputs, where there are any, a batch of words at
 // a time (with its place where they want places); a stop gives them the words before it first.
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
                 const TextSearchSinks& sinks, WordOutputs* words);

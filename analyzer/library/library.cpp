@@ -2,6 +2,7 @@
 // the data, and the same text search searches each word, with memory in place of outfile.
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -85,6 +86,7 @@ class EntryStrings {
 }  // namespace
 
 struct AnalyzerData {
+  uint64_t load = 0;  // which load made it, for the usage counts made for it
   std::unique_ptr<analyzer::MappedImage> image;  // where the tables lie, for one loaded from it
   std::filesystem::path imagePath;
   analyzer::LoadedData loaded;
@@ -125,19 +127,43 @@ auto Stopping(Step step) {
   }
 }
 
-// The console of a call: the caller's stream, or nothing.
+// The console of a call: the caller's stream, or nothing. A stream that fails to take bytes ends
+// the call with an AnalyzerError and is given nothing more; the call flushes it before it returns.
 class ConsoleSink final : public common::ByteSink {
  public:
   explicit ConsoleSink(std::ostream* stream) : ByteSink(buffer_, sizeof buffer_), stream_(stream) {}
-  ~ConsoleSink() { Flush(); }
+  // Reached with lines held only when the call ends by an exception, which is the one the caller
+  // gets: a failure of the stream here is not told.
+  ~ConsoleSink() {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
 
  private:
   void Deliver(std::string_view bytes) override {
-    if (stream_ != nullptr)
+    if (stream_ == nullptr || failed_) return;
+    if (!Takes(bytes)) {
+      failed_ = true;
+      throw AnalyzerError("console: the stream failed", 0,
+                          "the stream AnalyzerOptions::console names took no more of the lines "
+                          "written on it; give a stream that can be written, or none");
+    }
+  }
+
+  // Whether the stream took the bytes: it is still good, and threw nothing of its own.
+  bool Takes(std::string_view bytes) noexcept {
+    try {
       stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      return stream_->good();
+    } catch (...) {
+      return false;
+    }
   }
 
   std::ostream* stream_;
+  bool failed_ = false;
   char buffer_[1024];
 };
 
@@ -162,16 +188,26 @@ class CallerData : public analyzer::DataFiles {
   ConsoleSink& console_;
 };
 
-// The files at the paths given, each opened as the load comes to it.
+// The files at the paths given, each opened as the load comes to it. A file the system will not
+// open stops the load with the system's error number and the path, which a caller may tell
+// apart from data that is wrong.
 class DataOnDisk final : public CallerData {
  public:
   DataOnDisk(const std::filesystem::path& dictionary, const std::filesystem::path& rules,
              ConsoleSink& console)
-      : CallerData(dictionary.native(), rules.native(), console) {}
+      : CallerData(dictionary.native(), rules.native(), console),
+        dictionaryPath_(dictionary),
+        rulesPath_(rules) {}
 
   common::ByteSource& Open(File file) override {
     common::InFile& opened = In(file);
-    opened.Open(Name(file));
+    try {
+      opened.Open(Name(file));
+    } catch (const common::Stop& stop) {
+      if (stop.systemError == 0) throw;
+      throw AnalyzerError(stop.explanation, stop.explanation, stop.systemError,
+                          file == File::kDictionary ? dictionaryPath_ : rulesPath_);
+    }
     return opened;
   }
   void Close(File file) override { In(file).Close(); }
@@ -179,6 +215,8 @@ class DataOnDisk final : public CallerData {
  private:
   common::InFile& In(File file) { return file == File::kDictionary ? dictionary_ : rules_; }
 
+  const std::filesystem::path& dictionaryPath_;
+  const std::filesystem::path& rulesPath_;
   common::InFile dictionary_{analyzer::kDictionarySegment};
   common::InFile rules_{analyzer::kRulesSegment};
 };
@@ -201,12 +239,17 @@ class DataInMemory final : public CallerData {
   std::optional<common::MemorySource> source_;
 };
 
-// Counts into the caller's usage counts, or nowhere.
+// Counts into the caller's usage counts, or nowhere; other threads may count into them at once.
 class UsageHits final : public analyzer::HitCounter {
  public:
+  static_assert(std::atomic_ref<int64_t>::required_alignment == alignof(int64_t),
+                "a vector's counts are atomic in place");
+
   explicit UsageHits(std::vector<int64_t>* hits) : hits_(hits) {}
   void Count(int entry) override {
-    if (hits_ != nullptr) ++(*hits_)[static_cast<size_t>(entry - 1)];
+    if (hits_ == nullptr) return;
+    std::atomic_ref((*hits_)[static_cast<size_t>(entry - 1)])
+        .fetch_add(1, std::memory_order_relaxed);
   }
 
  private:
@@ -219,12 +262,13 @@ class UsageHits final : public analyzer::HitCounter {
 template <typename... Results>
 void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
                      bool keepsRuns, Results... results) {
-  const bool utf8 = data.Utf8Text();
+  const common::TextEncoding encoding =
+      data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
-  common::TextSink outfile(outfileBytes, utf8);
+  common::TextSink outfile(outfileBytes, encoding);
   const analyzer::SearchOptions options{
-      .utf8 = utf8,
+      .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
       .maxForms = data.options.maxForms};
   common::MemorySource source(text);
@@ -233,6 +277,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
         source, *data.tables, options,
         {.outfile = outfile, .console = console, .progress = progress, .hits = hits}, results...);
   });
+  console.Flush();
 }
 
 // Searches the text into word outputs that keep its table, runs kept and no hit counted.
@@ -301,38 +346,95 @@ class WordsToCaller final : public analyzer::WordResultReader {
 AnalyzerError::AnalyzerError(const std::string& message, int64_t line, std::string explanation)
     : std::runtime_error(message), line_(line), explanation_(std::move(explanation)) {}
 
+AnalyzerError::AnalyzerError(const std::string& message, std::string explanation, int systemError,
+                             std::filesystem::path file)
+    : std::runtime_error(message),
+      line_(0),
+      explanation_(std::move(explanation)),
+      systemError_(systemError),
+      file_(std::move(file)) {}
+
 UsageCounts::UsageCounts(const Analyzer& analyzer)
-    : hits_(static_cast<size_t>(analyzer.EntryCount()), 0) {}
+    : load_(analyzer.Data().load), hits_(static_cast<size_t>(analyzer.EntryCount()), 0) {}
+
+std::vector<int64_t>* UsageCounts::HitsOf(UsageCounts* counts, const AnalyzerData& data) {
+  if (counts == nullptr) return nullptr;
+  if (counts->load_ != data.load) {
+    throw std::invalid_argument("UsageCounts made for another Analyzer");
+  }
+  return &counts->hits_;
+}
 
 Analyzer::Analyzer(std::unique_ptr<const AnalyzerData> data) : data_(std::move(data)) {}
 Analyzer::Analyzer(Analyzer&&) noexcept = default;
 Analyzer& Analyzer::operator=(Analyzer&&) noexcept = default;
 Analyzer::~Analyzer() = default;
 
+const AnalyzerData& Analyzer::Data() const {
+  if (data_ == nullptr) throw std::logic_error("a moved-from Analyzer holds no data");
+  return *data_;
+}
+
 namespace {
 
-// Loads the data through the files and makes the search's indexes over them.
+void CheckOptions(const AnalyzerOptions& options) {
+  if (options.maxForms < 1) {
+    throw std::invalid_argument(
+        "AnalyzerOptions::maxForms: the bound on a word's forms is a whole number from 1");
+  }
+}
+
+// The system reads a file's name up to its first NUL byte: a path holding one names no file.
+void CheckPath(const std::filesystem::path& path, std::string_view file) {
+  if (path.native().find('\0') != std::string::npos) {
+    throw std::invalid_argument("the " + std::string(file) + "'s path holds a NUL byte");
+  }
+}
+
+// Loads the data through the files and makes the search's indexes over them; the console has
+// taken every line of the load once it returns.
+// Which load this is, from 1: each gives its data its own number.
+uint64_t NextLoad() {
+  static std::atomic<uint64_t> loads = 0;
+  return ++loads;
+}
+
 std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
                                    const AnalyzerOptions& options) {
-  return Stopping([&] {
+  std::unique_ptr<AnalyzerData> loaded = Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
+    data->load = NextLoad();
     data->options = options;
-    data->loaded = analyzer::LoadData(files, options.data == Encoding::kUtf8, console);
+    data->loaded =
+        analyzer::LoadData(files,
+                           options.data == Encoding::kUtf8 ? analyzer::DataEncoding::kUtf8
+                                                           : analyzer::DataEncoding::kCp866,
+                           console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;
   });
+  console.Flush();
+  return loaded;
 }
 
 // Maps and checks the image and reads its tables in place; the remarks its data files got and
 // the loading's counts go to the console in the order a load of the files writes them.
 std::unique_ptr<AnalyzerData> LoadImage(const std::filesystem::path& path, ConsoleSink& console,
                                         const AnalyzerOptions& options) {
-  return Stopping([&] {
+  std::unique_ptr<AnalyzerData> loaded = Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
+    data->load = NextLoad();
     data->options = options;
     data->imagePath = path;
-    data->image = analyzer::OpenDataImage(path.native());
+    // As with the data files, an image the system would not open or map stops the load with the
+    // system's error number and the path.
+    try {
+      data->image = analyzer::OpenDataImage(path.native());
+    } catch (const common::Stop& stop) {
+      if (stop.systemError == 0) throw;
+      throw AnalyzerError(stop.explanation, stop.explanation, stop.systemError, path);
+    }
     analyzer::ImageData& image = data->image->data;
     const auto tell = [&](analyzer::DataRemark::Moment moment) {
       for (const analyzer::DataRemark& remark : image.remarks) {
@@ -352,12 +454,17 @@ std::unique_ptr<AnalyzerData> LoadImage(const std::filesystem::path& path, Conso
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;
   });
+  console.Flush();
+  return loaded;
 }
 
 }  // namespace
 
 Analyzer Analyzer::FromFiles(const std::filesystem::path& dictionary,
                              const std::filesystem::path& rules, const AnalyzerOptions& options) {
+  CheckOptions(options);
+  CheckPath(dictionary, "dictionary");
+  CheckPath(rules, "rule book");
   ConsoleSink console(options.console);
   DataOnDisk files(dictionary, rules, console);
   return Analyzer(Load(files, console, options));
@@ -365,12 +472,15 @@ Analyzer Analyzer::FromFiles(const std::filesystem::path& dictionary,
 
 Analyzer Analyzer::FromBytes(std::string_view dictionary, std::string_view rules,
                              const AnalyzerOptions& options) {
+  CheckOptions(options);
   ConsoleSink console(options.console);
   DataInMemory files(dictionary, rules, console);
   return Analyzer(Load(files, console, options));
 }
 
 Analyzer Analyzer::FromImage(const std::filesystem::path& image, const AnalyzerOptions& options) {
+  CheckOptions(options);
+  CheckPath(image, "image");
   ConsoleSink console(options.console);
   return Analyzer(LoadImage(image, console, options));
 }
@@ -381,27 +491,29 @@ const std::filesystem::path* Analyzer::ImagePath() const {
 
 std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* counts) const {
   std::vector<Analysis> analyses;
+  const AnalyzerData& data = Data();
   int words = 0;
   bool whole = false;
-  UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
+  UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
   const std::function<void(const Word&)> each = [&](const Word& found) {
     ++words;
     whole = found.text.size() == word.size();
     analyses = found.analyses;
   };
-  WordsToCaller reader(*data_, place, each);
-  SearchForCaller(*data_, word, hits, /*keepsRuns=*/false, &reader, &place);
+  WordsToCaller reader(data, place, each);
+  SearchForCaller(data, word, hits, /*keepsRuns=*/false, &reader, &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
 
 void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
                            UsageCounts* counts) const {
-  UsageHits hits(counts == nullptr ? nullptr : &counts->hits_);
+  const AnalyzerData& data = Data();
+  UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
-  WordsToCaller reader(*data_, place, each);
-  SearchForCaller(*data_, text, hits, /*keepsRuns=*/true, &reader, &place);
+  WordsToCaller reader(data, place, each);
+  SearchForCaller(data, text, hits, /*keepsRuns=*/true, &reader, &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {
@@ -412,20 +524,21 @@ std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* coun
 }
 
 std::string Analyzer::WordTable(std::string_view text) const {
-  analyzer::WordOutputs outputs(*data_->loaded.lexicon, nullptr,
-                                analyzer::WordOutputs::Table::kRows);
-  Tabulate(*data_, text, outputs);
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr, analyzer::WordOutputs::Table::kRows);
+  Tabulate(data, text, outputs);
   common::MemorySink table;
   outputs.WriteTable(table);
   return table.Bytes();
 }
 
 std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
-  analyzer::WordOutputs outputs(*data_->loaded.lexicon, nullptr,
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
-  Tabulate(*data_, text, outputs);
-  const bool utf8 = data_->Utf8Text();
-  const EntryStrings& strings = *data_->entryStrings;
+  Tabulate(data, text, outputs);
+  const bool utf8 = data.Utf8Text();
+  const EntryStrings& strings = *data.entryStrings;
   std::vector<TableRow> rows;
   outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
     std::string letters;
@@ -441,7 +554,7 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
       row.entry = Cell(strings.Of(e, EntryStrings::kWord));
       row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
       row.note = Cell(strings.Of(e, EntryStrings::kNote));
-      row.line = data_->loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
+      row.line = data.loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
       AppendText(row.variant, variant, utf8);
       for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
     });
@@ -451,11 +564,12 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
 }
 
 std::vector<DictionaryEntry> Analyzer::Entries() const {
+  const AnalyzerData& data = Data();
   std::vector<DictionaryEntry> entries;
   entries.reserve(static_cast<size_t>(EntryCount()));
   for (int e = 1; e <= EntryCount(); ++e) {
     Analysis analysis;
-    AssignEntry(analysis, *data_, e);
+    AssignEntry(analysis, data, e);
     entries.push_back({std::move(analysis.entry), std::move(analysis.classLetter),
                        std::move(analysis.note), analysis.line});
   }
@@ -463,11 +577,11 @@ std::vector<DictionaryEntry> Analyzer::Entries() const {
 }
 
 int Analyzer::EntryCount() const {
-  return data_->loaded.lexicon->Count();
+  return Data().loaded.lexicon->Count();
 }
 
 int Analyzer::RuleCount() const {
-  return data_->loaded.book->Count();
+  return Data().loaded.book->Count();
 }
 
 }  // namespace cp_tools

@@ -10,12 +10,16 @@ LoggedWord::LoggedWord(std::span<const int64_t> numbers, std::string_view letter
       count_(numbers[kCount]),
       entryCount_(numbers[kEntries]),
       entries_(numbers.subspan(kHeaderNumbers, static_cast<size_t>(numbers[kEntryNumbers]))),
-      variants_(letters.substr(word_.size(), static_cast<size_t>(numbers[kVariantLetters]))) {}
+      variants_(letters.substr(word_.size(), static_cast<size_t>(numbers[kVariantLetters]))),
+      guesses_(numbers.subspan(kHeaderNumbers + entries_.size(),
+                               kGuessNumbers * static_cast<size_t>(numbers[kGuesses]))),
+      guessWords_(letters.substr(word_.size() + variants_.size(),
+                                 static_cast<size_t>(numbers[kGuessLetters]))) {}
 
 void WordLogger::Read(const WordResult& result) {
   WordLog& log = *log_;
   ++log.words;
-  if (place_ != nullptr) AppendStreamHead(log.stream, *place_, utf8Text_);
+  if (place_ != nullptr) AppendStreamHead(log.stream, *place_, encoding_);
   const std::string_view word = result.Word().View();
   const uint64_t hash = HashOfWord(word);
   const uint64_t number = log.slots.Enter(
@@ -46,7 +50,7 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
   const size_t tail = log.stream.Size();
   log.distinct.push_back({header, letters.size(), tail, 0});
   numbers.insert(numbers.end(),
-                 {static_cast<int64_t>(hash), 1, static_cast<int64_t>(word.size()), 0, 0, 0});
+                 {static_cast<int64_t>(hash), 1, static_cast<int64_t>(word.size()), 0, 0, 0, 0, 0});
   letters.append(word);
   // The stream line's tail is made as the entries are logged.
   const bool makesTail = place_ != nullptr;
@@ -69,6 +73,18 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
       static_cast<int64_t>(numbers.size() - header - LoggedWord::kHeaderNumbers);
   numbers[header + LoggedWord::kVariantLetters] =
       static_cast<int64_t>(letters.size() - variantsBegin);
+  const size_t guessWordsBegin = letters.size();
+  bool firstInLine = entries == 0;
+  for (const GuessedEntry& guess : result.Guesses()) {
+    if (makesTail) AppendStreamGuess(log.stream, firstInLine, guess);
+    firstInLine = false;
+    numbers.insert(numbers.end(), {static_cast<unsigned char>(guess.classLetter),
+                                   guess.word.Length(), guess.rule});
+    letters.append(guess.word.View());
+  }
+  numbers[header + LoggedWord::kGuesses] = static_cast<int64_t>(result.Guesses().size());
+  numbers[header + LoggedWord::kGuessLetters] =
+      static_cast<int64_t>(letters.size() - guessWordsBegin);
   if (makesTail) AppendStreamEnd(log.stream);
   log.distinct.back().tailLength = log.stream.Size() - tail;
 }

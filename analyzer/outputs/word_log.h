@@ -1,5 +1,5 @@
 // What the outputs that read the words' results need of each word, kept as plain numbers and
-// bytes for the words of a stretch (or of a run of words), read out on the thread that writes the
+// bytes for the words of a stretch (or of a batch of words), read out on the thread that writes the
 // outputs. A word is logged whole only the first time the log holds it; after that, only counted,
 // its stream line's tail copied from its first.
 #pragma once
@@ -16,13 +16,16 @@
 #include "analyzer/outputs/word_slots.h"
 #include "analyzer/search/word_result.h"
 #include "analyzer/text/word_search.h"
+#include "common/text_encoding.h"
 
 namespace analyzer {
 
 // Each distinct word, in the order first logged: a header of kHeaderNumbers numbers (its hash,
 // how many times it was logged, the length of its letters, its entries, the numbers of the
-// entries and the letters of their variants), then for each entry its number, its variant's
-// length, its rules' count and the rules. The letters: the word's, then each entry's variant.
+// entries and the letters of their variants, its guesses and their letters), then for each entry
+// its number, its variant's length, its rules' count and the rules, then for each guess its class
+// letter, its word's length and its rule (0 for the word itself). The letters: the word's, then
+// each entry's variant, then each guess's word.
 // Where the stream is asked for, its lines for every word logged, in order, made by the search
 // that searched them.
 struct WordLog {
@@ -55,8 +58,18 @@ struct WordLog {
 // One distinct word as the log gives it back.
 class LoggedWord {
  public:
-  static constexpr size_t kHeaderNumbers = 6;
-  enum Header : size_t { kHash, kCount, kLetters, kEntries, kEntryNumbers, kVariantLetters };
+  static constexpr size_t kHeaderNumbers = 8;
+  enum Header : size_t {
+    kHash,
+    kCount,
+    kLetters,
+    kEntries,
+    kEntryNumbers,
+    kVariantLetters,
+    kGuesses,
+    kGuessLetters
+  };
+  static constexpr size_t kGuessNumbers = 3;
 
   // Reads the word at the start of the numbers and the letters; Numbers() and Letters() tell how
   // many of them are its.
@@ -85,8 +98,25 @@ class LoggedWord {
     }
   }
 
-  size_t Numbers() const { return kHeaderNumbers + entries_.size(); }
-  size_t Letters() const { return word_.size() + variants_.size(); }
+  // Calls each(guess) for every guess of the word, best first; the guess's word is in CP866.
+  template <typename Each>
+  void ForEachGuess(Each each) const {
+    std::string_view words = guessWords_;
+    for (size_t at = 0; at < guesses_.size(); at += kGuessNumbers) {
+      const auto length = static_cast<size_t>(guesses_[at + 1]);
+      each(Guess{words.substr(0, length), static_cast<char>(guesses_[at]),
+                 static_cast<int>(guesses_[at + 2])});
+      words.remove_prefix(length);
+    }
+  }
+  struct Guess {
+    std::string_view word;
+    char classLetter;
+    int rule;  // 0 for the word itself
+  };
+
+  size_t Numbers() const { return kHeaderNumbers + entries_.size() + guesses_.size(); }
+  size_t Letters() const { return word_.size() + variants_.size() + guessWords_.size(); }
   // The numbers and the letters that are its, to be kept beyond the log: its header stands
   // right before its entries, and its letters begin with the word's.
   std::span<const int64_t> OwnNumbers() const {
@@ -101,6 +131,8 @@ class LoggedWord {
   int64_t entryCount_;
   std::span<const int64_t> entries_;
   std::string_view variants_;
+  std::span<const int64_t> guesses_;
+  std::string_view guessWords_;
 };
 
 // Calls each(word) for every distinct word in the log, in the order first logged.
@@ -117,12 +149,12 @@ void ForEachLoggedWord(const WordLog& log, Each each) {
 }
 
 // Logs each word's result as the search gives it, into the log it was last pointed to; with a
-// place, where the word stands in the text, makes its line of the stream too (utf8Text: the text
-// is UTF-8, else CP866).
+// place, where the word stands in the text, makes its line of the stream too (the place's
+// letters as a text in the encoding holds them).
 class WordLogger final : public WordResultReader {
  public:
-  WordLogger(const TextPlace* place, bool utf8Text, const Lexicon& lexicon)
-      : place_(place), utf8Text_(utf8Text), lexicon_(lexicon) {}
+  WordLogger(const TextPlace* place, common::TextEncoding encoding, const Lexicon& lexicon)
+      : place_(place), encoding_(encoding), lexicon_(lexicon) {}
 
   void Into(WordLog& log) { log_ = &log; }
   void Read(const WordResult& result) override;
@@ -131,7 +163,7 @@ class WordLogger final : public WordResultReader {
   void LogWhole(const WordResult& result, uint64_t hash);
 
   const TextPlace* const place_;
-  const bool utf8Text_;
+  const common::TextEncoding encoding_;
   const Lexicon& lexicon_;
   WordLog* log_ = nullptr;
 };

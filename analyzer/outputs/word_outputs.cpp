@@ -131,33 +131,43 @@ bool WordOutputs::Tabulate(const LoggedWord& word) {
   return true;
 }
 
+void WordOutputs::AppendRow(std::string_view letters, const RowCells& cells,
+                            std::string_view variant, std::span<const int64_t> rules) {
+  // Six tabs, the line's number and its end.
+  char* at = rows_.Room(6 + kMostNumberBytes + 1 +
+                        kMostSpelledBytes * (letters.size() + cells.entry.size() + 1 +
+                                             cells.note.size() + variant.size()) +
+                        (kMostNumberBytes + 1) * rules.size());
+  at = PutSpelled(at, letters, kCellSpellings);
+  for (const std::string_view cell : {cells.entry, {&cells.classLetter, 1}, cells.note}) {
+    *at++ = '\t';
+    at = PutSpelled(at, cell, kCellSpellings);
+  }
+  *at++ = '\t';
+  at = PutNumber(at, cells.line);
+  *at++ = '\t';
+  at = PutSpelled(at, variant, kCellSpellings);
+  *at++ = '\t';
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (i != 0) *at++ = ' ';
+    at = PutNumber(at, rules[i]);
+  }
+  *at++ = '\n';
+  rows_.EndAt(at);
+}
+
 void WordOutputs::AppendRows(const LoggedWord& word) {
   const std::string_view letters = word.Word();
   const size_t begin = rows_.Size();
   word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
     const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
-    const std::string_view entryWord = entry.word.View(), note = entry.note.View();
-    // Six tabs, the line's number and its end.
-    char* at = rows_.Room(
-        6 + kMostNumberBytes + 1 +
-        kMostSpelledBytes * (letters.size() + entryWord.size() + 1 + note.size() + variant.size()) +
-        (kMostNumberBytes + 1) * rules.size());
-    at = PutSpelled(at, letters, kCellSpellings);
-    for (const std::string_view cell : {entryWord, {&entry.classLetter, 1}, note}) {
-      *at++ = '\t';
-      at = PutSpelled(at, cell, kCellSpellings);
-    }
-    *at++ = '\t';
-    at = PutNumber(at, entry.lineNumber);
-    *at++ = '\t';
-    at = PutSpelled(at, variant, kCellSpellings);
-    *at++ = '\t';
-    for (size_t i = 0; i < rules.size(); ++i) {
-      if (i != 0) *at++ = ' ';
-      at = PutNumber(at, rules[i]);
-    }
-    *at++ = '\n';
-    rows_.EndAt(at);
+    AppendRow(letters, {entry.word.View(), entry.classLetter, entry.note.View(), entry.lineNumber},
+              variant, rules);
+  });
+  word.ForEachGuess([&](const LoggedWord::Guess& guess) {
+    const int64_t rule = guess.rule;
+    AppendRow(letters, {guess.word, guess.classLetter, kGuessNote, 0}, {},
+              std::span(&rule, guess.rule != 0 ? 1 : 0));
   });
   if (rows_.Size() == begin) {
     constexpr std::string_view kNoEntry = "\t\t\t\t\t\t\n";

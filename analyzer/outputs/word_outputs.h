@@ -1,9 +1,10 @@
 // The outputs that read the words' results, on the thread that writes (with several searches, on
 // threads beside it): the word stream (its lines made by the searches, written a stretch, or a
-// run of words, at a time), the word table (one row for each distinct word and entry, written
+// batch of words, at a time), the word table (one row for each distinct word and entry, written
 // once the text is analyzed, or given as it is) and the counts of the words analyzed and of those
-// that reached an entry. Both files are UTF-8 with LF line ends, whatever the mode; they read the
-// lexicon for the entries' fields.
+// that reached an entry (a word with guesses only reached none). A guessed entry's row gives its
+// word and class, the note "guess", line 0, no variant and the rule that derived it. Both files are
+// UTF-8 with LF line ends, whatever the mode; they read the lexicon for the entries' fields.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +83,15 @@ class WordOutputs {
   void MakeRows();
   void KeepEntries();
   void AppendRows(const LoggedWord& word);
+  // The cells of a row that come from its entry, from the lexicon or guessed.
+  struct RowCells {
+    std::string_view entry;
+    char classLetter;
+    std::string_view note;
+    int64_t line;
+  };
+  void AppendRow(std::string_view letters, const RowCells& cells, std::string_view variant,
+                 std::span<const int64_t> rules);
   // The number of each distinct word, in the order of the table's rows, with its count.
   struct Counted {
     int64_t count;
@@ -119,17 +129,18 @@ class WordOutputs {
   std::optional<LogsAside> streamAside_, tableAside_;
 };
 
-// The single search gives the words' results to the outputs a run of words at a time, as each
+// The single search gives the words' results to the outputs a batch of words at a time, as each
 // stretch of several searches does, so that a word repeated within the run is logged once.
-class ResultsInRuns final : public WordResultReader {
+class ResultsInBatches final : public WordResultReader {
  public:
-  ResultsInRuns(WordOutputs& outputs, const TextPlace* place, bool utf8, const Lexicon& lexicon)
-      : outputs_(outputs), logger_(place, utf8, lexicon) {
+  ResultsInBatches(WordOutputs& outputs, const TextPlace* place, common::TextEncoding encoding,
+                   const Lexicon& lexicon)
+      : outputs_(outputs), logger_(place, encoding, lexicon) {
     logger_.Into(log_);
   }
   void Read(const WordResult& result) override {
     logger_.Read(result);
-    if (log_.words == kRunWords) GiveOut();
+    if (log_.words == kBatchWords) GiveOut();
   }
   // Gives the words read since the last were given; what fails to be given is not given again.
   void GiveOut() {
@@ -144,7 +155,7 @@ class ResultsInRuns final : public WordResultReader {
 
  private:
   // About as many words as a stretch of several searches holds.
-  static constexpr int64_t kRunWords = 8192;
+  static constexpr int64_t kBatchWords = 8192;
 
   WordOutputs& outputs_;
   WordLogger logger_;

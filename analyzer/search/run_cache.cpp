@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "common/hash_mix.h"
 #include "common/system_calls.h"
@@ -27,6 +28,12 @@ constexpr size_t kStoreBytesPerTextByte = 64;
 // The table has a slot for every so many bytes of the store; a text whose runs keep fewer bytes
 // than this each fills the table before the store.
 constexpr size_t kBytesPerSlot = 64;
+// A search takes the shared store in parts of about this share of it, within bounds, and the
+// table's slots in batches of as many as a part holds at the table's fullest: few enough that
+// taking them is rare, small enough that the parts left unfilled at the end waste little.
+constexpr size_t kSharedParts = 64;
+constexpr size_t kFewestPartBytes = 256;
+constexpr size_t kMostPartBytes = size_t{64} << 10;
 
 size_t SpareBytes() {
   return std::max(kFewestBytes, common::sys::PhysicalMemory() / kMemoryShare);
@@ -85,6 +92,15 @@ bool Fits(std::string_view outfile, std::string_view console, const ReachedEntri
          reached.Count() <= UINT8_MAX && reached.AllRules().size() <= UINT8_MAX;
 }
 
+// Takes `amount` of what `taken` counts up to `bound`, giving where it begins, or none once it
+// does not fit; the relaxed look first spares a write to the shared line once the bound is passed.
+std::optional<size_t> TakeUpTo(std::atomic<size_t>& taken, size_t amount, size_t bound) {
+  if (taken.load(std::memory_order_relaxed) + amount > bound) return std::nullopt;
+  const size_t begin = taken.fetch_add(amount, std::memory_order_relaxed);
+  if (begin + amount > bound) return std::nullopt;
+  return begin;
+}
+
 }  // namespace
 
 size_t RunRecord::SizeFor(const WordForm& form, std::string_view outfile, std::string_view console,
@@ -137,8 +153,9 @@ size_t RunCache::SharedBytes(size_t textBytes) {
 }
 
 RunCache::RunCache(size_t bytes)
-    : slots_(SlotsFor(StoreBytes(bytes)), 0),
-      mask_(slots_.size() - 1),
+    : slots_(1, 0),
+      mask_(0),
+      tableSlots_(SlotsFor(StoreBytes(bytes))),
       store_(UntouchedStore(StoreBytes(bytes)), {StoreBytes(bytes)}),
       storeBytes_(StoreBytes(bytes)) {}
 
@@ -151,6 +168,10 @@ bool RunCache::Keep(const WordForm& form, const PackedForm& packed, int64_t form
                     const ReachedEntries& reached) {
   const size_t bytes = RunRecord::SizeFor(form, outfile, console, reached);
   if (!Fits(outfile, console, reached) || bytes > storeBytes_) return false;
+  if (slots_.size() < tableSlots_) {
+    slots_.assign(tableSlots_, 0);
+    mask_ = tableSlots_ - 1;
+  }
   if (used_ + bytes > storeBytes_ || kept_ + 1 > (mask_ + 1) / 2) Forget();
   const uint64_t hash = Hash(packed);
   uint64_t slot = hash & mask_;
@@ -171,8 +192,12 @@ void RunCache::Forget() {
 SharedRunCache::SharedRunCache(size_t bytes)
     : slots_(SlotsFor(StoreBytes(bytes))),
       mask_(slots_.size() - 1),
+      mostRecords_(slots_.size() / 2),
       store_(UntouchedStore(StoreBytes(bytes)), {StoreBytes(bytes)}),
-      storeBytes_(StoreBytes(bytes)) {}
+      storeBytes_(StoreBytes(bytes)),
+      partBytes_(
+          RoundedUp(std::clamp(storeBytes_ / kSharedParts, kFewestPartBytes, kMostPartBytes))),
+      recordBatch_(std::max(size_t{1}, partBytes_ / (2 * kBytesPerSlot))) {}
 
 const RunRecord* SharedRunCache::Find(const WordForm& form, const PackedForm& packed) const {
   // The acquiring load sees the record whole that the slot's release published.
@@ -180,19 +205,16 @@ const RunRecord* SharedRunCache::Find(const WordForm& form, const PackedForm& pa
                 mask_, store_.get(), form, packed);
 }
 
-bool SharedRunCache::Keep(const WordForm& form, const PackedForm& packed, int64_t forms,
-                          std::string_view outfile, std::string_view console,
+bool SharedRunCache::Keep(Lease& lease, const WordForm& form, const PackedForm& packed,
+                          int64_t forms, std::string_view outfile, std::string_view console,
                           const ReachedEntries& reached) {
   const size_t bytes = RunRecord::SizeFor(form, outfile, console, reached);
-  if (!Fits(outfile, console, reached) || bytes > storeBytes_ ||
-      used_.load(std::memory_order_relaxed) + bytes > storeBytes_) {
+  if (!Fits(outfile, console, reached) || bytes > storeBytes_ || !Reserve(lease, bytes)) {
     return false;
   }
-  const size_t place = used_.fetch_add(bytes, std::memory_order_relaxed);
-  if (place + bytes > storeBytes_ ||
-      kept_.fetch_add(1, std::memory_order_relaxed) + 1 > (mask_ + 1) / 2) {
-    return false;
-  }
+  const size_t place = lease.next_;
+  lease.next_ += bytes;
+  --lease.recordsLeft_;
   RunRecord::WriteAt(store_.get() + place, form, forms, outfile, console, reached);
   const uint64_t hash = Hash(packed);
   for (uint64_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
@@ -202,6 +224,21 @@ bool SharedRunCache::Keep(const WordForm& form, const PackedForm& packed, int64_
       return true;
     }
   }
+}
+
+bool SharedRunCache::Reserve(Lease& lease, size_t bytes) {
+  if (lease.end_ - lease.next_ < bytes) {
+    const size_t part = std::max(partBytes_, bytes);
+    const std::optional<size_t> begin = TakeUpTo(takenBytes_, part, storeBytes_);
+    if (!begin) return false;
+    lease.next_ = *begin;
+    lease.end_ = *begin + part;
+  }
+  if (lease.recordsLeft_ == 0) {
+    if (!TakeUpTo(takenRecords_, recordBatch_, mostRecords_)) return false;
+    lease.recordsLeft_ = recordBatch_;
+  }
+  return true;
 }
 
 }  // namespace analyzer

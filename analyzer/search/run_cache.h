@@ -83,37 +83,59 @@ class RunCache {
  private:
   void Forget();
 
-  // A slot holds the high half of a form's hash above the eighth of its record's place.
+  // A slot holds the high half of a form's hash above the eighth of its record's place. Until
+  // the first run is kept, the table is one empty slot, so that a cache which never keeps (beside
+  // a shared one with room) never touches the pages of its table.
   common::LargeVector<uint64_t> slots_;
   uint64_t mask_;
+  size_t tableSlots_;
   size_t kept_ = 0;  // records, at most half the slots
   std::unique_ptr<char[], common::LargeBlockFree> store_;
   size_t storeBytes_;
   size_t used_ = 0;
 };
 
-// Runs kept for every search of an analysis at once: any search keeps a run here while the store
+// Runs kept for every search of a job at once: any search keeps a run here while the store
 // has room, and every search finds what any of them kept. A full store keeps no more (each
 // search's own cache takes the rest) and forgets nothing, and a record once kept never changes,
-// so the searches read it without a lock.
+// so the searches read it without a lock. A search takes the store in parts, and slots of the
+// table in batches, that it then fills alone: what every search writes to the lines that all of
+// them read is the one slot of each run it keeps, so that searches which find what is kept do
+// not wait on one another.
 class SharedRunCache {
  public:
+  // One search's part of the store and of the table's slots, which it fills alone; empty at
+  // first. Each search keeps through its own.
+  class Lease {
+    friend SharedRunCache;
+    size_t next_ = 0, end_ = 0;
+    size_t recordsLeft_ = 0;
+  };
+
   // A store of `bytes` (at least 4 KiB) and a table of forms as for RunCache.
   explicit SharedRunCache(size_t bytes);
   // As RunCache's, from any thread.
   const RunRecord* Find(const WordForm& form, const PackedForm& packed) const;
-  // As RunCache's, from any thread; false too once the store or the table is full. Two searches
-  // that keep the same form at once keep it twice, alike.
-  bool Keep(const WordForm& form, const PackedForm& packed, int64_t forms, std::string_view outfile,
-            std::string_view console, const ReachedEntries& reached);
+  // As RunCache's, from the thread that owns `lease`; false too once the store or the table is
+  // full. Two searches that keep the same form at once keep it twice, alike.
+  bool Keep(Lease& lease, const WordForm& form, const PackedForm& packed, int64_t forms,
+            std::string_view outfile, std::string_view console, const ReachedEntries& reached);
 
  private:
-  common::LargeVector<std::atomic<uint64_t>> slots_;
+  // Whether the lease holds `bytes` and a slot, taking another part or batch where it does not.
+  bool Reserve(Lease& lease, size_t bytes);
+
+  // Read by every search and never written once made.
+  alignas(64) common::LargeVector<std::atomic<uint64_t>> slots_;
   uint64_t mask_;
-  std::atomic<size_t> kept_ = 0;
+  size_t mostRecords_;  // half the slots
   std::unique_ptr<char[], common::LargeBlockFree> store_;
   size_t storeBytes_;
-  std::atomic<size_t> used_ = 0;  // past storeBytes_ once a record did not fit
+  size_t partBytes_;
+  size_t recordBatch_;
+  // Written only when a search takes a part or a batch; past their bounds once one did not fit.
+  alignas(64) std::atomic<size_t> takenBytes_ = 0;
+  std::atomic<size_t> takenRecords_ = 0;
 };
 
 }  // namespace analyzer

@@ -12,6 +12,7 @@
 #include "analyzer/search/matcher.h"
 #include "analyzer/search/packed_form.h"
 #include "analyzer/search/rule_index.h"
+#include "common/text_encoding.h"
 #include "cp_tools/analyzer.h"
 
 namespace analyzer {
@@ -58,6 +59,7 @@ class HitCounter {
 };
 
 class Derivation;
+class GuessTable;
 class ReachedEntries;
 class SharedRunCache;
 
@@ -71,8 +73,8 @@ void IndexedRun(Derivation& search, const WordForm& form, ReachedEntries& reache
 struct SearchOptions {
   // Debug mode adds the trace lines of repeated hits and misses.
   bool debugMode = false;
-  // The trace and the warnings are written as UTF-8.
-  bool utf8 = false;
+  // The encoding the trace and the warnings are written in.
+  common::TextEncoding encoding = common::TextEncoding::kCp866;
   // The bytes of the runs each search keeps to give again; 0 keeps none.
   size_t cacheBytes = 0;
   // Where several searches at once keep runs for all of them first, or none; the analysis owns it.
@@ -80,6 +82,8 @@ struct SearchOptions {
   // The forms one word's search may search, from 1.
   int64_t maxForms = cp_tools::kDefaultMaxForms;
   SearchRun run = IndexedRun;
+  // Where a word whose search reached no entry is given guesses, or none; the analysis owns it.
+  const GuessTable* guesses = nullptr;
 };
 
 }  // namespace analyzer

@@ -18,6 +18,8 @@ inline constexpr int kMaxSearchDepth = 100;
 inline constexpr std::string_view kNewHitMark = "-+++- ";
 inline constexpr std::string_view kRepeatHitMark = "-***- ";
 inline constexpr std::string_view kMissMark = "----- ";
+inline constexpr std::string_view kGuessMark =
+    "-?\?\?- ";  // escaped, as "?" twice and "-" is a trigraph
 
 // A depth from 1 to kMaxSearchDepth. The rule number stands in three columns, a wider one whole;
 // a miss has no note.

@@ -1,11 +1,14 @@
 #include "analyzer/search/word_level_search.h"
 
+#include "analyzer/search/guess.h"
+
 namespace analyzer {
 
 WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions& options,
                                  HitCounter& hits, common::ByteSink& outfile,
                                  common::ByteSink& console)
     : hits_(hits),
+      guesses_(options.guesses),
       run_(options.run),
       cache_(options.cacheBytes == 0 ? nullptr : std::make_unique<RunCache>(options.cacheBytes)),
       shared_(cache_ ? options.sharedRuns : nullptr),
@@ -13,16 +16,19 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
       console_(console),
       runOutfile_(outfile),
       runConsole_(console),
-      trace_(runOutfile_, options.utf8),
-      warnings_(runConsole_, options.utf8),
-      wordWarnings_(console, options.utf8),
+      trace_(runOutfile_, options.encoding),
+      warnings_(runConsole_, options.encoding),
+      wordWarnings_(console, options.encoding),
+      guessTrace_(outfile, options.encoding),
       derivation_(tables, options.debugMode, options.maxForms, trace_, warnings_) {}
 
 void WordLevelSearch::SearchWord(const TextWord& word) {
   result_.Begin(word);
   derivation_.BeginWord();
+  reachedAny_ = false;
   try {
     ForEachRun(word, [this](const WordForm& form, int yoAt) { Run(form, yoAt); });
+    if (guesses_ != nullptr && !reachedAny_) TraceGuesses(word);
   } catch (const Derivation::BoundReached&) {
     WriteFormBoundWarning(wordWarnings_, derivation_.MaxForms(), word);
   }
@@ -55,7 +61,16 @@ const RunRecord* WordLevelSearch::Kept(const WordForm& form, const PackedForm& p
 }
 
 void WordLevelSearch::CountHits(const ReachedEntries& reached) {
+  reachedAny_ = reachedAny_ || reached.Count() != 0;
   for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
+}
+
+void WordLevelSearch::TraceGuesses(const TextWord& word) {
+  result_.SetGuessCount(guesses_->Guess(TextForm(word.View()), result_.GuessRoom()));
+  const Note note(kGuessNote);
+  for (const GuessedEntry& guessed : result_.Guesses()) {
+    WriteTraceLine(guessTrace_, 1, kGuessMark, GuessedForm(guessed), 0, &note);
+  }
 }
 
 void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
@@ -75,7 +90,7 @@ void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
     const int64_t forms = formsBefore - derivation_.FormsLeft();
     const std::string_view outfile = runOutfile_.Held();
     const std::string_view console = runConsole_.Held();
-    if (shared_ == nullptr || !shared_->Keep(form, packed, forms, outfile, console, reached)) {
+    if (shared_ == nullptr || !shared_->Keep(sharedPart_, form, packed, forms, outfile, console, reached)) {
       cache_->Keep(form, packed, forms, outfile, console, reached);
     }
   }
@@ -88,6 +103,7 @@ void WordLevelSearch::Replay(const RunRecord& record, int yoAt) {
   if (record.consoleLength != 0) console_.Write(record.Console());
   derivation_.Spend(record.forms);
   for (int32_t entry : record.Entries()) hits_.Count(entry);
+  reachedAny_ = reachedAny_ || !record.Entries().empty();
   // Only a reader wants the run's entries again, with their rules.
   if (reader_ != nullptr) record.GiveReached(result_.NewRun(yoAt));
 }

@@ -4,7 +4,8 @@
 // goes into the word's result for the outputs that read it. A word's runs search a bounded
 // number of forms together, a run given again counting the forms it stands for; where one more
 // is due, the word's search ends with a warning on the console, keeping what it wrote and
-// reached.
+// reached. Where guesses are asked for, a word whose runs all ended and reached no entry has its
+// guesses traced in outfile after them, at depth 1 with rule number 0 and the note "guess".
 #pragma once
 
 #include <atomic>
@@ -76,11 +77,15 @@ class WordLevelSearch final : public WordSearch {
   // Writes what a kept run wrote and counts what it reached and the forms it searched.
   void Replay(const RunRecord& record, int yoAt);
   void CountHits(const ReachedEntries& reached);
+  void TraceGuesses(const TextWord& word);
 
   HitCounter& hits_;
+  const GuessTable* const guesses_;
+  bool reachedAny_ = false;  // by the word's runs so far
   const SearchRun run_;
   std::unique_ptr<RunCache> cache_;  // none when no run is kept
   SharedRunCache* const shared_;
+  SharedRunCache::Lease sharedPart_;
   common::ByteSink& outfile_;
   common::ByteSink& console_;
   // A run writes through these, so that what it wrote can be kept as it was written.
@@ -89,6 +94,7 @@ class WordLevelSearch final : public WordSearch {
   common::TextSink trace_;
   common::TextSink warnings_;
   common::TextSink wordWarnings_;  // straight to the console, after a run's own warnings
+  common::TextSink guessTrace_;    // straight to outfile, after the word's runs
   Derivation derivation_;
   WordResult result_;
   WordResultReader* reader_ = nullptr;

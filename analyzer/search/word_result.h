@@ -3,12 +3,14 @@
 // each of its runs (the word's own, then each е-variant's) reached, and gives every distinct
 // entry in the order first reached, with the run that reached it and the rules that led there.
 // The search keeps it for the outputs that read it, and puts it together only as they read it.
+// Where the search guesses, the result of a word that reached no entry holds its guesses too.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "analyzer/search/guess.h"
 #include "analyzer/search/seen_entries.h"
 #include "analyzer/text/word_form.h"
 #include "analyzer/text/word_search.h"
@@ -59,6 +61,7 @@ class WordResult {
   void Begin(const TextWord& word) {
     word_ = &word;
     runCount_ = 0;
+    guessCount_ = 0;
   }
   // Where the word's next run puts what it reaches, empty: yoAt is the position of the 'е' that
   // the run's form writes 'ё', 0 for the word's own run. A word has at most 1 + kMaxYeVariants.
@@ -70,6 +73,13 @@ class WordResult {
   }
 
   const TextWord& Word() const { return *word_; }
+
+  // The guesses for the word, best first, once its runs reached no entry; none until then.
+  std::span<GuessedEntry, kMaxGuesses> GuessRoom() { return guesses_; }
+  void SetGuessCount(int count) { guessCount_ = count; }
+  std::span<const GuessedEntry> Guesses() const {
+    return std::span(guesses_).first(static_cast<size_t>(guessCount_));
+  }
 
   // Calls each(entry, variant, rules) for every distinct entry the word's runs reached, in the
   // order first reached, with the е-variant whose run reached it (the word with that 'е' written
@@ -95,6 +105,8 @@ class WordResult {
   ReachedEntries runs_[kMostRuns];
   int yoAt_[kMostRuns];
   int runCount_ = 0;
+  GuessedEntry guesses_[kMaxGuesses];
+  int guessCount_ = 0;
   // The entries given so far while the runs are read.
   mutable SeenEntries seen_;
 };

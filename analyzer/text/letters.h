@@ -3,8 +3,10 @@
 
 namespace analyzer {
 
-inline constexpr char kSmallYe = static_cast<char>(0xA5);  // е
-inline constexpr char kSmallYo = static_cast<char>(0xF1);  // ё
+inline constexpr char kSmallYe = static_cast<char>(0xA5);      // е
+inline constexpr char kSmallI = static_cast<char>(0xA8);       // и
+inline constexpr char kSmallShortI = static_cast<char>(0xA9);  // й
+inline constexpr char kSmallYo = static_cast<char>(0xF1);      // ё
 
 // А…Я (0x80-0x9F), а…п (0xA0-0xAF), р…я (0xE0-0xEF), Ё (0xF0) and ё (0xF1).
 constexpr bool IsCyrillicLetter(unsigned char byte) {

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "analyzer/text/letters.h"
+#include "analyzer/text/code_page_text.h"
 #include "analyzer/text/utf8_text.h"
+#include "analyzer/text/word_marks.h"
 #include "common/text_output.h"
 
 namespace analyzer {
@@ -16,38 +17,28 @@ namespace {
 
 constexpr int64_t kProgressStep = 1000;
 
-// The lower-cased letter for each byte, 0 for every non-letter.
-constexpr std::array<unsigned char, 256> kLetterOf = [] {
-  std::array<unsigned char, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    if (IsCyrillicLetter(static_cast<unsigned char>(byte))) {
-      table[byte] = ToLowerCyrillic(static_cast<unsigned char>(byte));
-    }
-  }
-  return table;
-}();
-
-unsigned char LetterOf(char byte) {
-  return kLetterOf[static_cast<unsigned char>(byte)];
-}
+// The lower-cased letter for each CP866 byte, 0 for every non-letter.
+const LetterTable& kLetterOf = LettersOf(common::TextEncoding::kCp866);
 
 // Where the outputs that show a word's place ask for it, the letters of the word being read go
 // into its place as they are met: `offset` is where `letters` stand in the text.
 void KeepPlace(TextPlace& place, bool wordBegins, int64_t offset, std::string_view letters) {
   if (wordBegins) {
     place.offset = offset;
-    place.letters.assign(letters);
-  } else {
-    place.letters.append(letters);
+    // Emptied and appended to, which is quicker than assigned to where the letters fit.
+    place.letters.clear();
   }
+  place.letters.append(letters);
 }
 
-// Scans bytes that hold no progress point: letters go into the word, and the first byte after a
-// word hands the word on before the non-letters from there on are copied. With kPlaces, `offset`
-// is where the bytes stand in the text.
+// Scans bytes of a single-byte text that hold no progress point: letters go into the word, and
+// the first byte after a word hands the word on before the non-letters from there on are copied.
+// With kPlaces, `offset` is where the bytes stand in the text.
 template <bool kPlaces>
-void ScanUpToProgressPoint(std::string_view bytes, TextWord& word, common::TextSink& outfile,
-                           WordSearch& search, TextPlace* place, int64_t offset) {
+void ScanUpToProgressPoint(std::string_view bytes, const LetterTable& letterOf, TextWord& word,
+                           common::TextSink& outfile, WordSearch& search, TextPlace* place,
+                           int64_t offset) {
+  const auto LetterOf = [&](char byte) { return letterOf[static_cast<unsigned char>(byte)]; };
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
@@ -68,40 +59,23 @@ void ScanUpToProgressPoint(std::string_view bytes, TextWord& word, common::TextS
   }
 }
 
-// The same for UTF-8 bytes that end on a whole character, up to `budget` characters; returns
-// the bytes taken and adds the characters to `counted`.
-size_t ScanUtf8UpToProgressPoint(std::string_view bytes, int64_t budget, int64_t& counted,
-                                 TextWord& word, common::TextSink& outfile, WordSearch& search,
-                                 TextPlace* place, int64_t offset) {
-  size_t at = 0;
-  size_t uncopied = 0;  // where the non-letters not yet copied begin
-  int64_t characters = 0;
-  for (; at < bytes.size() && characters < budget; ++characters) {
-    const TextCharacter character = NextTextCharacter(bytes.substr(at));
-    const unsigned char letter = character.cp866 < 0 ? 0 : kLetterOf[character.cp866];
-    if (letter != 0) {
-      if (at > uncopied) outfile.Raw(bytes.substr(uncopied, at - uncopied));
-      if (place != nullptr) {
-        KeepPlace(*place, word.IsEmpty(), offset + static_cast<int64_t>(at),
-                  bytes.substr(at, static_cast<size_t>(character.length)));
-      }
-      word.Append(static_cast<char>(letter));
-      uncopied = at + static_cast<size_t>(character.length);
-    } else if (!word.IsEmpty()) {
-      AnalyzeWord(word, outfile, search);
-    }
-    at += static_cast<size_t>(character.length);
-  }
-  if (at > uncopied) outfile.Raw(bytes.substr(uncopied, at - uncopied));
-  counted += characters;
-  return at;
+// The lower-cased letter whose two bytes end at `at`, where a letter of a word stands; else 0.
+char LetterEndingAt(std::string_view bytes, size_t at) {
+  if (at < 2) return 0;
+  const TextCharacter character = NextTextCharacter(bytes.substr(at - 2, 2));
+  return character.cp866 < 0 ? char{0} : static_cast<char>(kLetterOf[character.cp866]);
 }
 
 }  // namespace
 
 TextScanner::TextScanner(common::TextSink& outfile, common::ByteSink& console, WordSearch& search,
-                         bool utf8, int64_t count)
-    : outfile_(outfile), console_(console), search_(search), utf8_(utf8), count_(count) {}
+                         common::TextEncoding encoding, int64_t count)
+    : outfile_(outfile),
+      console_(console),
+      search_(search),
+      utf8_(encoding == common::TextEncoding::kUtf8),
+      letters_(LettersOf(encoding)),
+      count_(count) {}
 
 void TextScanner::PutProgress() {
   common::PutInt(console_, count_ + 1);
@@ -114,17 +88,16 @@ void TextScanner::KeepPlaces(TextPlace& place, int64_t bytesBefore) {
 }
 
 void TextScanner::ResumeWord(std::string_view letters) {
-  if (place_ != nullptr) {
-    KeepPlace(*place_, true, bytes_ - static_cast<int64_t>(letters.size()), letters);
-  }
-  if (!utf8_) {
-    for (const char byte : letters) word_.Append(static_cast<char>(LetterOf(byte)));
+  const int64_t offset = bytes_ - static_cast<int64_t>(letters.size());
+  if (utf8_) {
+    // Letters and marks alone: nothing is written.
+    int64_t uncounted = 0;
+    ScanUtf8UpToProgressPoint(letters, static_cast<int64_t>(letters.size()), uncounted, offset);
     return;
   }
-  for (size_t at = 0; at < letters.size();) {
-    const TextCharacter character = NextTextCharacter(letters.substr(at));
-    word_.Append(static_cast<char>(kLetterOf[character.cp866]));
-    at += static_cast<size_t>(character.length);
+  if (place_ != nullptr) KeepPlace(*place_, true, offset, letters);
+  for (const char byte : letters) {
+    word_.Append(static_cast<char>(letters_[static_cast<unsigned char>(byte)]));
   }
 }
 
@@ -132,11 +105,11 @@ void TextScanner::Feed(std::string_view bytes) {
   if (utf8_) {
     FeedUtf8(bytes);
   } else {
-    FeedCp866(bytes);
+    FeedSingleByte(bytes);
   }
 }
 
-void TextScanner::FeedCp866(std::string_view bytes) {
+void TextScanner::FeedSingleByte(std::string_view bytes) {
   while (!bytes.empty()) {
     // Bytes 1, 1001, 2001, ... are counted on the console as they are read, before they are
     // looked at.
@@ -145,10 +118,10 @@ void TextScanner::FeedCp866(std::string_view bytes) {
         std::min<size_t>(bytes.size(), static_cast<size_t>(kProgressStep - count_ % kProgressStep));
     const std::string_view piece = bytes.substr(0, untilProgress);
     if (place_ != nullptr) {
-      ScanUpToProgressPoint<true>(piece, word_, outfile_, search_, place_, bytes_);
+      ScanUpToProgressPoint<true>(piece, letters_, word_, outfile_, search_, place_, bytes_);
       bytes_ += static_cast<int64_t>(untilProgress);
     } else {
-      ScanUpToProgressPoint<false>(piece, word_, outfile_, search_, nullptr, 0);
+      ScanUpToProgressPoint<false>(piece, letters_, word_, outfile_, search_, nullptr, 0);
     }
     count_ += static_cast<int64_t>(untilProgress);
     bytes.remove_prefix(untilProgress);
@@ -174,11 +147,106 @@ void TextScanner::ScanWholeCharacters(std::string_view bytes) {
   while (!bytes.empty()) {
     if (count_ % kProgressStep == 0) PutProgress();
     const size_t taken =
-        ScanUtf8UpToProgressPoint(bytes, kProgressStep - count_ % kProgressStep, count_, word_,
-                                  outfile_, search_, place_, bytes_);
+        ScanUtf8UpToProgressPoint(bytes, kProgressStep - count_ % kProgressStep, count_, bytes_);
     bytes_ += static_cast<int64_t>(taken);
     bytes.remove_prefix(taken);
   }
+}
+
+// The same for UTF-8 bytes that end on a whole character, up to `budget` characters; returns
+// the bytes taken and adds the characters to `counted`. `offset` is where the bytes stand in the
+// text.
+size_t TextScanner::ScanUtf8UpToProgressPoint(std::string_view bytes, int64_t budget,
+                                              int64_t& counted, int64_t offset) {
+  const Scanned settled = heldMarks_.empty() ? Scanned{} : SettleHeldMarks(bytes, budget);
+  size_t at = settled.bytes;
+  int64_t characters = settled.characters;
+  size_t uncopied = at;  // where the bytes neither written nor taken into the word begin
+  TextPlace* const place = place_;
+  for (; at < bytes.size() && characters < budget; ++characters) {
+    const TextCharacter character = NextTextCharacter(bytes.substr(at));
+    const auto length = static_cast<size_t>(character.length);
+    const unsigned char letter = character.cp866 < 0 ? 0 : kLetterOf[character.cp866];
+    if (letter != 0) {
+      if (at > uncopied) {
+        // Non-letters after the word before, or marks inside this word, which its place keeps.
+        const std::string_view between = bytes.substr(uncopied, at - uncopied);
+        if (word_.IsEmpty()) {
+          outfile_.Raw(between);
+        } else if (place != nullptr) {
+          place->letters.append(between);
+        }
+      }
+      if (place != nullptr) {
+        KeepPlace(*place, word_.IsEmpty(), offset + static_cast<int64_t>(at),
+                  bytes.substr(at, length));
+      }
+      if (!word_.Append(static_cast<char>(letter))) wordFull_ = true;
+      uncopied = at + length;
+    } else if (!word_.IsEmpty() && character.cp866 != kWordMark) {
+      // A mark waits, uncopied, for the character after it; a combining mark right after the
+      // letter it goes with is the word's, and every other character ends the word.
+      if (MayStandInWord(character.cp866) && at == uncopied &&
+          ComposeWithLetterBefore(character, bytes, at)) {
+        uncopied = at + length;
+      } else {
+        EndWord();
+      }
+    }
+    at += length;
+  }
+  if (at > uncopied) {
+    // Non-letters, or marks after the word's last letter, which wait for the next character.
+    if (word_.IsEmpty()) {
+      outfile_.Raw(bytes.substr(uncopied, at - uncopied));
+    } else {
+      heldMarks_.assign(bytes.substr(uncopied, at - uncopied));
+    }
+  } else if (!word_.IsEmpty()) {
+    letterBefore_ = LetterEndingAt(bytes, at);
+  }
+  counted += characters;
+  return at;
+}
+
+// Marks held after the word's last letter: the first character after them that is no such mark
+// puts them into the word where it is a letter, and after the word's block where it is not.
+// Returns the marks taken before that character, up to `budget` characters.
+TextScanner::Scanned TextScanner::SettleHeldMarks(std::string_view bytes, int64_t budget) {
+  Scanned marks;
+  for (; marks.bytes < bytes.size() && marks.characters < budget; ++marks.characters) {
+    const TextCharacter character = NextTextCharacter(bytes.substr(marks.bytes));
+    if (character.cp866 != kWordMark) {
+      if (character.cp866 >= 0 && kLetterOf[character.cp866] != 0) {
+        if (place_ != nullptr) place_->letters.append(heldMarks_);
+      } else {
+        EndWord();
+        outfile_.Raw(heldMarks_);
+      }
+      heldMarks_.clear();
+      break;
+    }
+    heldMarks_.append(bytes.substr(marks.bytes, static_cast<size_t>(character.length)));
+    marks.bytes += static_cast<size_t>(character.length);
+  }
+  return marks;
+}
+
+// A combining mark right after a letter of the word, at `at`: true where it makes that letter
+// another, which the word then holds in its place (where it holds the letter at all), and the
+// word's place holds the mark.
+bool TextScanner::ComposeWithLetterBefore(TextCharacter mark, std::string_view bytes, size_t at) {
+  const char before = at == 0 ? letterBefore_ : LetterEndingAt(bytes, at);
+  const char composed = ComposedLetter(before, mark.cp866);
+  if (composed == 0) return false;
+  if (!wordFull_) word_.Set(word_.Length(), composed);
+  if (place_ != nullptr) place_->letters.append(bytes.substr(at, static_cast<size_t>(mark.length)));
+  return true;
+}
+
+void TextScanner::EndWord() {
+  AnalyzeWord(word_, outfile_, search_);
+  wordFull_ = false;
 }
 
 void TextScanner::EndOnWholeCharacter() {
@@ -191,12 +259,17 @@ void TextScanner::EndOnWholeCharacter() {
 
 void TextScanner::Finish() {
   EndOnWholeCharacter();
-  if (!word_.IsEmpty()) AnalyzeWord(word_, outfile_, search_);
+  if (!word_.IsEmpty()) EndWord();
+  if (!heldMarks_.empty()) {
+    // Marks after the last word's last letter: no letter follows them.
+    outfile_.Raw(heldMarks_);
+    heldMarks_.clear();
+  }
 }
 
 void ScanText(common::ByteSource& infile, common::TextSink& outfile, common::ByteSink& console,
-              WordSearch& search, bool utf8, TextPlace* place) {
-  TextScanner scanner(outfile, console, search, utf8);
+              WordSearch& search, common::TextEncoding encoding, TextPlace* place) {
+  TextScanner scanner(outfile, console, search, encoding);
   if (place != nullptr) scanner.KeepPlaces(*place, 0);
   while (!infile.AtEnd()) {
     scanner.Feed(infile.Window());

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "analyzer/text/word_marks.h"
 #include "common/byte_stream.h"
 #include "common/stops.h"
+#include "common/text_encoding.h"
 
 namespace analyzer {
 
@@ -29,13 +31,16 @@ struct Stretch {
 };
 
 // A stretch ends after a non-letter, so that the words before it are its own; one that holds
-// no non-letter is the middle of a long word and ends on a whole character. A stretch holds at
-// most stretchBytes bytes, or a single character where that is longer; only so much of the text
-// is held at once, however long its windows or, unless whole words are kept, its words.
+// no non-letter is the middle of a long word and ends on a whole character where the word goes
+// on with a letter after it, or ends with a non-letter, never beside a mark (word_marks.h) that
+// the word may hold. A stretch holds at most stretchBytes bytes, or a single character, or a
+// letter, the marks after it and the character after those, where that is longer; only so much of
+// the text is held at once, however long its windows or, unless whole words are kept, its words.
 class StretchReader {
  public:
   // wholeWords: a word that goes on across stretches is carried with all its letters.
-  StretchReader(common::ByteSource& text, bool utf8, size_t stretchBytes, bool wholeWords = false);
+  StretchReader(common::ByteSource& text, common::TextEncoding encoding, size_t stretchBytes,
+                bool wholeWords = false);
 
   // False once the last stretch has been taken.
   bool More() const { return !finished_; }
@@ -46,20 +51,32 @@ class StretchReader {
   void StopIfReadingFailed() const;
 
  private:
+  // What the characters classified so far leave open.
+  enum class Edge {
+    kNoWord,  // no word: the last is a non-letter
+    kLetter,  // a word's letter, or the combining mark that made it another
+    kMarks,   // marks after a word's letter
+  };
+
   void Fill(size_t bytes);
   size_t Cut();
   void Classify();
+  bool WordGoesOnOrEndsAfterClassified();
   void KeepWordSoFar(std::string_view letters);
 
   common::ByteSource& text_;
+  const common::TextEncoding encoding_;
   const bool utf8_;
   const size_t stretchBytes_;
   const bool wholeWords_;
   std::string pending_;    // read, and not yet in a stretch
   size_t classified_ = 0;  // the bytes of pending_ whose characters are known to be letters or not
-  size_t afterNonLetter_ = 0;  // the end of the last non-letter among them, or 0
-  std::string wordSoFar_;      // the word the next stretch begins inside
-  int wordLetters_ = 0;        // the letters in wordSoFar_
+  size_t afterNonLetter_ = 0;    // the end of the last non-letter among them, or 0
+  size_t beforeLetter_ = 0;      // the start of the last letter among them, or 0
+  Edge edge_ = Edge::kNoWord;    // what the last of them leaves
+  int letterBefore_ = kNoCp866;  // the last of them where it is a letter, its CP866 byte
+  std::string wordSoFar_;        // the word the next stretch begins inside
+  int wordLetters_ = 0;          // the letters in wordSoFar_
   int64_t count_ = 0;
   int64_t bytes_ = 0;
   bool ended_ = false;

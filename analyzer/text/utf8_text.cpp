@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analyzer/text/letters.h"
+#include "analyzer/text/word_marks.h"
 #include "common/cp866_utf8.h"
 
 namespace analyzer {
@@ -21,8 +22,9 @@ int LengthOfLead(unsigned char lead) {
 
 TextCharacter DecodeTextCharacter(std::string_view bytes) {
   const common::Utf8Character decoded = common::DecodeUtf8(bytes);
-  if (decoded.length == 0) return {1, -1};
-  return {decoded.length, common::Cp866OfUnicode(decoded.character)};
+  if (decoded.length == 0) return {1, kNoCp866};
+  const int cp866 = common::Cp866OfUnicode(decoded.character);
+  return {decoded.length, cp866 >= 0 ? cp866 : MarkOfUnicode(decoded.character)};
 }
 
 bool IsPlainlyUtf8Russian(std::string_view bytes) {
@@ -41,25 +43,6 @@ bool IsPlainlyUtf8Russian(std::string_view bytes) {
     }
   }
   return russian;
-}
-
-bool IsPlainlyCp866Russian(std::string_view bytes) {
-  bytes.remove_suffix(CutCharacterLength(bytes));
-  int64_t strayLetters = 0, utf8Letters = 0;
-  while (!bytes.empty()) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const common::Utf8Character decoded = common::DecodeUtf8(bytes);
-    if (decoded.length == 0) {
-      strayLetters += IsCyrillicLetter(lead);
-      bytes.remove_prefix(1);
-      continue;
-    }
-    const int cp866 = common::Cp866OfUnicode(decoded.character);
-    utf8Letters +=
-        decoded.length == 2 && cp866 >= 0 && IsCyrillicLetter(static_cast<unsigned char>(cp866));
-    bytes.remove_prefix(static_cast<size_t>(decoded.length));
-  }
-  return strayLetters > utf8Letters;
 }
 
 size_t CutCharacterLength(std::string_view bytes) {

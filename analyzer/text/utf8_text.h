@@ -1,6 +1,7 @@
 // The characters of a UTF-8 text as the analyzer sees them: each character that CP866 holds
-// stands for its CP866 byte; every other character, and every byte outside a well-formed UTF-8
-// sequence, stands for nothing the analyzer knows and is copied as its own bytes.
+// stands for its CP866 byte; a mark that a word may hold stands for that mark; every other
+// character, and every byte outside a well-formed UTF-8 sequence, stands for nothing the analyzer
+// knows and is copied as its own bytes.
 #pragma once
 
 #include <array>
@@ -8,11 +9,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analyzer/text/word_marks.h"
+
 namespace analyzer {
 
 struct TextCharacter {
   int length;  // bytes taken: those of the character, or 1 for a byte outside a character
-  int cp866;   // its CP866 byte, or -1
+  // Its CP866 byte; for a character CP866 lacks, the mark it is in a word (word_marks.h), or
+  // kNoCp866.
+  int cp866;
 };
 
 // For a lead byte 0xD0 or 0xD1 and each continuation byte 0x80 to 0xBF: the CP866 byte of the
@@ -53,10 +58,6 @@ inline TextCharacter NextTextCharacter(std::string_view bytes) {
 // True for bytes that are plainly UTF-8 Russian text: well-formed throughout (a character cut by
 // their end aside), with Russian letters among them.
 bool IsPlainlyUtf8Russian(std::string_view bytes);
-// True for bytes that are plainly CP866 Russian text given as UTF-8: bytes of CP866's Russian
-// letters stand outside well-formed characters, and more of them than Russian letters in UTF-8
-// stand inside (so that a stray byte in a UTF-8 text is not taken for one).
-bool IsPlainlyCp866Russian(std::string_view bytes);
 
 // How many bytes at the end of bytes may be the beginning of a character that goes on past them:
 // they are decoded once the bytes after them are there.

@@ -5,8 +5,9 @@
 namespace analyzer {
 
 void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search) {
+  common::ByteSink& bytes = outfile.Bytes();
   outfile.Text(word.View());
-  common::PutLine(outfile.Bytes(), " ----------------");
+  common::PutLine(bytes, " ----------------");
   search.SearchWord(word);
   word.Clear();
 }

@@ -11,7 +11,7 @@
 
 namespace analyzer {
 
-// The derivation search as the word analysis sees it: it searches a word through the runs that
+// The derivation search as the scanner sees it: it searches a word through the runs that
 // ForEachRun gives.
 class WordSearch {
  public:

@@ -5,6 +5,10 @@
 // lines with the same messages, thrown as AnalyzerError. Once loaded, an Analyzer is never
 // changed: every const member may be called from several threads at once. Nothing is written
 // anywhere unless AnalyzerOptions::console names a stream.
+//
+// What a caller gets wrong is refused, never read past: options out of their range, a path holding
+// a NUL byte and usage counts made for another Analyzer with std::invalid_argument, any call of a
+// moved-from Analyzer with std::logic_error.
 #pragma once
 
 #include <cstdint>
@@ -34,15 +38,22 @@ struct AnalyzerOptions {
   Encoding data = Encoding::kUtf8;
   // How the words and texts given are written, and every string given back. A CP866 text's
   // offsets and letters are its bytes; in a UTF-8 text a character that CP866 holds stands for
-  // its letter, and every other character (or byte outside a well-formed one) ends a word.
+  // its letter, and every other character (or byte outside a well-formed one) ends a word, save
+  // a stress mark, soft hyphen or zero-width (non-)joiner between two of its letters, which the
+  // word's text holds and its letters do not, and a combining mark that makes и or е before it
+  // й or ё.
   Encoding text = Encoding::kUtf8;
-  // The forms one word's search may search, from 1; where one more is due, the word's search
-  // ends with what it reached so far.
+  // The forms one word's search may search, from 1, as the program's --max-forms; where one more
+  // is due, the word's search ends with what it reached so far. A bound below 1 is refused.
   int64_t maxForms = kDefaultMaxForms;
   // Where the lines the program writes on its console go: the counts of the loading ("n_slov=",
   // "Otsortir. slovarh.", "n_pravil="), remarks on the data files and the warnings of the
   // searches. None: they are dropped. Callers that search from several threads at once keep
-  // their lines apart themselves.
+  // their lines apart themselves. A call's lines are all written when it returns. A stream that
+  // fails to take them (left not good() by a write, or throwing) ends the call with one
+  // AnalyzerError, "console: the stream failed", and is given nothing more by that call; the
+  // stream's own exception never leaves the call. A call that ends by another exception first
+  // tells that one, the console's failure then untold.
   std::ostream* console = nullptr;
 };
 
@@ -62,7 +73,7 @@ struct Analysis {
 // A word of a text, with its analyses in the order the search first reached them.
 struct Word {
   int64_t offset = 0;  // the byte offset of its first letter in the text as given
-  std::string text;    // its letters as the text holds them
+  std::string text;    // its letters as the text holds them, with the marks among them
   std::string word;    // lower-cased, as the analyzer writes it
   std::vector<Analysis> analyses;
 
@@ -101,15 +112,25 @@ struct DictionaryEntry {
 class CP_TOOLS_API AnalyzerError : public std::runtime_error {
  public:
   AnalyzerError(const std::string& message, int64_t line, std::string explanation);
+  // A data file the system would not open: its path as given and the system's error (errno).
+  AnalyzerError(const std::string& message, std::string explanation, int systemError,
+                std::filesystem::path file);
 
   // The line of the data file the stop is at, from 1; 0 for a stop at no line.
   int64_t Line() const { return line_; }
   // What is wrong in plain words and what to do, where the program tells it.
   const std::string& Explanation() const { return explanation_; }
+  // Where the system would not open a data file (FromFiles) or an image (FromImage): its error
+  // number (errno), from 1, and the file's path as given; 0 and an empty path for every other
+  // stop, the data's own.
+  int SystemError() const { return systemError_; }
+  const std::filesystem::path& File() const { return file_; }
 
  private:
   int64_t line_;
   std::string explanation_;
+  int systemError_ = 0;
+  std::filesystem::path file_;
 };
 
 class Analyzer;
@@ -117,7 +138,10 @@ class Analyzer;
 struct AnalyzerData;
 
 // How many search runs reached each entry, as the usage report counts them: one count for each
-// entry of the dictionary, in the order of Analyzer::Entries(). The searches given it add to it.
+// entry of the dictionary, in the order of Analyzer::Entries(). The searches given it add to it,
+// from several threads at once if need be, no hit lost; Hits() is read once they have returned.
+// It belongs to the load of the Analyzer it is made for, wherever that Analyzer is moved: the
+// searches of any other refuse it with std::invalid_argument.
 class CP_TOOLS_API UsageCounts {
  public:
   explicit UsageCounts(const Analyzer& analyzer);
@@ -126,12 +150,19 @@ class CP_TOOLS_API UsageCounts {
 
  private:
   friend class Analyzer;
+  // The counts a search of the data adds to: none without counts, and counts made for it only.
+  static std::vector<int64_t>* HitsOf(UsageCounts* counts, const AnalyzerData& data);
+
+  uint64_t load_;
   std::vector<int64_t> hits_;
 };
 
+// A moved-from Analyzer holds no data: every call of it throws std::logic_error, until another
+// Analyzer is moved into it.
 class CP_TOOLS_API Analyzer {
  public:
   // Reads the dictionary and the rule book from files; messages name them by the paths given.
+  // A path holding a NUL byte names no file: std::invalid_argument.
   static Analyzer FromFiles(const std::filesystem::path& dictionary,
                             const std::filesystem::path& rules,
                             const AnalyzerOptions& options = {});
@@ -178,7 +209,10 @@ class CP_TOOLS_API Analyzer {
   const std::filesystem::path* ImagePath() const;
 
  private:
+  friend class UsageCounts;
   explicit Analyzer(std::unique_ptr<const AnalyzerData> data);
+  // The loaded data; std::logic_error once it is moved away.
+  const AnalyzerData& Data() const;
 
   std::unique_ptr<const AnalyzerData> data_;
 };

@@ -1,60 +1,67 @@
 import os
 from collections.abc import Iterator
+from typing import NamedTuple
 
-_Path = str | os.PathLike[str]
-# count, word, entry, class, note, line, variant, rules: the cells of the program's --table, the
-# line None and the entry's cells empty for a word that reached nothing
-_Row = tuple[int, str, str, str, str, int | None, str, tuple[int, ...]]
+_Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
+
+__version__: str  # the project's version, as the module was built
 
 class AnalyzerError(Exception):
-    """A stop of the loading or the search, with the program's own message."""
+    """A stop of the loading or the search for data that is wrong, with the program's own
+    message; a file the system will not open raises OSError instead."""
 
     message: str
     line: int  # the line of the data file, from 1; 0 for a stop at no line
     explanation: str
 
-class Analysis(tuple[str, str, str, int, str, tuple[int, ...]]):
-    """A dictionary entry a word's search reached: the word table's columns, a named tuple."""
+class Analysis(NamedTuple):
+    """A dictionary entry a word's search reached: the word table's columns."""
 
-    @property
-    def entry(self) -> str:
-        """The entry's word."""
-    @property
-    def class_(self) -> str:
-        """The entry's class letter (the word table's column "class")."""
-    @property
-    def note(self) -> str: ...
-    @property
-    def line(self) -> int:
-        """The entry's line in the dictionary file, from 1."""
-    @property
-    def variant(self) -> str:
-        """The word with one е written ё whose search reached the entry; "" for the word's own."""
-    @property
-    def rules(self) -> tuple[int, ...]:
-        """The rules applied from the searched form to the entry, in order."""
+    entry: str
+    """The entry's word."""
+    class_: str
+    """The entry's class letter (the word table's column "class")."""
+    note: str
+    line: int
+    """The entry's line in the dictionary file, from 1."""
+    variant: str
+    """The word with one е written ё whose search reached the entry; "" for the word's own."""
+    rules: tuple[int, ...]
+    """The rules applied from the searched form to the entry, in order."""
 
-class Word(tuple[int, str, str, tuple[Analysis, ...]]):
-    """A word of a text with its analyses, a named tuple."""
+class Word(NamedTuple):
+    """A word of a text with its analyses."""
 
-    @property
-    def offset(self) -> int:
-        """Where the word's first letter stands in the str, in characters."""
-    @property
-    def text(self) -> str:
-        """The word's letters as the text holds them."""
-    @property
-    def word(self) -> str:
-        """The word lower-cased, as the analyzer writes it."""
-    @property
-    def analyses(self) -> tuple[Analysis, ...]:
-        """The entries its search reached, in the order first reached."""
+    offset: int
+    """Where the word's first letter stands in the str, in characters."""
+    text: str
+    """The word's letters as the text holds them."""
+    word: str
+    """The word lower-cased, as the analyzer writes it."""
+    analyses: tuple[Analysis, ...]
+    """The entries its search reached, in the order first reached."""
+
+class TableRow(NamedTuple):
+    """A row of the word table (the program's --table): a word that reached nothing has line
+    None and the entry's cells empty; a tab, CR or LF of a note is a blank."""
+
+    count: int
+    word: str
+    entry: str
+    class_: str
+    note: str
+    line: int | None
+    variant: str
+    rules: tuple[int, ...]
 
 class Analyzer:
-    """A dictionary and a rule book, loaded and checked as the analyzer program does."""
+    """A dictionary and a rule book, loaded and checked as the analyzer program does; an object
+    that __new__ alone made, never loaded, raises TypeError at every call."""
 
     def __init__(self, dictionary: _Path, rules: _Path, utf8: bool = True) -> None:
-        """Loads the files, UTF-8 or (utf8=False) CP866; raises AnalyzerError on a bad line."""
+        """Loads the files, UTF-8 or (utf8=False) CP866; raises the OSError open() raises for a
+        file the system will not open (FileNotFoundError, PermissionError...), AnalyzerError on
+        a bad line and ValueError for a path holding a NUL."""
     @staticmethod
     def from_bytes(dictionary: bytes, rules: bytes, utf8: bool = True) -> Analyzer:
         """Loads the files' contents; messages name them slovarh.txt and pravila.txt."""
@@ -66,8 +73,9 @@ class Analyzer:
     def analyze(self, word: str) -> list[Analysis]:
         """The analyses of one word; ValueError when word is not exactly one word."""
     def analyze_text(self, text: str) -> Iterator[Word]:
-        """Every word of the text, in order; the text is analyzed before the first is given."""
-    def table(self, text: str) -> list[_Row]:
+        """Every word of the text, in order, searched a batch at a time as they are asked for:
+        the first come before the rest is searched, in the memory of a batch."""
+    def table(self, text: str) -> list[TableRow]:
         """The word table's rows for the text: by count, highest first, then first appearance."""
     @property
     def entry_count(self) -> int: ...

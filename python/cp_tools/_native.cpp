@@ -1,18 +1,20 @@
-// The Python module's native part: the library's Analyzer for str in and out. The text is handed
-// over as CP866 and analyzed with the interpreter's lock released; the words come back through an
-// iterator that makes them a list at a time, the analyses of a word made once for every
-// appearance of it.
+// The Python module's native part: the library's Analyzer for str in and out. A text is handed
+// over as CP866 a batch at a time and searched with the interpreter's lock released; its words
+// come back through an iterator that searches the next batch when the words of one are taken, the
+// analyses of a word made once for every appearance of it in a batch. The results are the
+// package's named tuples, which it hands over as it is imported.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,35 +22,54 @@
 
 namespace py = pybind11;
 
+namespace pybind11::detail {
+
+// An Analyzer given from Python is a loaded one. An object that Analyzer.__new__ alone made, its
+// __init__ never run, holds no Analyzer, and the generic caster would give its raw storage as one.
+template <>
+class type_caster<cp_tools::Analyzer> : public type_caster_base<cp_tools::Analyzer> {
+ public:
+  bool load(handle src, bool convert) {
+    if (isinstance<cp_tools::Analyzer>(src) && !HoldsOne(src)) {
+      throw type_error(
+          "cp_tools.Analyzer not loaded: make it with Analyzer(dictionary, rules) or "
+          "Analyzer.from_bytes(dictionary, rules), not with __new__ alone");
+    }
+    return type_caster_base::load(src, convert);
+  }
+
+ private:
+  static bool HoldsOne(handle src) {
+    const auto* analyzerType = get_type_info(typeid(cp_tools::Analyzer));
+    return reinterpret_cast<instance*>(src.ptr())
+        ->get_value_and_holder(analyzerType)
+        .holder_constructed();
+  }
+};
+
+}  // namespace pybind11::detail
+
 namespace {
 
-// The words and analyses given to Python are named tuples of the C API: as cheap to make as a
-// tuple, their fields read by name or by position.
-PyStructSequence_Field kAnalysisFields[] = {
-    {"entry", "the entry's word"},
-    {"class_", "the entry's class letter (the word table's column \"class\")"},
-    {"note", "the entry's note"},
-    {"line", "the entry's line in the dictionary file, from 1"},
-    {"variant",
-     "the word with one \u0435 written \u0451 whose search reached the entry; empty for "
-     "the word's own search"},
-    {"rules", "the rules applied from the searched form to the entry, in order"},
-    {nullptr, nullptr}};
-PyStructSequence_Desc kAnalysisDescription = {
-    "cp_tools.Analysis", "A dictionary entry a word's search reached: the word table's columns.",
-    kAnalysisFields, 6};
+// The named tuples of the cp_tools package, Word, Analysis and TableRow, which it hands over as
+// it is imported: made here as a tuple of theirs is made, without calling their __new__.
+struct NamedTupleType {
+  const char* name;
+  Py_ssize_t fields;
+  PyTypeObject* type = nullptr;
+};
+NamedTupleType wordType{"Word", 4}, analysisType{"Analysis", 6}, rowType{"TableRow", 8};
 
-PyStructSequence_Field kWordFields[] = {
-    {"offset", "where the word's first letter stands in the str, in characters"},
-    {"text", "the word's letters as the text holds them"},
-    {"word", "the word lower-cased, as the analyzer writes it"},
-    {"analyses", "the entries its search reached, in the order first reached"},
-    {nullptr, nullptr}};
-PyStructSequence_Desc kWordDescription = {"cp_tools.Word", "A word of a text with its analyses.",
-                                          kWordFields, 4};
-
-PyTypeObject* analysisType = nullptr;
-PyTypeObject* wordType = nullptr;
+void UseType(NamedTupleType& into, const py::handle given) {
+  if (!PyType_Check(given.ptr()) ||
+      !PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(given.ptr()), &PyTuple_Type) ||
+      py::len(given.attr("_fields")) != static_cast<size_t>(into.fields)) {
+    throw py::type_error(std::string("cp_tools: ") + into.name + " is a named tuple of " +
+                         std::to_string(into.fields) + " fields");
+  }
+  Py_XDECREF(reinterpret_cast<PyObject*>(into.type));
+  into.type = reinterpret_cast<PyTypeObject*>(given.inc_ref().ptr());
+}
 
 // The analyzer reads and gives CP866, whose table is Python's codec of that name: a str goes in
 // with each character CP866 lacks as "?", a non-letter as the character was, so that the
@@ -71,28 +92,34 @@ void MakeCp866Tables() {
 }
 
 template <typename Character>
-void Encode(const void* data, std::string& into) {
-  const auto* characters = static_cast<const Character*>(data);
+void Encode(const void* data, size_t begin, std::string& into) {
+  const auto* characters = static_cast<const Character*>(data) + begin;
   for (char& byte : into) {
     const uint32_t character = *characters++;
     byte = character < cp866Of.size() ? cp866Of[character] : kNotInCp866;
   }
 }
 
-std::string Cp866Of(const py::str& text) {
-  PyObject* const object = text.ptr();
-  std::string cp866(static_cast<size_t>(PyUnicode_GET_LENGTH(object)), '\0');
-  const void* const data = PyUnicode_DATA(object);
-  switch (PyUnicode_KIND(object)) {
+// The characters [begin, end) of a str, into a buffer; reads the str alone, so that it may run
+// with the GIL released while the str is held.
+void Cp866Of(PyObject* text, size_t begin, size_t end, std::string& into) {
+  into.resize(end - begin);
+  const void* const data = PyUnicode_DATA(text);
+  switch (PyUnicode_KIND(text)) {
     case PyUnicode_1BYTE_KIND:
-      Encode<Py_UCS1>(data, cp866);
+      Encode<Py_UCS1>(data, begin, into);
       break;
     case PyUnicode_2BYTE_KIND:
-      Encode<Py_UCS2>(data, cp866);
+      Encode<Py_UCS2>(data, begin, into);
       break;
     default:
-      Encode<Py_UCS4>(data, cp866);
+      Encode<Py_UCS4>(data, begin, into);
   }
+}
+
+std::string Cp866Of(const py::str& text) {
+  std::string cp866;
+  Cp866Of(text.ptr(), 0, static_cast<size_t>(PyUnicode_GET_LENGTH(text.ptr())), cp866);
   return cp866;
 }
 
@@ -110,12 +137,18 @@ py::str StrOfCp866(std::string_view cp866) {
   return py::reinterpret_steal<py::str>(decoded);
 }
 
-// A new named tuple with the items, whose references it takes.
-py::object NamedTuple(PyTypeObject* type, std::initializer_list<PyObject*> items) {
-  PyObject* made = PyStructSequence_New(type);
-  if (made == nullptr) throw py::error_already_set();
+// A new named tuple of the type with the items, whose references it takes.
+py::object NamedTuple(const NamedTupleType& of, std::initializer_list<PyObject*> items) {
+  PyObject* made = of.type == nullptr ? nullptr : of.type->tp_alloc(of.type, of.fields);
+  if (made == nullptr) {
+    for (PyObject* item : items) Py_XDECREF(item);
+    if (of.type == nullptr) {
+      throw std::logic_error("cp_tools._native used without the cp_tools package");
+    }
+    throw py::error_already_set();
+  }
   Py_ssize_t i = 0;
-  for (PyObject* item : items) PyStructSequence_SetItem(made, i++, item);
+  for (PyObject* item : items) PyTuple_SET_ITEM(made, i++, item);
   return py::reinterpret_steal<py::object>(made);
 }
 
@@ -135,37 +168,22 @@ Sequence ToPython(const std::vector<cp_tools::Analysis>& analyses) {
   return sequence;
 }
 
-// The words of a text as the analysis gave them, kept in C++ until Python asks for them: each
-// distinct word of the text (as it stands, and lower-cased with its analyses) once. The same
-// letters always make the same word, so a word is known by its letters as they stand.
-struct TextResults {
-  struct Token {
-    int64_t offset;
-    uint32_t text;  // the distinct letters
-    uint32_t word;  // the distinct word
-  };
-  std::vector<Token> tokens;
-  std::vector<std::string> texts;
-  std::vector<std::string> words;                         // lower-cased
-  std::vector<std::vector<cp_tools::Analysis>> analyses;  // of each distinct word
-};
-
 // Numbers distinct strings in the order they are first met: an open table of their hashes and
 // numbers beside the strings, so that a string met again costs one probe, not a walk of a node
-// map's buckets (which cost as much as the search of the word itself).
+// map's buckets (which cost as much as the search of the word itself). Cleared, it keeps its
+// strings' storage for the strings it numbers next.
 class Numbering {
  public:
-  explicit Numbering(std::vector<std::string>& strings) : strings_(strings) {}
-
-  // The string's number, and whether it is new (then it is appended to the strings).
-  uint32_t Of(const std::string& key, bool& isNew) {
-    if (2 * (strings_.size() + 1) > slots_.size()) Grow();
+  // The string's number, and whether it is new (then it is kept).
+  uint32_t Of(std::string_view key, bool& isNew) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
     const uint64_t hash = std::hash<std::string_view>{}(key);
     for (size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
       Slot& at = slots_[slot];
       if (at.number == kEmpty) {
-        at = {hash, static_cast<uint32_t>(strings_.size())};
-        strings_.push_back(key);
+        at = {hash, count_};
+        if (count_ == strings_.size()) strings_.emplace_back();
+        strings_[count_++].assign(key);
         isNew = true;
         return at.number;
       }
@@ -174,6 +192,13 @@ class Numbering {
         return at.number;
       }
     }
+  }
+
+  const std::string& operator[](uint32_t number) const { return strings_[number]; }
+  uint32_t Count() const { return count_; }
+  void Clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    count_ = 0;
   }
 
  private:
@@ -194,78 +219,195 @@ class Numbering {
     }
   }
 
-  std::vector<std::string>& strings_;
+  std::vector<std::string> strings_;
+  uint32_t count_ = 0;
   std::vector<Slot> slots_;
 };
 
-TextResults Analyze(const cp_tools::Analyzer& analyzer, std::string_view cp866) {
-  TextResults results;
-  Numbering texts(results.texts), words(results.words);
-  std::vector<uint32_t> wordOfText;
-  analyzer.AnalyzeText(cp866, [&](const cp_tools::Word& word) {
-    bool isNew = false;
-    const uint32_t text = texts.Of(word.text, isNew);
-    if (isNew) {
-      wordOfText.push_back(words.Of(word.word, isNew));
-      if (isNew) results.analyses.push_back(word.analyses);
-    }
-    results.tokens.push_back({word.offset, text, wordOfText[text]});
-  });
-  return results;
-}
-
-// Gives the words of a text a list at a time, each distinct text, word and tuple of analyses made
-// once and shared by every appearance.
-class WordChunks {
+// The words of one batch of a text as the search gave them, kept in C++ until they are made
+// Python's: each distinct word of the batch (as it stands, and lower-cased with its analyses)
+// once. The same letters always make the same word, so a word is known by its letters as they
+// stand. Cleared for the next batch, it keeps its storage.
+class BatchResults {
  public:
-  explicit WordChunks(TextResults results)
-      : results_(std::move(results)),
-        texts_(results_.texts.size()),
-        words_(results_.words.size()),
-        analyses_(results_.words.size()) {}
+  struct Token {
+    int64_t offset;  // in the batch
+    uint32_t text;   // the distinct letters
+    uint32_t word;   // the distinct word
+  };
 
-  // The next words, or none at the end.
-  py::list Next() {
-    constexpr size_t kChunk = 4096;
-    const size_t count = std::min(kChunk, results_.tokens.size() - next_);
-    py::list chunk(count);
-    for (size_t i = 0; i < count; ++i) {
-      const TextResults::Token& token = results_.tokens[next_++];
-      chunk[i] = NamedTuple(wordType, {PyLong_FromLongLong(token.offset), Text(token.text),
-                                       Word(token.word), Analyses(token.word)});
+  void Add(const cp_tools::Word& found) {
+    bool isNew = false;
+    const uint32_t text = texts_.Of(found.text, isNew);
+    if (isNew) {
+      wordOfText_.resize(texts_.Count());
+      wordOfText_[text] = words_.Of(found.word, isNew);
+      if (isNew) {
+        if (analyses_.size() < words_.Count()) analyses_.emplace_back();
+        analyses_[wordOfText_[text]] = found.analyses;
+      }
     }
-    return chunk;
+    tokens_.push_back({found.offset, text, wordOfText_[text]});
+  }
+
+  void Clear() {
+    tokens_.clear();
+    texts_.Clear();
+    words_.Clear();
+  }
+
+  const std::vector<Token>& Tokens() const { return tokens_; }
+  const Numbering& Texts() const { return texts_; }
+  const Numbering& Words() const { return words_; }
+  const std::vector<cp_tools::Analysis>& AnalysesOf(uint32_t word) const { return analyses_[word]; }
+
+ private:
+  std::vector<Token> tokens_;
+  Numbering texts_, words_;
+  std::vector<uint32_t> wordOfText_;
+  std::vector<std::vector<cp_tools::Analysis>> analyses_;  // of each distinct word
+};
+
+// The words of a text, searched a batch of its characters at a time as Python asks for them,
+// the GIL released while a batch is encoded and searched: a long text costs the memory of a
+// batch (the search's own memory for its runs included, which grows with the batch), and its
+// first words come before the rest is searched. A batch ends where a word ends: its last word,
+// which may go on past the batch, waits for the next one, grown for a word that fills it. Python
+// gets a batch's words a list of a few thousand at a time, each distinct text, word and tuple of
+// analyses made once and shared by every appearance in the batch.
+class TextWords {
+ public:
+  TextWords(py::object analyzer, py::str text)
+      : analyzerObject_(std::move(analyzer)),
+        analyzer_(analyzerObject_.cast<const cp_tools::Analyzer&>()),
+        text_(std::move(text)),
+        length_(static_cast<size_t>(PyUnicode_GET_LENGTH(text_.ptr()))) {}
+
+  // The next words, or none at the end. Refuses a call made while another one searches, as a
+  // generator refuses to run twice at once.
+  py::list Next() {
+    if (busy_) throw py::value_error("cp_tools: the words of a text are already being searched");
+    while (given_ == results_.Tokens().size() && next_ < length_) SearchNextBatch();
+    const size_t count = std::min(kListWords, results_.Tokens().size() - given_);
+    py::list words(count);
+    for (size_t i = 0; i < count; ++i) {
+      const BatchResults::Token& token = results_.Tokens()[given_++];
+      words[i] = NamedTuple(wordType,
+                            {PyLong_FromLongLong(static_cast<int64_t>(batchStart_) + token.offset),
+                             Text(token.text), Word(token.word), Analyses(token.word)});
+    }
+    return words;
   }
 
  private:
+  static constexpr size_t kBatch = size_t{1} << 16;  // characters
+  static constexpr size_t kListWords = 4096;
+
+  void SearchNextBatch() {
+    const size_t start = next_;
+    {
+      busy_ = true;
+      const struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+      } done{busy_};
+      py::gil_scoped_release unlocked;
+      for (size_t size = kBatch; !Search(std::min(length_, next_ + size));) size *= 2;
+    }
+    batchStart_ = start;
+    given_ = 0;
+    texts_.assign(results_.Texts().Count(), py::object());
+    words_.assign(results_.Words().Count(), py::object());
+    analyses_.assign(results_.Words().Count(), py::object());
+  }
+
+  // Searches the characters from next_ to end; false when one word fills them and goes on.
+  bool Search(size_t end) {
+    const bool atTextEnd = end == length_;
+    Cp866Of(text_.ptr(), next_, end, cp866_);
+    results_.Clear();
+    size_t searched = cp866_.size();
+    analyzer_.AnalyzeText(cp866_, [&](const cp_tools::Word& found) {
+      const size_t wordEnd = static_cast<size_t>(found.offset) + found.text.size();
+      if (!atTextEnd && wordEnd == cp866_.size()) {
+        searched = static_cast<size_t>(found.offset);
+      } else {
+        results_.Add(found);
+      }
+    });
+    if (searched == 0) return false;
+    next_ += searched;
+    return true;
+  }
+
   // New references to the shared objects, each made on first use.
   PyObject* Text(uint32_t text) {
-    if (!texts_[text]) texts_[text] = StrOfCp866(results_.texts[text]);
+    if (!texts_[text]) texts_[text] = StrOfCp866(results_.Texts()[text]);
     return texts_[text].inc_ref().ptr();
   }
   PyObject* Word(uint32_t word) {
-    if (!words_[word]) words_[word] = StrOfCp866(results_.words[word]);
+    if (!words_[word]) words_[word] = StrOfCp866(results_.Words()[word]);
     return words_[word].inc_ref().ptr();
   }
   PyObject* Analyses(uint32_t word) {
-    if (!analyses_[word]) {
-      analyses_[word] = ToPython<py::tuple>(results_.analyses[word]);
-    }
+    if (!analyses_[word]) analyses_[word] = ToPython<py::tuple>(results_.AnalysesOf(word));
     return analyses_[word].inc_ref().ptr();
   }
 
-  TextResults results_;
+  py::object analyzerObject_;  // holds the Analyzer while its words are searched
+  const cp_tools::Analyzer& analyzer_;
+  const py::str text_;
+  const size_t length_;
+  size_t next_ = 0;        // the first character not searched yet
+  size_t batchStart_ = 0;  // the first character of the batch searched last
+  size_t given_ = 0;       // the batch's words given so far
+  bool busy_ = false;
+  std::string cp866_;
+  BatchResults results_;
   std::vector<py::object> texts_, words_, analyses_;
-  size_t next_ = 0;
 };
 
 // A row of the word table: count and line as numbers (the line None where the word reached
 // nothing), the rules as a tuple of numbers.
-py::tuple ToPython(const cp_tools::TableRow& row) {
-  return py::make_tuple(row.count, StrOfCp866(row.word), StrOfCp866(row.entry),
-                        StrOfCp866(row.classLetter), StrOfCp866(row.note),
-                        row.line == 0 ? py::object(py::none()) : py::int_(row.line),
-                        StrOfCp866(row.variant), py::tuple(py::cast(row.rules)));
+py::object ToPython(const cp_tools::TableRow& row) {
+  return NamedTuple(
+      rowType,
+      {py::int_(row.count).release().ptr(), StrOfCp866(row.word).release().ptr(),
+       StrOfCp866(row.entry).release().ptr(), StrOfCp866(row.classLetter).release().ptr(),
+       StrOfCp866(row.note).release().ptr(),
+       (row.line == 0 ? py::object(py::none()) : py::int_(row.line)).release().ptr(),
+       StrOfCp866(row.variant).release().ptr(), py::tuple(py::cast(row.rules)).release().ptr()});
+}
+
+// A file's path given as str, bytes or os.PathLike, taken as open() takes it: ValueError for one
+// holding a NUL, which names no file, TypeError for an object of another kind.
+std::filesystem::path PathOf(const py::handle given) {
+  PyObject* converted = nullptr;
+  if (PyUnicode_FSConverter(given.ptr(), &converted) == 0) throw py::error_already_set();
+  return std::string(py::reinterpret_steal<py::bytes>(converted));
+}
+
+// The OSError open() raises for a file the system would not open (FileNotFoundError,
+// PermissionError, IsADirectoryError...), with the system's error number and words and the path
+// as os.fspath gives it.
+[[noreturn]] void RaiseOSError(int systemError, const py::handle path) {
+  const py::object filename = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
+  if (!filename) throw py::error_already_set();
+  errno = systemError;
+  PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, filename.ptr());
+  throw py::error_already_set();
+}
+
+cp_tools::Analyzer Load(const py::object& dictionary, const py::object& rules,
+                        const cp_tools::AnalyzerOptions& options) {
+  const std::filesystem::path dictionaryPath = PathOf(dictionary), rulesPath = PathOf(rules);
+  try {
+    py::gil_scoped_release unlocked;
+    return cp_tools::Analyzer::FromFiles(dictionaryPath, rulesPath, options);
+  } catch (const cp_tools::AnalyzerError& stop) {
+    if (stop.SystemError() == 0) throw;
+    RaiseOSError(stop.SystemError(), stop.File() == dictionaryPath ? dictionary : rules);
+  }
 }
 
 cp_tools::AnalyzerOptions OptionsFor(bool utf8) {
@@ -293,27 +435,32 @@ PYBIND11_MODULE(_native, module) {
   });
 
   MakeCp866Tables();
-  analysisType = PyStructSequence_NewType(&kAnalysisDescription);
-  wordType = PyStructSequence_NewType(&kWordDescription);
-  if (analysisType == nullptr || wordType == nullptr) throw py::error_already_set();
-  module.add_object("Analysis", py::handle(reinterpret_cast<PyObject*>(analysisType)));
-  module.add_object("Word", py::handle(reinterpret_cast<PyObject*>(wordType)));
+  module.attr("__version__") = CP_TOOLS_VERSION;
+  module.def(
+      "_use_types",
+      [](const py::handle word, const py::handle analysis, const py::handle row) {
+        UseType(wordType, word);
+        UseType(analysisType, analysis);
+        UseType(rowType, row);
+      },
+      "Takes the package's named tuples Word, Analysis and TableRow, which the results are.");
 
-  py::class_<WordChunks>(module, "_WordChunks").def("next", &WordChunks::Next);
+  py::class_<TextWords>(module, "_TextWords").def("next", &TextWords::Next);
 
   py::class_<cp_tools::Analyzer>(
       module, "Analyzer",
       "A dictionary and a rule book, loaded and checked as the analyzer program does. Never "
       "changed once loaded: it may be used from several threads, and its long calls release the "
-      "GIL.")
-      .def(py::init([](const std::filesystem::path& dictionary, const std::filesystem::path& rules,
-                       bool utf8) {
-             py::gil_scoped_release unlocked;
-             return cp_tools::Analyzer::FromFiles(dictionary, rules, OptionsFor(utf8));
+      "GIL. An object that __new__ alone made, never loaded, raises TypeError at every call.")
+      .def(py::init([](const py::object& dictionary, const py::object& rules, bool utf8) {
+             return Load(dictionary, rules, OptionsFor(utf8));
            }),
            py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
            "Loads the dictionary and the rule book from their files, UTF-8 or (utf8=False) "
-           "CP866; raises AnalyzerError with the program's message and the line at a bad line.")
+           "CP866, each path a str, bytes or os.PathLike (ValueError for one holding a NUL); "
+           "raises the OSError open() raises for a file the system will not open "
+           "(FileNotFoundError, PermissionError...), AnalyzerError with the program's message "
+           "and the line at a bad line.")
       .def_static(
           "from_bytes",
           [](py::bytes dictionary, py::bytes rules, bool utf8) {
@@ -325,13 +472,20 @@ PYBIND11_MODULE(_native, module) {
           "Loads them from the files' bytes; messages name them slovarh.txt and pravila.txt.")
       .def_static(
           "from_image",
-          [](const std::filesystem::path& image) {
-            py::gil_scoped_release unlocked;
-            return cp_tools::Analyzer::FromImage(image, OptionsFor(true));
+          [](const py::object& image) {
+            const std::filesystem::path path = PathOf(image);
+            try {
+              py::gil_scoped_release unlocked;
+              return cp_tools::Analyzer::FromImage(path, OptionsFor(true));
+            } catch (const cp_tools::AnalyzerError& stop) {
+              if (stop.SystemError() == 0) throw;
+              RaiseOSError(stop.SystemError(), image);
+            }
           },
           py::arg("image"),
           "Maps an image that `analyzer --prepare=IMAGE` wrote (str, bytes or a path object) and "
-          "reads its tables in place after checking it whole; raises AnalyzerError with "
+          "reads its tables in place after checking it whole; raises the OSError open() raises "
+          "for a file the system will not open or map, AnalyzerError with "
           "\"<image>: ne obraz dannyh !!!\" for a damaged or foreign image. An Analyzer loaded "
           "so pickles as the image's path, and loads the image again where it is unpickled.")
       .def("__reduce__",
@@ -368,20 +522,18 @@ PYBIND11_MODULE(_native, module) {
       .def(
           "analyze_text",
           [](const cp_tools::Analyzer& analyzer, const py::str& text) {
-            const std::string letters = Cp866Of(text);
-            std::unique_ptr<WordChunks> chunks;
-            {
-              py::gil_scoped_release unlocked;
-              chunks = std::make_unique<WordChunks>(Analyze(analyzer, letters));
-            }
-            // chain.from_iterable(iter(chunks.next, [])): the words of each list, in turn.
-            const py::object next = py::cast(std::move(chunks)).attr("next");
+            // The Python object of the analyzer, held by the words' batches.
+            py::object self = py::cast(&analyzer, py::return_value_policy::reference);
+            // chain.from_iterable(iter(batches.next, [])): the words of each batch, in turn.
+            const py::object next =
+                py::cast(std::make_unique<TextWords>(std::move(self), text)).attr("next");
             const py::object lists = py::module_::import("builtins").attr("iter")(next, py::list());
             return py::module_::import("itertools").attr("chain").attr("from_iterable")(lists);
           },
           py::arg("text"),
           "An iterator of every Word of the text, in order, each with its offset in characters; "
-          "the whole text is analyzed before the first is given.")
+          "the text is searched a batch at a time as the words are asked for, the first words "
+          "given before the rest is searched.")
       .def(
           "table",
           [](const cp_tools::Analyzer& analyzer, const py::str& text) {
@@ -396,8 +548,9 @@ PYBIND11_MODULE(_native, module) {
             return table;
           },
           py::arg("text"),
-          "The rows of the text's word table, as the program's --table writes them: (count, "
-          "word, entry, class, note, line, variant, rules), line None and the entry's cells empty "
+          "The rows of the text's word table, as the program's --table writes them: TableRow "
+          "(count, word, entry, class_, note, line, variant, rules), line None and the entry's "
+          "cells empty "
           "for a word that reached nothing, rules a tuple; by count, highest first, then by first "
           "appearance.")
       .def_property_readonly("entry_count", &cp_tools::Analyzer::EntryCount,

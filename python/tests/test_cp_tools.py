@@ -3,6 +3,9 @@ library's tests read the same files), and against the program's own word stream 
 on the starter data and on a generated text."""
 
 import codecs
+import errno
+import gc
+import importlib.util
 import json
 import multiprocessing
 import operator
@@ -11,6 +14,7 @@ import pathlib
 import pickle
 import random
 import subprocess
+import sys
 import threading
 
 import pytest
@@ -79,6 +83,7 @@ def test_data_errors_raise_the_programs_message(dictionary, rules, word, message
     assert str(raised.value) == message == raised.value.message
     assert raised.value.line == int(line)
     assert raised.value.explanation
+    assert not isinstance(raised.value, OSError)
 
 
 @pytest.mark.parametrize("not_one_word", ["", "кот кот", " кот", "кот1", "cat"])
@@ -87,9 +92,58 @@ def test_analyze_refuses_what_is_not_one_word(fixture_analyzer, not_one_word):
         fixture_analyzer.analyze(not_one_word)
 
 
-def test_a_missing_file_raises_with_its_name():
-    with pytest.raises(cp_tools.AnalyzerError, match="missing.txt: No such file"):
-        cp_tools.Analyzer(FIXTURE / "missing.txt", FIXTURE / "pravila.txt")
+DICTIONARY, RULES = str(FIXTURE / "slovarh.txt"), str(FIXTURE / "pravila.txt")
+MISSING = str(FIXTURE / "missing.txt")
+
+
+@pytest.mark.parametrize("dictionary,rules,failing,raised,number", [
+    (MISSING, RULES, MISSING, FileNotFoundError, errno.ENOENT),
+    (DICTIONARY, MISSING, MISSING, FileNotFoundError, errno.ENOENT),
+    (pathlib.Path(MISSING), RULES, MISSING, FileNotFoundError, errno.ENOENT),
+    (os.fsencode(MISSING), os.fsencode(RULES), os.fsencode(MISSING), FileNotFoundError,
+     errno.ENOENT),
+    (str(FIXTURE / "no folder" / "slovarh.txt"), RULES, str(FIXTURE / "no folder" / "slovarh.txt"),
+     FileNotFoundError, errno.ENOENT),
+    (str(FIXTURE), RULES, str(FIXTURE), IsADirectoryError, errno.EISDIR),
+    (DICTIONARY, DICTIONARY + "/pravila.txt", DICTIONARY + "/pravila.txt", NotADirectoryError,
+     errno.ENOTDIR),
+], ids=["dictionary", "rules", "Path", "bytes", "no folder", "a folder", "through a file"])
+def test_a_file_the_system_will_not_open_raises_what_open_raises(dictionary, rules, failing,
+                                                                  raised, number):
+    """The OSError open() raises for the file, with the path as os.fspath gives it; never an
+    AnalyzerError, which is for data that is wrong."""
+    with pytest.raises(raised) as caught:
+        cp_tools.Analyzer(dictionary, rules)
+    assert (caught.value.errno, caught.value.strerror, caught.value.filename) == (
+        number, os.strerror(number), failing)
+    assert not isinstance(caught.value, cp_tools.AnalyzerError)
+    with pytest.raises(raised) as opened:
+        open(failing, "rb")
+    assert str(caught.value) == str(opened.value)
+
+
+# The system's refusals a test cannot make as root, made by the fault hook of the system calls in
+# a process of their own: the first open is the dictionary's, the second the rule book's; a read
+# that fails is no open and stays the load's AnalyzerError.
+@pytest.mark.parametrize("fault,raised,number,failing", [
+    ("open:1:13", "PermissionError", errno.EACCES, DICTIONARY),
+    ("open:2:13", "PermissionError", errno.EACCES, RULES),
+    ("open:1:1", "PermissionError", errno.EPERM, DICTIONARY),
+    ("open:2:24", "OSError", errno.EMFILE, RULES),
+    ("read:1:5", "AnalyzerError", 0, None),
+], ids=["dictionary", "rules", "not permitted", "too many files", "read"])
+def test_a_refused_open_raises_the_systems_error(fault, raised, number, failing):
+    check = f"""
+import cp_tools, json
+try:
+    cp_tools.Analyzer({DICTIONARY!r}, {RULES!r})
+except (OSError, cp_tools.AnalyzerError) as error:
+    print(json.dumps([type(error).__name__, getattr(error, "errno", 0),
+                      getattr(error, "filename", None), isinstance(error, OSError)]))
+"""
+    run = subprocess.run([sys.executable, "-c", check], capture_output=True, text=True,
+                         env={**os.environ, "CPTOOLS_FAULT": fault}, check=True)
+    assert json.loads(run.stdout) == [raised, number, failing, raised != "AnalyzerError"]
 
 
 def program_outputs(tmp_path, data, text):
@@ -231,9 +285,20 @@ def test_a_damaged_image_raises_the_programs_message(tmp_path, damage):
     assert raised.value.explanation.endswith("prepare it again with --prepare")
 
 
-def test_a_missing_image_raises_with_its_name(tmp_path):
-    with pytest.raises(cp_tools.AnalyzerError, match="missing.img: No such file"):
-        cp_tools.Analyzer.from_image(tmp_path / "missing.img")
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path], ids=["str", "bytes", "Path"])
+def test_a_missing_image_raises_what_open_raises(tmp_path, kind):
+    """As for a data file: the OSError open() raises, with the path as os.fspath gives it."""
+    missing = kind(str(tmp_path / "missing.img"))
+    with pytest.raises(FileNotFoundError) as caught:
+        cp_tools.Analyzer.from_image(missing)
+    assert (caught.value.errno, caught.value.filename) == (errno.ENOENT, os.fspath(missing))
+    assert "missing.img" in str(caught.value)
+    assert not isinstance(caught.value, cp_tools.AnalyzerError)
+
+
+def test_an_image_path_with_a_nul_raises_value_error(tmp_path):
+    with pytest.raises(ValueError, match="null"):
+        cp_tools.Analyzer.from_image(str(tmp_path / "ru.img") + "\0.bak")
 
 
 @pytest.mark.parametrize("protocol", range(2, pickle.HIGHEST_PROTOCOL + 1))
@@ -265,3 +330,159 @@ def test_a_process_pool_takes_an_analyzer_from_an_image(tmp_path):
             counts = pool.map(operator.attrgetter("entry_count"), [analyzer] * 2)
         assert tables == [[analyzer.table(text)] * 2 for text in texts], method
         assert counts == [analyzer.entry_count] * 2, method
+
+
+class Subclass(cp_tools.Analyzer):
+    pass
+
+
+@pytest.mark.parametrize("cls", [cp_tools.Analyzer, Subclass], ids=["Analyzer", "subclass"])
+@pytest.mark.parametrize("call", [
+    lambda analyzer: analyzer.analyze("мама"),
+    lambda analyzer: analyzer.analyze_text("мама"),
+    lambda analyzer: analyzer.table("мама"),
+    lambda analyzer: analyzer.entry_count,
+    lambda analyzer: analyzer.rule_count,
+], ids=["analyze", "analyze_text", "table", "entry_count", "rule_count"])
+def test_an_analyzer_made_without_loading_raises(cls, call):
+    """An object made by __new__ alone holds no dictionary: each call says so instead of reading
+    memory that holds none."""
+    with pytest.raises(TypeError, match="not loaded"):
+        call(cls.__new__(cls))
+
+
+def test_a_method_given_another_object_as_self_raises():
+    with pytest.raises(TypeError):
+        cp_tools.Analyzer.analyze(object(), "мама")
+
+
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path], ids=["str", "bytes", "Path"])
+@pytest.mark.parametrize("which", ["dictionary", "rules"])
+def test_a_path_with_a_nul_raises_value_error(kind, which):
+    """No file's name holds a NUL: the path names no file, not the one before the NUL."""
+    paths = {"dictionary": str(FIXTURE / "slovarh.txt"), "rules": str(FIXTURE / "pravila.txt")}
+    paths[which] += "\0.bak"
+    with pytest.raises(ValueError, match="null"):
+        cp_tools.Analyzer(kind(paths["dictionary"]), kind(paths["rules"]))
+
+
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path], ids=["str", "bytes", "Path"])
+def test_paths_may_be_str_bytes_or_path_like(kind):
+    analyzer = cp_tools.Analyzer(kind(str(FIXTURE / "slovarh.txt")),
+                                 kind(str(FIXTURE / "pravila.txt")))
+    assert analyzer.entry_count > 0
+
+
+def test_a_path_of_another_type_raises_type_error():
+    with pytest.raises(TypeError):
+        cp_tools.Analyzer(12, FIXTURE / "pravila.txt")
+
+
+def test_results_are_the_packages_named_tuples():
+    analyzer = cp_tools.Analyzer.from_bytes("кот s a cat\n".encode(), ". *ами s * .\n".encode())
+    word, = analyzer.analyze_text("котами")
+    analysis, = analyzer.analyze("котами")
+    row, = analyzer.table("котами")
+    for made, kind, cells in [
+        (analysis, cp_tools.Analysis, dict(entry="кот", class_="s", note="a cat", line=1,
+                                           variant="", rules=(1,))),
+        (word, cp_tools.Word, dict(offset=0, text="котами", word="котами", analyses=(analysis,))),
+        (row, cp_tools.TableRow, dict(count=1, word="котами", entry="кот", class_="s",
+                                      note="a cat", line=1, variant="", rules=(1,))),
+    ]:
+        assert type(made) is kind and isinstance(made, tuple)
+        assert made._fields == tuple(cells) and made._asdict() == cells
+        assert made == tuple(cells.values()) and made == kind(**cells)
+        assert made._replace(**{made._fields[0]: None})[1:] == made[1:]
+        assert repr(made).startswith(kind.__name__ + "(")
+    assert type(word.analyses[0]) is cp_tools.Analysis
+
+
+def test_results_match_by_their_fields():
+    analyzer = cp_tools.Analyzer.from_bytes("кот s a cat\n".encode(), ". *ами s * .\n".encode())
+    described = []
+    for word in analyzer.analyze_text("Котами, псами"):
+        match word:
+            case cp_tools.Word(offset, text, analyses=(cp_tools.Analysis(entry, class_="s"),)):
+                described.append((offset, text, entry))
+            case cp_tools.Word(text=text, analyses=()):
+                described.append((text, "nothing"))
+    match analyzer.table("котами котами"):
+        case [cp_tools.TableRow(count=2, word=word, rules=(rule,))]:
+            described.append((word, rule))
+    assert described == [(0, "Котами", "кот"), ("псами", "nothing"), ("котами", 1)]
+
+
+def test_version_is_the_projects():
+    spec = importlib.util.spec_from_file_location("cp_tools_setup", ROOT / "python" / "setup.py")
+    setup = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(setup)
+    assert cp_tools.__version__ == setup.VERSION
+    assert all(part.isdigit() for part in cp_tools.__version__.split("."))
+
+
+# Texts whose words stand across the edges of the batches the words are searched in (64 Ki
+# characters): a word cut by one, a word longer than one, a batch of no word, a text that ends in
+# a word, and many batches of words.
+BATCH = 1 << 16
+BATCH_EDGES = {
+    "a word across an edge": " " * (BATCH - 3) + "Облака плывут",
+    "a word longer than a batch": "мама " + "я" * (2 * BATCH + 7) + " мама",
+    "a batch of no word": "мама" + "1, " * BATCH + "мама",
+    "a word at the text's end": "." * (BATCH - 1) + "мама",
+    "words at the edges": "мама мыла раму " * (BATCH // 12),
+}
+
+
+@pytest.mark.parametrize("case", list(BATCH_EDGES) + ["generated"])
+def test_words_across_batches_are_what_the_program_writes(tmp_path, case):
+    data = EXAMPLES / "utf8"
+    text = BATCH_EDGES[case] if case != "generated" else generated_text(5) * 4
+    stream, _ = program_outputs(tmp_path, data, text)
+    analyzer = cp_tools.Analyzer(data / "slovarh.txt", data / "pravila.txt")
+    assert [as_stream(word) for word in analyzer.analyze_text(text)] == stream
+
+
+def test_the_words_hold_their_analyzer():
+    words = cp_tools.Analyzer(EXAMPLES / "utf8" / "slovarh.txt",
+                              EXAMPLES / "utf8" / "pravila.txt").analyze_text("Белые облака")
+    gc.collect()
+    assert [w.word for w in words] == ["белые", "облака"]
+
+
+# A long text (50 MB of repeated sentences) in a process of its own, whose peak memory is read
+# after the text is made, after its first word and after its last: the words come while the text
+# is searched, in the memory of a batch, never of the whole text (whose CP866 copy alone would be
+# 50 MB).
+LONG_TEXT = """
+import cp_tools, json, resource, sys
+
+def peak():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+
+analyzer = cp_tools.Analyzer(sys.argv[1], sys.argv[2])
+sentence = "Белые облака плывут над мамой, и мама мыла раму. "
+text = sentence * (50_000_000 // len(sentence))
+made = peak()
+words = analyzer.analyze_text(text)
+first = next(words)
+at_first = peak()
+last, count = first, 1
+for last in words:
+    count += 1
+print(json.dumps({"made": made, "at_first": at_first, "at_last": peak(), "count": count,
+                  "first": first.word, "last": [last.offset, last.word], "length": len(text),
+                  "sentences": len(text) // len(sentence)}))
+"""
+
+
+def test_a_long_texts_words_come_as_they_are_found_in_bounded_memory():
+    data = EXAMPLES / "utf8"
+    run = subprocess.run([sys.executable, "-c", LONG_TEXT, data / "slovarh.txt",
+                          data / "pravila.txt"], capture_output=True, text=True, check=True)
+    found = json.loads(run.stdout)
+    assert (found["first"], found["count"]) == ("белые", 9 * found["sentences"])
+    assert found["last"] == [found["length"] - len("раму. "), "раму"]
+    bound = 16 << 20
+    assert found["at_first"] - found["made"] < bound
+    assert found["at_last"] - found["made"] < bound

@@ -11,6 +11,7 @@ LETTERS = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"  
 WORD_LIMIT = 25  # the longest word, note or pattern of the analyzer's data
 HEADER_END = b" ----------------"
 HIT = b"-+++- "
+GUESS = b"-???- "
 
 
 def is_letter(b):
@@ -39,9 +40,10 @@ def text_words(data):
     return words
 
 
-def word_blocks(out):
+def word_blocks(out, mark=None):
     """(word, entries) for every word header line of the output, in order: the word the header
-    names and the entry that each hit line of its block names."""
+    names and the entry that each hit line of its block names (or each line with the mark)."""
+    mark = mark or HIT
     result = []
     for line in out.split(b"\r\n"):
         if line.endswith(HEADER_END):
@@ -50,13 +52,13 @@ def word_blocks(out):
             while start > 0 and is_letter(head[start - 1]):
                 start -= 1
             result.append((head[start:], []))
-        elif result and line.lstrip(b" ").startswith(HIT):
+        elif result and line.lstrip(b" ").startswith(mark):
             fields = line.split()
             result[-1][1].append(fields[2] if len(fields) > 2 else b"")
     return result
 
 
-def run(exe, data_dir, text):
+def run(exe, data_dir, text, options=()):
     """(console lines, output bytes) of the analyzer on text (CP866 bytes) with the dictionary
     and rule book of data_dir; a status other than 0 ends the script."""
     with tempfile.TemporaryDirectory() as work:
@@ -64,13 +66,21 @@ def run(exe, data_dir, text):
             os.symlink(os.path.abspath(os.path.join(data_dir, name)), os.path.join(work, name))
         with open(os.path.join(work, "in.txt"), "wb") as f:
             f.write(text)
-        done = subprocess.run([os.path.abspath(exe), "in.txt", "out.txt"], cwd=work,
+        done = subprocess.run([os.path.abspath(exe), *options, "in.txt", "out.txt"], cwd=work,
                               capture_output=True)
         if done.returncode != 0:
             raise SystemExit("the analyzer exited with status %d: %s"
                              % (done.returncode, done.stdout.decode("ascii", "replace")[-300:]))
         with open(os.path.join(work, "out.txt"), "rb") as f:
             return done.stdout.decode("ascii", "replace").splitlines(), f.read()
+
+
+def guessed(exe, data_dir, words):
+    """For each word (str, small letters), the entry words --guess guesses for it, best first."""
+    text = b"".join(w.encode("cp866") + b"\r\n" for w in words)
+    _, out = run(exe, data_dir, text, ["--guess"])
+    blocks = word_blocks(out, GUESS)
+    return {w: [e.decode("cp866") for e in entries] for w, (_, entries) in zip(words, blocks)}
 
 
 def reached(exe, data_dir, words):
@@ -108,3 +118,21 @@ def executable(path=None):
         subprocess.run(["cmake", "--build", "--preset", "default", "--target", "analyzer"],
                        cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     return exe
+
+
+def first_entries(exe, data_dir, words):
+    """For each word (str, small letters), the entry words its block reaches, in the order the
+    search reaches them, each once."""
+    text = b"".join(w.encode("cp866") + b"\r\n" for w in words)
+    _, out = run(exe, data_dir, text)
+    blocks = word_blocks(out)
+    if [b[0].decode("cp866") for b in blocks] != list(words):
+        raise SystemExit("the analyzer's word blocks differ from the words given")
+    result = {}
+    for w, (_, entries) in zip(words, blocks):
+        seen = []
+        for e in (e.decode("cp866") for e in entries):
+            if e not in seen:
+                seen.append(e)
+        result[w] = seen
+    return result

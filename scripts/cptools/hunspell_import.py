@@ -7,6 +7,12 @@ BASE defaults to the system's Russian dictionary, /usr/share/hunspell/ru_RU. The
 with CR LF line ends; --utf8 writes the same text in UTF-8. --all-rules also writes the rules
 that can reach no stem of this dictionary (they only ever miss).
 
+For ru_RU (a BASE named so) the importer merges the supplement of closed classes and irregular
+forms beside it (scripts/supplement: pronouns, numerals, suppletive and irregular forms that
+ru_RU lists as stems of their own), so that such a form reaches its lemma first: its rules come
+before the dictionary's, and the stems that are only forms of another lemma give way (its
+README tells how). --no-supplement leaves it out; --supplement=DIR merges another.
+
 The mapping (the guide to the starter data, <prefix>/share/cp_tools/README.md of an
 installation and examples/README.md of the source tree, tells it at length):
 - every stem gives an entry of class "x", so that it is found as a word of its own (except a
@@ -474,11 +480,184 @@ def prefix_rules(book, cls, words, beginnings, keep_all, report, productive):
             book.rule(in_sig, in_pattern, signature(cls.letter, affix + "-"), out_pattern)
 
 
+
+# The supplement: closed classes and irregular forms that the dictionary lists as stems of their
+# own (or not at all), each taken to its lemma. Its own folder's README tells what it holds.
+# In the source tree it is scripts/supplement, beside this package; an installation that has no
+# copy of it imports without it.
+SUPPLEMENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                           "supplement"))
+SUPPLEMENT_FOR = "ru_RU"  # the dictionary the supplement beside this module is written for
+SUPPLEMENT_FILES = ("paradigms.txt", "order.txt")
+OWN_CLASS = "own"  # the class of a dictionary stem kept after the lemmas a form reaches first
+
+
+@dataclass
+class Lemma:
+    word: str
+    kind: str  # its class name in the supplement (pronoun, numeral, ...)
+    note: str  # where the supplement gives it, as the entry's note
+
+
+@dataclass
+class SupplementData:
+    """What the supplement's files say: the lemmas, and each form's lemmas in the order that
+    the form is to reach them."""
+    lemmas: dict = field(default_factory=dict)  # word -> Lemma, the first line that gives it
+    forms: dict = field(default_factory=dict)  # form -> [lemma words]
+
+
+def supplement_lines(folder, name):
+    """(line number, text) of a supplement file: "#" starts a comment, blank lines are skipped."""
+    path = os.path.join(folder, name)
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        raise Stop("%s: %s" % (path, e.strerror))
+    for number, line in enumerate(text.splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if line:
+            yield number, line
+
+
+def supplement_word(word, where):
+    if not LETTER_SET.issuperset(word) or len(word) > WORD_LIMIT:
+        raise Stop("supplement %s: %s is not a word of at most %d small Russian letters"
+                   % (where, word, WORD_LIMIT))
+    return word
+
+
+def read_supplement(folder):
+    """The supplement in folder: paradigms.txt, a line "LEMMA CLASS: FORM ..." for each lemma
+    (the lemma is a form of its own), and order.txt, a line "FORM: LEMMA ..." for a form whose
+    lemmas are to come in another order than the paradigms give them (a lemma there may also be
+    a stem of the dictionary, the form itself among them)."""
+    data = SupplementData()
+    for number, line in supplement_lines(folder, "paradigms.txt"):
+        where = "paradigms.txt line %d" % number
+        head, colon, rest = line.partition(":")
+        head = head.split()
+        if not colon or len(head) != 2:
+            raise Stop("supplement %s: not \"LEMMA CLASS: FORM ...\"" % where)
+        word = supplement_word(head[0], where)
+        if word in data.lemmas:
+            raise Stop("supplement %s: the lemma %s again" % (where, word))
+        data.lemmas[word] = Lemma(word, head[1], "sup %d" % number)
+        for w in [word] + rest.split():
+            lemmas = data.forms.setdefault(supplement_word(w, where), [])
+            if word not in lemmas:
+                lemmas.append(word)
+    for number, line in supplement_lines(folder, "order.txt"):
+        where = "order.txt line %d" % number
+        head, colon, rest = line.partition(":")
+        if not colon or len(head.split()) != 1 or not rest.split():
+            raise Stop("supplement %s: not \"FORM: LEMMA ...\"" % where)
+        data.forms[supplement_word(head.strip(), where)] = [supplement_word(w, where) for w in rest.split()]
+    return data
+
+
+def stem_forms(stem, classes):
+    """The word forms hunspell makes of a stem with its suffix flags, the stem itself first."""
+    forms = [stem.word]
+    for flag in stem.flags:
+        cls = classes.get(flag)
+        if cls is None or cls.kind != "SFX":
+            continue
+        for line in cls.lines:
+            word, n = stem.word, len(line.condition)
+            if not word.endswith(line.strip) or len(word) <= len(line.strip) or len(word) < n:
+                continue
+            if any(c not in p for c, p in zip(word[len(word) - n:], line.condition)):
+                continue
+            made = word[:len(word) - len(line.strip)] + line.affix
+            if made not in forms:
+                forms.append(made)
+    return forms
+
+
+class Merge:
+    """The supplement merged into an import's entries and rules. Its rules come before the
+    dictionary's, each form's in the order of its lemmas and the longest forms first, so that a
+    form the supplement lists reaches its lemmas before anything else. The search takes the word
+    as it stands first (rule 0), so the x entry of a form that is not its own first lemma goes;
+    a lemma of order.txt that is no lemma of the supplement is a stem of the dictionary, reached
+    through an entry of the class "own" with the note of its x entry (so the form itself comes
+    back behind the others where it is a lemma in its own right as well). A stem of the dictionary that is only a form of other lemmas loses all its
+    entries, and the forms its flags give reach the same lemmas (unless the supplement lists them
+    itself, or they are stems of their own)."""
+
+    def __init__(self, result, data, take):
+        self.data = data
+        self.letters = {}  # class name -> letter
+        self.added, self.removed = [], []  # ((word, letter), note), in the order made
+        self.rules = []  # (form, lemma, letter)
+        entries = result.entries
+        forms = {w: list(ls) for w, ls in data.forms.items()}
+        stems = {}
+        for stem in result.stems:
+            stems.setdefault(stem.word, []).append(stem)
+        gone = set()  # the entries of stems taken away whole
+        for word, lemmas in data.forms.items():
+            if word in stems and word not in lemmas:
+                for stem in stems[word]:
+                    for w in stem_forms(stem, result.classes)[1:]:
+                        if w not in data.forms and w not in stems:  # not a word of its own
+                            made = forms.setdefault(w, [])
+                            made.extend(l for l in lemmas if l not in made)
+                for key in sorted(k for k in entries if k[0] == word):
+                    self.removed.append((key, entries[key]))
+                    gone.add(key)
+        for kind in [lemma.kind for lemma in data.lemmas.values()]:
+            self.letter(kind, take)
+        added = {}
+        for word, lemmas in sorted(forms.items(), key=lambda item: (-len(item[0]), item[0])):
+            own = (word, TEXT_CLASS)
+            kept = own in entries and own not in gone  # the form is a stem of its own
+            for i, lemma in enumerate(lemmas):
+                if lemma in data.lemmas:
+                    letter = self.letter(data.lemmas[lemma].kind, take)
+                    key, note = (lemma, letter), data.lemmas[lemma].note
+                elif (lemma, TEXT_CLASS) in entries and (lemma, TEXT_CLASS) not in gone:
+                    letter = self.letter(OWN_CLASS, take)
+                    key, note = (lemma, letter), entries[(lemma, TEXT_CLASS)]
+                else:
+                    raise Stop("supplement: %s reaches %s, which is neither a lemma of the "
+                               "supplement nor a stem of the dictionary" % (word, lemma))
+                if i == 0 and kept:
+                    if lemma == word:
+                        continue  # the word as it stands reaches its own stem first
+                    self.removed.append((own, entries[own]))
+                if key not in entries and key not in added:
+                    added[key] = note
+                    self.added.append((key, note))
+                self.rules.append((word, key[0], letter))
+        for key, _ in self.removed:
+            del entries[key]
+        for (word, letter), note in self.added:
+            result.add_entry(word, letter, note)
+
+    def letter(self, kind, take):
+        if kind not in self.letters:
+            self.letters[kind] = take()
+            if self.letters[kind] is None:
+                raise Stop("supplement: no class letter left for its class %s" % kind)
+        return self.letters[kind]
+
+    def rule_lines(self):
+        lines = ["; The supplement: each form to its lemmas in their order, the longest forms first"]
+        for form, lemma, letter in self.rules:
+            lines.append("%s *%s %s *%s ." % (signature(TEXT_CLASS, ""), form,
+                                               signature(letter, ""), lemma))
+        return lines
+
+
 class Import:
     """The analyzer's dictionary and rule book made of BASE.dic and BASE.aff, and the report."""
 
-    def __init__(self, base, keep_all):
+    def __init__(self, base, keep_all, supplement=None):
         self.base = base
+        self.supplement = supplement
         self.report = Report()
         aff = read_bytes(base + ".aff")
         self.codec = declared_codec(aff)
@@ -493,6 +672,9 @@ class Import:
         self.book = Book()
         self.make_entries(take)
         self.make_rules(keep_all)
+        # After the rules, so that the dictionary's rules are the same with the supplement or
+        # without it: the stems it takes away still count for which rules are written.
+        self.merge = Merge(self, read_supplement(supplement), take) if supplement else None
 
     def add_entry(self, word, letter, note):
         if (word, letter) not in self.entries:
@@ -578,7 +760,13 @@ class Import:
         if self.combined:
             header.append("; Prefix and suffix together: " + " ".join(
                 "%s=%s+%s" % (v, p, s) for (p, s), v in self.combined.items() if v))
-        return [cp866_text(line) for line in header + self.book.lines]
+        merged = []
+        if self.merge:
+            header.append("; Merged with the supplement of closed classes and irregular forms, whose")
+            header.append("; rules come first; its classes: " + " ".join(
+                "%s=%s" % (v, k) for k, v in self.merge.letters.items()))
+            merged = self.merge.rule_lines()
+        return [cp866_text(line) for line in header + merged + self.book.lines]
 
     def summary(self):
         classes = [c for c in self.classes.values() if c.letter]
@@ -598,6 +786,13 @@ class Import:
             "rules: %d, from %d SFX and %d PFX lines in %d classes"
             % (self.book.count, sfx, pfx, len(classes)),
         ]
+        if self.merge:
+            m = self.merge
+            lines.append("supplement: %d forms to %d lemmas, %d rules first; entries: %d added, "
+                         "%d removed (%d of class x)"
+                         % (len({r[0] for r in m.rules}), len(m.data.lemmas), len(m.rules),
+                            len(m.added), len(m.removed),
+                            sum(1 for (_, letter), _ in m.removed if letter == TEXT_CLASS)))
         renamed = ["%s as %s" % (c.flag, c.letter) for c in classes if c.letter != c.flag]
         if renamed:
             lines.append("flags under another class letter: " + ", ".join(renamed))
@@ -688,6 +883,12 @@ def parse_arguments(argv, program):
                         help="the analyzer that prepares the image (default: $%s, else the one "
                         "beside this copy, else the source tree's build/analyzer)"
                         % ANALYZER_VARIABLE)
+    parser.add_argument("--supplement", metavar="DIR",
+                        help="merge the supplement in DIR (default: the one for %s beside this "
+                             "importer, %s, when BASE is named %s)"
+                             % (SUPPLEMENT_FOR, SUPPLEMENT, SUPPLEMENT_FOR))
+    parser.add_argument("--no-supplement", action="store_true",
+                        help="merge no supplement: the dictionary's own stems and rules alone")
     parser.add_argument("outdir", metavar="OUTDIR",
                         help="where slovarh.txt, pravila.txt and %s go" % IMAGE)
     parser.add_argument("base", metavar="BASE", nargs="?",
@@ -707,8 +908,17 @@ def main(argv, program="import-hunspell"):
               "(in the source tree: bash scripts/install-deps hunspell) or name a dictionary "
               "as BASE" % (program, base), file=sys.stderr)
         return 1
+    supplement = args.supplement
+    if supplement is None and os.path.basename(base) == SUPPLEMENT_FOR:
+        supplement = SUPPLEMENT
+        if not os.path.isdir(supplement):
+            print("%s: no supplement at %s: the dictionary's own stems and rules alone"
+                  % (program, supplement), file=sys.stderr)
+            supplement = None
+    if args.no_supplement:
+        supplement = None
     try:
-        result = Import(base, args.all_rules)
+        result = Import(base, args.all_rules, supplement)
     except Stop as e:
         print("%s: %s" % (program, e), file=sys.stderr)
         return 1

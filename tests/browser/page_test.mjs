@@ -3,8 +3,10 @@
 // every word of the text is chosen and its tree's nodes are checked against the word's block in
 // outfile; the word table is checked against the --table file, whole and filtered to the unknown
 // words and to a search; a row leads to the word's first place; the keyboard walks the text; and
-// the page asks for nothing beyond its own file. For a text longer than the page shows, the note
-// at the top says how much it shows.
+// the page asks for nothing beyond its own file, and its script and style run under its policy,
+// which names them by their hashes, without a violation. For a text longer than the page shows,
+// the note at the top says how much it shows; for rules that feed each other, a word's tree shows
+// the first lines of its block up to the page's bound and says where it is cut.
 //
 //   node tests/browser/page_test.mjs ANALYZER [--screenshots DIR]
 //
@@ -62,10 +64,11 @@ function blocksOf(outfile) {
   return blocks;
 }
 
-// The page, the table and outfile of in.txt; any third word is the debug word.
+// The page, the table and outfile of in.txt; any third word is the debug word. The console,
+// which may hold many warnings, is not read.
 function analyze(folder, args, debug) {
   execFileSync(analyzer, ["--quiet", "--html=page.html", "--table=t.tsv", ...args, "in.txt", "out.txt",
-                          ...(debug ? ["/otlad"] : [])], {cwd: folder});
+                          ...(debug ? ["/otlad"] : [])], {cwd: folder, stdio: ["ignore", "ignore", "inherit"]});
 }
 
 // The tree the page draws for the chosen word, node by node, in the order of the document.
@@ -84,6 +87,9 @@ const treeNodes = page => page.$$eval("#tree li.node", nodes => nodes.map(n => (
 const tableRows = page => page.$$eval("#table tbody tr",
                                       rows => rows.map(r => [...r.cells].map(c => c.textContent).join("\t")));
 
+// A node of the tree and a line of outfile, in the terms they share.
+const nodeKey = n => [n.depth, n.mark, n.rule, n.form, n.sig, n.note].join(" ");
+
 async function checkTrees(page, blocks, name) {
   const words = await page.$$eval("#text .w", spans => spans.map(s => s.textContent.toLowerCase()));
   const seen = new Set();
@@ -93,8 +99,8 @@ async function checkTrees(page, blocks, name) {
     await page.evaluate(at => document.querySelectorAll("#text .w")[at].click(), i);
     const nodes = await treeNodes(page);
     const block = blocks.get(words[i]) ?? [];
-    const got = nodes.map(n => [n.depth, n.mark, n.rule, n.form, n.sig, n.note].join(" "));
-    const wanted = block.map(l => [l.depth, l.mark, l.rule, l.form, l.sig, l.note].join(" "));
+    const got = nodes.map(nodeKey);
+    const wanted = block.map(nodeKey);
     check(JSON.stringify(got) === JSON.stringify(wanted), `${name}: the tree of ${words[i]} is its block`,
           `\n  page:    ${JSON.stringify(got)}\n  outfile: ${JSON.stringify(wanted)}`);
     for (const n of nodes) {
@@ -162,12 +168,33 @@ async function checkKeyboard(page, name) {
         `${name}: Home and → reach the second word and show its tree`, JSON.stringify(second));
 }
 
-// The folder of a run: the case's dictionary and rule book, and its text as in.txt.
+// The folder of a run: the case's dictionary and rule book (the files of its data folder, or
+// their bytes), and its text as in.txt.
 function folderOf(c) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "page-test-"));
-  for (const file of ["slovarh.txt", "pravila.txt"]) fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
+  for (const file of ["slovarh.txt", "pravila.txt"]) {
+    if (c.files) fs.writeFileSync(path.join(folder, file), c.files[file]);
+    else fs.copyFileSync(path.join(c.data, file), path.join(folder, file));
+  }
   fs.writeFileSync(path.join(folder, "in.txt"), c.text);
   return folder;
+}
+
+// Before the page's own script runs, every breach of its Content-Security-Policy is kept.
+const keepPolicyViolations = () => {
+  window.policyViolations = [];
+  document.addEventListener("securitypolicyviolation", event => window.policyViolations.push(
+      `${event.violatedDirective} ${event.blockedURI} ${event.sample}`));
+};
+
+// The page's policy names its script and its style by their hashes and allows nothing inline
+// otherwise, and nothing breached it.
+async function checkPolicy(page, name) {
+  const policy = await page.$eval("meta[http-equiv=Content-Security-Policy]", m => m.content);
+  check(/^default-src 'none'; script-src 'sha256-[A-Za-z0-9+\/]{43}='; style-src 'sha256-[A-Za-z0-9+\/]{43}='$/.test(policy),
+        `${name}: the policy names the script and the style by their hashes`, policy);
+  const violations = await page.evaluate(() => window.policyViolations);
+  check(violations.length === 0, `${name}: nothing breached the policy`, violations.join("; "));
 }
 
 // The folder's page, opened and drawn, with what it asked for beyond its file and its script's
@@ -176,6 +203,7 @@ async function openPage(browser, folder) {
   const pageUrl = pathToFileURL(path.join(folder, "page.html")).href;
   const page = await browser.newPage();
   await page.setViewport({width: 1280, height: 860});
+  await page.evaluateOnNewDocument(keepPolicyViolations);
   const asked = [];
   await page.setRequestInterception(true);
   page.on("request", request => {
@@ -216,6 +244,7 @@ async function run(browser) {
     await checkTable(page, fs.readFileSync(path.join(folder, "t.tsv"), "utf8"), c.name);
     await checkKeyboard(page, c.name);
     check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
+    await checkPolicy(page, c.name);
     check(asked.length === 0, `${c.name}: the page asked for nothing beyond its file`, asked.join(" "));
     check(await page.$$eval("[src], [href]", found => found.length) === 0,
           `${c.name}: nothing in the page names another file`);
@@ -225,6 +254,7 @@ async function run(browser) {
     fs.rmSync(folder, {recursive: true, force: true});
   }
   await checkCut(browser, starter);
+  await checkTreeCut(browser);
 }
 
 // A text longer than the page shows (the starter text again and again, past 1048576 characters):
@@ -243,6 +273,42 @@ async function checkCut(browser, starter) {
                                              `characters (the page holds at most ${limit}, `),
         `${c.name}: the note says how much the page shows and holds`, JSON.stringify(note));
   check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
+  await checkPolicy(page, c.name);
+  await page.close();
+  fs.rmSync(folder, {recursive: true, force: true});
+}
+
+// Three rules that each add a letter to any form feed each other, and the search of a word in
+// debug mode meets as many forms as its bound lets it: the tree shows the first lines of the
+// word's block, as many as the page holds of one word's tree, and says below the last that the
+// rest of the run is left out, and how much.
+async function checkTreeCut(browser) {
+  const treeLines = 10000, maxForms = 12000;
+  const c = {name: "rules that feed each other", args: ["--utf8", `--max-forms=${maxForms}`], debug: true,
+             files: {"slovarh.txt": "кот x cat\r\n",
+                     "pravila.txt": ["а", "б", "в"].map(l => `x......... * x......... *${l} .\r\n`).join("")},
+             text: "Кот и мама.\r\n"};
+  const folder = folderOf(c);
+  analyze(folder, c.args, c.debug);
+  const {page, errors} = await openPage(browser, folder);
+  const block = blocksOf(fs.readFileSync(path.join(folder, "out.txt"), "utf8")).get("кот");
+  await page.evaluate(() => document.querySelector("#text .w").click());
+  const nodes = await treeNodes(page);
+  check(block.length === maxForms && JSON.stringify(nodes.map(nodeKey)) ===
+                                         JSON.stringify(block.slice(0, treeLines).map(nodeKey)),
+        `${c.name}: the tree is the first ${treeLines} lines of the word's block`,
+        `${nodes.length} nodes, ${block.length} lines`);
+  const cut = await page.evaluate(() => {
+    const note = document.querySelector("#tree .run > .cut");
+    return note && {text: note.textContent, last: note === note.parentElement.lastElementChild,
+                    afterTree: note.previousElementSibling?.tagName};
+  });
+  check(cut?.text === `The tree is cut here: the page holds at most ${treeLines} lines of a word's tree, and ` +
+                      `leaves out the ${maxForms - treeLines} more of this run; outfile has every line.` &&
+        cut.last && cut.afterTree === "UL",
+        `${c.name}: below the tree, the note says where it is cut and how much is left out`, JSON.stringify(cut));
+  check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
+  await checkPolicy(page, c.name);
   await page.close();
   fs.rmSync(folder, {recursive: true, force: true});
 }

@@ -1,6 +1,7 @@
 // The analyzer as a user runs it, in a folder of its own; every byte it writes is compared.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "common/cp866_utf8.h"
 #include "tests/support/cp866.h"
 #include "tests/support/run_program.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -184,6 +186,7 @@ TEST_F(AnalyzerCli, ABadDataFileStopsTheRunAndLeavesOutfileAlone) {
       {"a character CP866 lacks in UTF-8 rules",
        {"--utf8", "in.txt", "out.txt", "/otlad"},
        "",
+       "\xef\xbb\xbf"
        "A B C D E\r\nA B C D \xe2\x82\xac\r\n",
        loaded + "pravila.txt: stroka 2 - ne CP866 !!!\r\n",
        "analyzer: pravila.txt: line 2 holds U+20AC, a character CP866 lacks; the data may hold "
@@ -227,11 +230,14 @@ TEST_F(AnalyzerCli, AnEndOfFileByteThatCutsADataFileShortIsNamed) {
             "which more than line ends follow; remove the byte to read them\n");
 }
 
-// What the usage text says on standard error for a count of words after the options.
-std::string UsageExplained(const char* words) {
+// What the usage text says on standard error for a count of words after the options, and of the
+// empty arguments passed over, if any.
+std::string UsageExplained(const char* words, const char* passedOver = nullptr) {
   return "analyzer: " + std::string(words) +
          " given besides the options, where infile, outfile and an optional debug word are "
-         "wanted; analyzer --help shows the command line\n";
+         "wanted" +
+         (passedOver != nullptr ? " (" + std::string(passedOver) + " given and passed over)" : "") +
+         "; analyzer --help shows the command line\n";
 }
 std::string PrepareUsageExplained(const char* words) {
   return "analyzer: " + std::string(words) +
@@ -249,6 +255,10 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
       {{}, UsageExplained("0 words")},
       {{"in.txt"}, UsageExplained("1 word")},
       {{"a", "b", "c", "d"}, UsageExplained("4 words")},
+      // An empty or blank argument counts as no word, and the explanation says it was there.
+      {{"", "b"}, UsageExplained("1 word", "1 empty argument was")},
+      {{"in.txt", " ", "\t\r\n"}, UsageExplained("1 word", "2 empty arguments were")},
+      {{"", "", "", "", "a", "b", "c", "d"}, UsageExplained("4 words", "4 empty arguments were")},
   };
   for (const Case& c : cases) {
     const ProgramResult run = Analyze(c.arguments);
@@ -266,7 +276,7 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
 std::map<std::string, std::string> Contents(const TempDir& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
-    const std::string name = std::filesystem::relative(entry.path(), folder.Path()).string();
+    const std::string name = entry.path().lexically_relative(folder.Path()).string();
     if (entry.is_symlink()) {
       contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
@@ -291,21 +301,26 @@ const std::string kUsage = "Obr.: progr infile outfile [/otlad].\r\n";
 const std::string kHelp =
     kUsage +
     "  --utf8             read and write UTF-8 instead of CP866\r\n"
+    "  --encoding=NAME    text in NAME: cp866, utf8, cp1251, koi8-r or iso-8859-5\r\n"
     "  --jobs=N           analyze N stretches at once (default: one per processor)\r\n"
     "  --max-forms=N      end a word's search after N forms (default: 1000000)\r\n"
     "  --quiet            no progress lines and no lines about the data loaded\r\n"
     "  --stats            count the words analyzed, found and not found\r\n"
+    "  --guess            guess entries for the words that reach none\r\n"
     "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
     "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
     "  --prepare=IMAGE    check the data files and write their image to IMAGE, no text\r\n"
     "  --data=IMAGE       read the dictionary and the rules from their IMAGE\r\n"
     "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
+    "  --no-report        write no usage report\r\n"
     "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
     "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
     "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
     "  --help             write this help\r\n"
     "  --version          write the version\r\n"
-    "  --                 end the options: later words are files or the debug word\r\n";
+    "  --                 end the options: later words are files or the debug word\r\n"
+    "  -                  as infile: read standard input; as outfile or the PATH of\r\n"
+    "                     --report, --table, --json or --html: write standard output\r\n";
 const std::string kVersionLine = "analyzer " CP_TOOLS_VERSION "\r\n";
 
 // The settings a command line gives, in one line: the files, then the switches that are on.
@@ -318,8 +333,9 @@ std::string SettingsOf(const std::vector<std::string_view>& words) {
       " report=" + std::string(line.report) + " table=" + std::string(line.table) +
       " json=" + std::string(line.json) + " html=" + std::string(line.html) +
       " jobs=" + std::to_string(line.jobs) + " max-forms=" + std::to_string(line.maxForms);
-  for (const auto& [on, name] : {std::pair{line.debugMode, " debug"},
-                                 {line.utf8, " utf8"},
+  const std::string encoding = " " + std::string(common::OptionName(line.encoding));
+  for (const auto& [on, name] : {std::pair<bool, std::string>{line.debugMode, " debug"},
+                                 {line.encoding != common::TextEncoding::kCp866, encoding},
                                  {line.quiet, " quiet"},
                                  {line.stats, " stats"}}) {
     if (on) settings += name;
@@ -341,6 +357,11 @@ TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
       {{"in.txt", "out.txt"}, "in.txt out.txt" + plain},
       {{"--quiet", "in.txt", "--stats", "out.txt", "--utf8"},
        "in.txt out.txt" + plain + " utf8 quiet stats"},
+      {{"--encoding=koi8-r", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " koi8-r"},
+      {{"--utf8", "--encoding=cp1251", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " cp1251"},
+      {{"--encoding=iso-8859-5", "--utf8", "in.txt", "out.txt"},
+       "in.txt out.txt" + plain + " utf8"},
+      {{"--utf8", "--encoding=cp866", "in.txt", "out.txt"}, "in.txt out.txt" + plain},
       {{"in.txt", "out.txt", "/otlad", "--jobs=3", "--max-forms=7"},
        "in.txt out.txt dictionary=slovarh.txt rules=pravila.txt report=protokol.txt table= json= "
        "html= jobs=3 max-forms=7 debug"},
@@ -366,6 +387,7 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
   const std::string jobsFrom1 = ": the number of jobs is a whole number from 1\n";
   const std::string formsFrom1 = ": the bound on a word's forms is a whole number from 1\n";
   const std::string emptyPath = ": a file's name must follow the \"=\"\n";
+  const std::string encodings = ": the encoding is cp866, utf8, cp1251, koi8-r or iso-8859-5\n";
   const auto loaded = [](int entries, int rules) {
     return "n_slov=" + std::to_string(entries) +
            "\r\nOtsortir. slovarh.\r\nn_pravil=" + std::to_string(rules) + "\r\n";
@@ -404,10 +426,15 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        "neizw. opcija --quiet=yes !!!\r\n",
        "analyzer: --quiet=yes" + noSuchOption,
        {}},
-      {{"--jobs", "in.txt", "out.txt"},
+      {{"--encoding=latin1", "in.txt", "out.txt"},
        1,
-       "neizw. opcija --jobs !!!\r\n",
-       "analyzer: --jobs" + noSuchOption,
+       "neizw. opcija --encoding=latin1 !!!\r\n",
+       "analyzer: --encoding=latin1" + encodings,
+       {}},
+      {{"--encoding=", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --encoding= !!!\r\n",
+       "analyzer: --encoding=" + encodings,
        {}},
       {{"--utf8"}, 1, kUsage, UsageExplained("0 words"), {}},
       {{"--jobs=2", "in.txt"}, 1, kUsage, UsageExplained("1 word"), {}},
@@ -489,11 +516,24 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        "analyzer: data/euro.txt: line 1 holds U+20AC, a character CP866 lacks; the data may hold "
        "only characters of CP866\n",
        {}},
+      // Every output is checked before the first is created: outfile is not touched.
       {{"--report=nodir/report.txt", "in.txt", "out.txt"},
        3,
-       ran + "Runtime error 003 at 1005:0020.\r\n",
+       loaded(0, 1) + "Runtime error 003 at 1005:0020.\r\n",
        "analyzer: nodir/report.txt: No such file or directory\n",
-       {"out.txt"}},
+       {}},
+      // No report: it is neither written nor tested against the other files.
+      {{"--no-report", "in.txt", "out.txt"}, 0, ran, "", {"out.txt"}},
+      {{"in.txt", "protokol.txt", "--no-report"}, 0, ran, "", {"protokol.txt"}},
+      {{"--report=data/report.txt", "--no-report", "in.txt", "out.txt"}, 0, ran, "", {"out.txt"}},
+      {{"--no-report", "--report=nodir/report.txt", "in.txt", "out.txt"}, 0, ran, "", {"out.txt"}},
+      {{"in.txt", "/dev/null", "--report=/dev/null", "--no-report"}, 0, ran, "", {}},
+      {{"in.txt", "/dev/null", "--report=/dev/null"},
+       1,
+       "outfile = /dev/null !!!\r\n",
+       "analyzer: outfile /dev/null and the usage report /dev/null are one file, which the run "
+       "would write over; name another outfile\n",
+       {}},
       // The image: prepared from the data alone, read in place of them.
       {{"--prepare=data/ru.img", "--quiet", "--stats", "--jobs=2"}, 0, "", "", {"data/ru.img"}},
       {{"--rules=data/r.txt", "--prepare=ru.img"}, 0, loaded(0, 2), "", {"ru.img"}},
@@ -538,6 +578,25 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        "analyzer: --data=y: --prepare writes an image and --data reads one; give one of them\n",
        {}},
   };
+  // An option that takes a value, given without its "=" (its value as the next word): the stop
+  // says how to give it.
+  for (const auto& [option, value] : {std::pair{"--dictionary", "PATH"},
+                                      {"--rules", "PATH"},
+                                      {"--report", "PATH"},
+                                      {"--table", "PATH"},
+                                      {"--json", "PATH"},
+                                      {"--html", "PATH"},
+                                      {"--jobs", "N"},
+                                      {"--max-forms", "N"},
+                                      {"--encoding", "NAME"}}) {
+    cases.push_back({{option, "../x", "in.txt", "out.txt"},
+                     1,
+                     "neizw. opcija " + std::string(option) + " !!!\r\n",
+                     "analyzer: " + std::string(option) + ": " + option +
+                         " takes its value after an \"=\", in the same word: write " + option +
+                         "=" + value + "\n",
+                     {}});
+  }
   // Each value that cannot be taken.
   for (const char* word : {"--jobs=0", "--jobs=abc", "--jobs=-1", "--jobs=", "--jobs=2x"}) {
     cases.push_back({{word, "in.txt", "out.txt"},
@@ -582,7 +641,10 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
     folder.Write("data/d.txt", "a s one\r\n");
     folder.Write("data/r.txt", rule + rule);
     folder.Write("data/bad.txt", "A B\r\n");
-    folder.Write("data/euro.txt", "a s \xe2\x82\xac\r\n");
+    // Read as UTF-8 for its byte order mark, which a Russian letter would do as well.
+    folder.Write("data/euro.txt",
+                 "\xef\xbb\xbf"
+                 "a s \xe2\x82\xac\r\n");
     const auto before = Contents(folder);
     ProgramRun run;
     run.arguments = c.arguments;
@@ -628,20 +690,14 @@ TEST_F(AnalyzerCli, Utf8TextsAndTheHintForThem) {
   EXPECT_EQ(dir.Read("out.txt"), common::Utf8String(out866));
   EXPECT_EQ(dir.Read("protokol.txt"), common::Utf8String(report866));
 
-  // Read as CP866, the UTF-8 data are named; the text's hint looks at the first stretch of the
-  // text, here all dots.
-  const std::string dataHints =
-      "analyzer: slovarh.txt: looks like UTF-8; give --utf8 to read the data files and infile as "
-      "UTF-8\nanalyzer: pravila.txt: looks like UTF-8; give --utf8 to read the data files and "
-      "infile as UTF-8\n";
-  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, dataHints);
+  // Without --utf8 the UTF-8 data are read as UTF-8 all the same; the text's hint looks at the
+  // first stretch of the text, here all dots.
+  EXPECT_EQ(Analyze({"in.txt", "out.txt"}).errors, "");
   dir.Write("in.txt", "Мама мыла раму.\r\n");
   const ProgramResult hinted = Analyze({"in.txt", "out.txt"});
   EXPECT_EQ(hinted.status, 0);
-  EXPECT_EQ(
-      hinted.errors,
-      dataHints +
-          "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
+  EXPECT_EQ(hinted.errors,
+            "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n");
   // A CP866 text read as UTF-8 is named too, and still copied as it stands.
   dir.Write("in.txt", Cp866("Мама мыла раму.\r\n"));
   const ProgramResult cp866Text = Analyze({"--utf8", "in.txt", "out.txt"});
@@ -666,7 +722,7 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
        "Runtime error 002 at 1001:0010.\r\n",
        "analyzer: nosuch.txt: No such file or directory\n"},
       {"the debug word put first is taken for infile",
-       {"-d", "in.txt", "out.txt"},
+       {"-d", "in.txt", "new.txt"},
        nullptr,
        2,
        "Runtime error 002 at 1001:0010.\r\n",
@@ -721,6 +777,323 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output, kEmptyDataLines + "Runtime error 003 at 1002:0020.\r\n");
   EXPECT_EQ(run.errors, "analyzer: nodir/out.txt: No such file or directory\n");
+}
+
+// Every output is checked before the first is created: one that cannot be created stops the run
+// with the stop its create gives, after the data are loaded, and every file stays as it was.
+TEST_F(AnalyzerCli, AnOutputThatCannotBeCreatedStopsBeforeAnyIsCreated) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string stop, errors;
+  };
+  const Case cases[] = {
+      {{"--json=nodir/t.json", "in.txt", "out.txt"},
+       3,
+       "Runtime error 003 at 1007:0020.\r\n",
+       "analyzer: nodir/t.json: No such file or directory\n"},
+      {{"--table=nodir/t.tsv", "in.txt", "out.txt"},
+       3,
+       "Runtime error 003 at 1006:0020.\r\n",
+       "analyzer: nodir/t.tsv: No such file or directory\n"},
+      {{"--html=nodir/p.html", "in.txt", "out.txt"},
+       3,
+       "Runtime error 003 at 1008:0020.\r\n",
+       "analyzer: nodir/p.html: No such file or directory\n"},
+      {{"--report=nodir/r.txt", "in.txt", "out.txt"},
+       3,
+       "Runtime error 003 at 1005:0020.\r\n",
+       "analyzer: nodir/r.txt: No such file or directory\n"},
+      {{"--table=sub", "in.txt", "out.txt"},
+       5,
+       "Runtime error 005 at 1006:0020.\r\n",
+       "analyzer: sub: Is a directory\n"},
+      {{"--html=in.txt/p.html", "in.txt", "out.txt"},
+       3,
+       "Runtime error 003 at 1008:0020.\r\n",
+       "analyzer: in.txt/p.html: Not a directory\n"},
+      // A link to a file in a missing folder, which a create would fail to make.
+      {{"--json=lnk", "in.txt", "out.txt"},
+       2,
+       "Runtime error 002 at 1007:0020.\r\n",
+       "analyzer: lnk: No such file or directory\n"},
+      // Of two, the one created first: the stream beside outfile, outfile before all.
+      {{"--report=nodir/r.txt", "--json=nodir/t.json", "in.txt", "out.txt"},
+       3,
+       "Runtime error 003 at 1007:0020.\r\n",
+       "analyzer: nodir/t.json: No such file or directory\n"},
+      {{"--table=nodir/t.tsv", "in.txt", "nodir/out.txt"},
+       3,
+       "Runtime error 003 at 1002:0020.\r\n",
+       "analyzer: nodir/out.txt: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    folder.Write("slovarh.txt", "");
+    folder.Write("pravila.txt", "");
+    folder.Write("in.txt", "text");
+    folder.Write("out.txt", "keep");
+    folder.Write("protokol.txt", "old report");
+    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nodir/x", folder.PathOf("lnk").c_str()), 0);
+    const auto before = Contents(folder);
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = folder.Path();
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, c.status) << c.arguments.front();
+    EXPECT_EQ(result.output, kEmptyDataLines + c.stop) << c.arguments.front();
+    EXPECT_EQ(result.errors, c.errors) << c.arguments.front();
+    EXPECT_EQ(Contents(folder), before) << c.arguments.front();
+  }
+}
+
+// A third word that names something is no debug word but most likely a file a pattern gave
+// (analyzer *.txt in a folder of three texts wrote over the second): the run stops before
+// anything is opened.
+TEST_F(AnalyzerCli, ADebugWordThatNamesAFileStopsBeforeAnythingIsOpened) {
+  const auto named = [](const std::string& word) {
+    return "analyzer: " + word +
+           ": the third word names a file; a debug run takes a word that names none, such as "
+           "/otlad\n";
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string console, errors;
+  };
+  const Case cases[] = {
+      {{"a.txt", "b.txt", "c.txt"}, "otlad c.txt - eto fajl !!!\r\n", named("c.txt")},
+      {{"--", "a.txt", "b.txt", "./c.txt"}, "otlad ./c.txt - eto fajl !!!\r\n", named("./c.txt")},
+      {{"a.txt", "b.txt", "sub"}, "otlad sub - eto fajl !!!\r\n", named("sub")},
+      {{"a.txt", "b.txt", "lnk"}, "otlad lnk - eto fajl !!!\r\n", named("lnk")},
+      // Before the clash test too.
+      {{"a.txt", "a.txt", "b.txt"}, "otlad b.txt - eto fajl !!!\r\n", named("b.txt")},
+      // The debug word put first: the text is taken for outfile.
+      {{"-d", "a.txt", "b.txt"}, "otlad b.txt - eto fajl !!!\r\n", named("b.txt")},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    folder.Write("slovarh.txt", "");
+    folder.Write("pravila.txt", "");
+    for (const char* text : {"a.txt", "b.txt", "c.txt"}) folder.Write(text, Cp866("текст"));
+    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nothing", folder.PathOf("lnk").c_str()), 0);
+    const auto before = Contents(folder);
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = folder.Path();
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 1) << c.arguments.back();
+    EXPECT_EQ(result.output, c.console) << c.arguments.back();
+    EXPECT_EQ(result.errors, c.errors) << c.arguments.back();
+    EXPECT_EQ(Contents(folder), before) << c.arguments.back();
+  }
+}
+
+// A folder for runs that write every output: the data, a text of several stretches for the
+// searches, and the names of the outputs.
+class AnalyzerStreams : public AnalyzerCli {
+ protected:
+  AnalyzerStreams() {
+    dir.Write("slovarh.txt", Cp866("кот s cat\r\nкошка x she-cat\r\n"));
+    dir.Write("pravila.txt", Cp866("x......... *а s......... * .\r\n"));
+    while (text.size() < 300000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+    dir.Write("in.txt", text);
+  }
+  // The outputs by the options that name them, outfile and the usual report included.
+  static std::vector<std::string> NamedOutputs() {
+    return {"--table=t.tsv",  "--json=s.json", "--html=p.html",
+            "--report=r.txt", "in.txt",        "out.txt"};
+  }
+  static constexpr const char* kOutputFiles[] = {"out.txt", "r.txt", "t.tsv", "s.json", "p.html"};
+  // The same with the output of a file's name (if any) given as "-", and infile too where asked.
+  static std::vector<std::string> WithStandardStreams(const std::string& file, bool infile) {
+    std::vector<std::string> words = NamedOutputs();
+    for (std::string& word : words) {
+      const size_t name = word.find('=') + 1;  // 0 for a word that is no option
+      if (word.substr(name) == file || (infile && word == "in.txt")) {
+        word.replace(name, std::string::npos, "-");
+      }
+    }
+    return words;
+  }
+  // What each output holds, by its name, and what is not there.
+  std::map<std::string, std::string> Outputs() const {
+    std::map<std::string, std::string> outputs;
+    for (const char* name : kOutputFiles) {
+      outputs[name] = dir.Exists(name) ? dir.Read(name) : "(none)";
+      std::filesystem::remove(dir.PathOf(name));
+    }
+    return outputs;
+  }
+  std::string text;
+};
+
+// Infile "-" reads standard input; an output "-" writes standard output, which then holds that
+// output's bytes alone, as the file would, while the console goes to standard error.
+TEST_F(AnalyzerStreams, TheStandardStreamsStandForFiles) {
+  const ProgramResult named = Analyze(NamedOutputs());
+  ASSERT_EQ(named.status, 0);
+  const std::map<std::string, std::string> written = Outputs();
+
+  ProgramRun run;
+  run.directory = dir.Path();
+  run.inputPath = dir.PathOf("in.txt");
+  // No output on standard output (""), then each in turn; infile named, then standard input.
+  for (const std::string name : {"", "out.txt", "r.txt", "t.tsv", "s.json", "p.html"}) {
+    for (const bool fromStandardInput : {false, true}) {
+      run.arguments = WithStandardStreams(name, fromStandardInput);
+      const ProgramResult result = Execute(ANALYZER_PATH, run);
+      EXPECT_EQ(result.status, 0) << name;
+      std::map<std::string, std::string> expected = written;
+      if (name.empty()) {
+        EXPECT_EQ(result.output, named.output) << "the console stays";
+        EXPECT_EQ(result.errors, "");
+      } else {
+        EXPECT_TRUE(result.output == written.at(name)) << name;
+        EXPECT_EQ(result.errors, named.output) << name;
+        expected[name] = "(none)";
+      }
+      EXPECT_TRUE(Outputs() == expected) << name;
+    }
+  }
+}
+
+// Through a pipe, which cannot be read twice or sought in, any number of searches reads the text,
+// and writes what a run on files writes.
+TEST_F(AnalyzerStreams, APipeIsReadByAnyNumberOfSearches) {
+  std::vector<std::string> arguments = {"--jobs=1"};
+  for (const std::string& word : NamedOutputs()) arguments.push_back(word);
+  const ProgramResult named = Analyze(arguments);
+  ASSERT_EQ(named.status, 0);
+  const std::map<std::string, std::string> written = Outputs();
+  for (const char* jobs : {"--jobs=1", "--jobs=2", "--jobs=5"}) {
+    ProgramRun run;
+    run.directory = dir.Path();
+    run.arguments = {"-c", "cat in.txt | \"$0\" \"$@\" > out.txt", ANALYZER_PATH, jobs};
+    for (const std::string& word : WithStandardStreams("out.txt", true)) {
+      run.arguments.push_back(word);
+    }
+    const ProgramResult piped = Execute("/bin/sh", run);
+    EXPECT_EQ(piped.status, 0) << jobs;
+    EXPECT_EQ(piped.errors, named.output) << jobs;
+    EXPECT_TRUE(Outputs() == written) << jobs;
+  }
+}
+
+// At most one output is standard output, and standard input and output are compared with the
+// other files by the files they are open on; each clash stops the run before anything is written,
+// its console line on standard error where an output is standard output.
+TEST_F(AnalyzerStreams, TheStandardStreamsInTheClashTest) {
+  const auto oneFile = [](const std::string& files, const std::string& remedy) {
+    return "analyzer: " + files + " are one file, which the run would write over; " + remedy + "\n";
+  };
+  const auto both = [](const std::string& outputs, const std::string& remedy) {
+    return "analyzer: " + outputs + " are both -, standard output, which takes one output only; " +
+           remedy + "\n";
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string redirection;  // of standard input and output, in a shell's words
+    std::string console, errors;
+  };
+  const Case cases[] = {
+      {{"in.txt", "-", "--report=-"},
+       "",
+       "",
+       "outfile = - !!!\r\n" + both("outfile and the usage report", "name another outfile")},
+      {{"--table=-", "--json=-", "in.txt", "out.txt"},
+       "",
+       "",
+       "- = - !!!\r\n" +
+           both("the word stream and the word table", "name another word stream with --json=PATH")},
+      {{"--html=-", "in.txt", "-"},
+       "",
+       "",
+       "- = - !!!\r\n" + both("the page and outfile", "name another page with --html=PATH")},
+      {{"-", "out.txt"},
+       "< out.txt",
+       "outfile = - !!!\r\n",
+       oneFile("outfile out.txt and infile - (standard input)", "name another outfile")},
+      {{"-", "out.txt", "--report=r.txt"},
+       "< r.txt",
+       "r.txt = - !!!\r\n",
+       oneFile("the usage report r.txt and infile - (standard input)",
+               "name another report with --report=PATH")},
+      {{"in.txt", "-"},
+       "1<> in.txt",
+       "",
+       "outfile = in.txt !!!\r\n" +
+           oneFile("outfile - (standard output) and infile in.txt", "name another outfile")},
+      {{"--table=-", "in.txt", "out.txt"},
+       ">> slovarh.txt",
+       "",
+       "- = slovarh.txt !!!\r\n" +
+           oneFile("the word table - (standard output) and the dictionary slovarh.txt",
+                   "name another word table with --table=PATH")},
+      {{"-", "-"},
+       "< r.txt 1<> r.txt",
+       "",
+       "outfile = - !!!\r\n" + oneFile("outfile - (standard output) and infile - (standard input)",
+                                       "name another outfile")},
+      // The debug word comes first.
+      {{"in.txt", "-", "in.txt"},
+       "",
+       "",
+       "otlad in.txt - eto fajl !!!\r\nanalyzer: in.txt: the third word names a file; a debug "
+       "run takes a word that names none, such as /otlad\n"},
+  };
+  dir.Write("out.txt", "keep");
+  dir.Write("r.txt", "report");
+  const auto before = Contents(dir);
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.arguments = {"-c", "exec \"$0\" \"$@\" " + c.redirection, ANALYZER_PATH};
+    run.arguments.insert(run.arguments.end(), c.arguments.begin(), c.arguments.end());
+    run.directory = dir.Path();
+    const ProgramResult result = Execute("/bin/sh", run);
+    EXPECT_EQ(result.status, 1) << c.errors;
+    EXPECT_EQ(result.output, c.console) << c.errors;
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(Contents(dir), before) << c.errors;
+  }
+}
+
+// Infile and outfile "-" at a terminal: what is typed is analysed onto the screen, and the
+// console lines go to standard error. The two streams on one terminal are no clash.
+TEST_F(AnalyzerCli, InfileAndOutfileAtATerminal) {
+  const testing_support::Terminal terminal;
+  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
+  dir.Write("slovarh.txt", Cp866("кот x cat\r\n"));
+  terminal.Type(Cp866("кот.\n") + "\x04");  // a line, then the end of the input
+  ProgramRun run;
+  run.arguments = {"-", "-"};
+  run.directory = dir.Path();
+  run.inputPath = run.outputPath = terminal.Name();
+  const ProgramResult typed = Execute(ANALYZER_PATH, run);
+  EXPECT_EQ(typed.status, 0) << typed.errors;
+  EXPECT_EQ(typed.errors, "n_slov=1\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n1\r\n");
+  EXPECT_EQ(terminal.Shown(),
+            Cp866("кот") + kHeaderEnd + Cp866(" -+++-   0 кот x......... cat\r\n.\n"));
+}
+
+// A file named "-" is given with a path; standard output that takes nothing is a full disk.
+TEST_F(AnalyzerCli, AFileNamedDashAndAFullStandardOutput) {
+  dir.Write("-", "text");
+  ProgramResult run = Analyze({"./-", "./-.out"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.Read("-.out"), "text");
+
+  ProgramRun full;
+  full.arguments = {"./-", "-"};
+  full.directory = dir.Path();
+  full.outputPath = "/dev/full";
+  run = Execute(ANALYZER_PATH, full);
+  EXPECT_EQ(run.status, 101);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, kEmptyDataLines +
+                            "1\r\nRuntime error 101 at 1002:0040.\r\n"
+                            "analyzer: -: No space left on device\n");
 }
 
 // Dictionaries and rule books of any size are held; one larger than the memory the program may
@@ -1045,6 +1418,34 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
        link("ru.img", "p.html"),
        "p.html = ru.img !!!\r\n",
        oneFile("the page p.html", "the image ru.img", pageRemedy)},
+      {"the stream and the table are one new file, the stream's named through /proc/self/cwd",
+       {"--json=/proc/self/cwd/w.out", "--table=w.out", "in.txt", "out.txt"},
+       nullptr,
+       "/proc/self/cwd/w.out = w.out !!!\r\n",
+       oneFile("the word stream /proc/self/cwd/w.out", "the word table w.out", streamRemedy)},
+      {"the stream is outfile through a link to the working folder",
+       {"--json=ld/o.out", "in.txt", "o.out"},
+       link(".", "ld"),
+       "ld/o.out = o.out !!!\r\n",
+       oneFile("the word stream ld/o.out", "outfile o.out", streamRemedy)},
+      {"outfile is the report through a link to the working folder",
+       {"in.txt", "ld/protokol.txt"},
+       link(".", "ld"),
+       "outfile = protokol.txt !!!\r\n",
+       oneFile("outfile ld/protokol.txt", "the usage report protokol.txt", outfileRemedy)},
+      {"the table is the report through a link to the working folder",
+       {"--table=ld/protokol.txt", "in.txt", "out.txt"},
+       link(".", "ld"),
+       "ld/protokol.txt = protokol.txt !!!\r\n",
+       oneFile("the word table ld/protokol.txt", "the usage report protokol.txt", tableRemedy)},
+      {"the stream is the table, \"..\" taken after a link to a deeper folder",
+       {"--json=up/../n1", "--table=deep/n1", "in.txt", "out.txt"},
+       [](const TempDir& folder) {
+         std::filesystem::create_directories(folder.PathOf("deep/er"));
+         ASSERT_EQ(::symlink("deep/er", folder.PathOf("up").c_str()), 0);
+       },
+       "up/../n1 = deep/n1 !!!\r\n",
+       oneFile("the word stream up/../n1", "the word table deep/n1", streamRemedy)},
   };
   for (const Case& c : cases) {
     TempDir folder;
@@ -1062,6 +1463,45 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
     EXPECT_EQ(result.output, c.console) << c.name;
     EXPECT_EQ(result.errors, c.errors) << c.name;
     EXPECT_EQ(Contents(folder), before) << c.name;
+  }
+}
+
+// Run in a folder reached through a link, a file named through the link's path and by a name in
+// the working folder is one file, though the working folder's own path is the real one.
+TEST_F(AnalyzerCli, AClashIsFoundInAWorkingFolderReachedThroughALink) {
+  const TempDir top;
+  ASSERT_EQ(::mkdir(top.PathOf("real").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("real", top.PathOf("lnk").c_str()), 0);
+  top.Write("real/in.txt", Cp866("текст\r\n"));
+  top.Write("real/slovarh.txt", "dom s house\r\n");
+  top.Write("real/pravila.txt", "; none\r\n");
+  const std::string linked = top.PathOf("lnk");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string console, errors;
+  };
+  const Case cases[] = {
+      {{"--table=" + linked + "/w.tsv", "--json=w.tsv", "in.txt", "out.txt"},
+       "w.tsv = " + linked + "/w.tsv !!!\r\n",
+       "analyzer: the word stream w.tsv and the word table " + linked +
+           "/w.tsv are one file, which the run would write over; name another word stream with "
+           "--json=PATH\n"},
+      {{"in.txt", linked + "/protokol.txt"},
+       "outfile = protokol.txt !!!\r\n",
+       "analyzer: outfile " + linked +
+           "/protokol.txt and the usage report protokol.txt are one file, which the run would "
+           "write over; name another outfile\n"},
+  };
+  const auto before = Contents(top);
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.directory = linked;
+    const ProgramResult result = Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(result.status, 1) << c.arguments.front();
+    EXPECT_EQ(result.output, c.console) << c.arguments.front();
+    EXPECT_EQ(result.errors, c.errors) << c.arguments.front();
+    EXPECT_EQ(Contents(top), before) << c.arguments.front();
   }
 }
 

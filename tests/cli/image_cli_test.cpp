@@ -101,8 +101,11 @@ TEST_F(ImageCli, ARunFromTheImageWritesEveryByteOfTheRunFromItsFiles) {
     EXPECT_EQ(prepared.output, "n_slov=7\r\nOtsortir. slovarh.\r\nn_pravil=5\r\n");
     EXPECT_EQ(prepared.errors, kCutShort);
     images[utf8] = dir.Read("ru.img");
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--jobs=1"}, {"--jobs=4"}, {"--jobs=1", "--quiet"}}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--jobs=1"},
+                                                    {"--jobs=4"},
+                                                    {"--jobs=1", "--quiet"},
+                                                    {"--jobs=1", "--guess"},
+                                                    {"--jobs=4", "--guess", "--no-report"}}) {
       for (const bool debug : {false, true}) {
         std::vector<std::string> arguments = encoding;
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -142,19 +145,50 @@ TEST_F(ImageCli, PreparingChecksTheDataAsARunDoesAndTheImageKeepsItsRemarks) {
   EXPECT_EQ(Contents(dir), before);
   EXPECT_EQ(dir.Read("ru.img"), prepared.at("ru.img"));
 
-  // UTF-8 data read as CP866: a remark on each of them, before the text's.
+  // UTF-8 data are read in their own encoding whatever the run's: no remark on them, the same
+  // image with --utf8 and without, and the text's remark where a run with the files makes it.
   WriteInputs(true);
-  const std::string dataRemark =
-      ": looks like UTF-8; give --utf8 to read the data files and infile as UTF-8\n";
   const std::string textRemark =
       "analyzer: in.txt: looks like UTF-8 text; give --utf8 before infile to read it so\n";
   const ProgramResult preparedAsCp866 = Run({"--prepare=sub.img"});
   EXPECT_EQ(preparedAsCp866.status, 0);
-  EXPECT_EQ(preparedAsCp866.errors, "analyzer: slovarh.txt" + dataRemark + "analyzer: pravila.txt" +
-                                        dataRemark + kCutShort);
+  EXPECT_EQ(preparedAsCp866.errors, kCutShort);
+  ASSERT_EQ(Run({"--utf8", "--prepare=utf8.img"}).status, 0);
+  EXPECT_EQ(dir.Read("utf8.img"), dir.Read("sub.img"));
   const std::string fromFiles = RunAndTake({"in.txt", "out.txt"});
   EXPECT_NE(fromFiles.find(textRemark), std::string::npos);
   EXPECT_EQ(RunAndTake({"--data=sub.img", "in.txt", "out.txt"}), fromFiles);
+}
+
+// A run from the image reads standard input and writes standard output as a run with the files
+// does; the image itself is a file, which "-" cannot name.
+TEST_F(ImageCli, StandardStreamsGoWithTheImageButCannotBeIt) {
+  WriteInputs(false);
+  ASSERT_EQ(Run({"--prepare=ru.img"}).status, 0);
+  const auto piped = [&](std::vector<std::string> arguments) {
+    ProgramRun run;
+    run.arguments = std::move(arguments);
+    run.directory = dir.Path();
+    run.input = dir.Read("in.txt");
+    return Execute(ANALYZER_PATH, run);
+  };
+  const ProgramResult fromFiles = piped({"--no-report", "-", "-"});
+  const ProgramResult fromImage = piped({"--no-report", "--data=ru.img", "-", "-"});
+  EXPECT_EQ(fromFiles.status, 0);
+  EXPECT_GT(fromFiles.output.size(), dir.Read("in.txt").size());
+  EXPECT_EQ(fromImage.status, fromFiles.status);
+  EXPECT_EQ(fromImage.output, fromFiles.output);
+  EXPECT_EQ(fromImage.errors, fromFiles.errors);
+  for (const std::string word : {"--prepare=-", "--data=-"}) {
+    const Files before = Contents(dir);
+    const ProgramResult refused = word == "--prepare=-" ? Run({word}) : piped({word, "-", "o"});
+    EXPECT_EQ(refused.status, 1) << word;
+    EXPECT_EQ(refused.output, "neizw. opcija " + word + " !!!\r\n");
+    EXPECT_EQ(refused.errors, "analyzer: " + word +
+                                  ": the image is a file, which - (a standard stream) cannot be; "
+                                  "name its file\n");
+    EXPECT_EQ(Contents(dir), before) << word;
+  }
 }
 
 // Damaged, cut, grown, foreign and empty images stop with the image's name as given, status 1

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -185,6 +188,71 @@ TEST(OutFile, CreateFailuresAndAFullDisk) {
   EXPECT_EQ(common::ConsoleLine(stop), "Runtime error 101 at 0007:0040.");
 }
 
+// The check before the first output of a run is created stops as the create itself would, with
+// the same status, location and explanation, or not at all where the create succeeds; and it
+// makes, empties and opens nothing.
+TEST(OutFile, TheCheckBeforeACreateStopsAsTheCreateWould) {
+  const TempDir dir;
+  ASSERT_EQ(::mkdir(dir.PathOf("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("nodir/x", dir.PathOf("dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("file.txt", dir.PathOf("link").c_str()), 0);
+  ASSERT_EQ(::symlink("sub/new.txt", dir.PathOf("to-new").c_str()), 0);
+  const auto stopOf = [](const std::function<void()>& work) -> std::optional<Stop> {
+    try {
+      work();
+    } catch (const Stop& stop) {
+      return stop;
+    }
+    return std::nullopt;
+  };
+  for (const std::string name : {"nodir/x", "file.txt/x", "sub", "dangling", "file.txt", "new.txt",
+                                 "link", "to-new", "sub/../new.txt", "/dev/null", "-"}) {
+    dir.Write("file.txt", "keep");
+    const std::string path = name.starts_with("/") || name == "-" ? name : dir.PathOf(name);
+    const std::optional<Stop> checked = stopOf([&] { common::OutFile(7).CheckCreatable(path); });
+    EXPECT_EQ(dir.Read("file.txt"), "keep") << name;
+    EXPECT_FALSE(dir.Exists("new.txt") || dir.Exists("sub/new.txt")) << name;
+    if (name == "-") {
+      EXPECT_FALSE(checked) << "standard output is always there";
+      continue;
+    }
+    common::OutFile file(7);
+    const std::optional<Stop> created = stopOf([&] { file.Create(path); });
+    file.Close();
+    ASSERT_EQ(checked.has_value(), created.has_value()) << name;
+    if (created) {
+      EXPECT_EQ(common::ConsoleLine(*checked), common::ConsoleLine(*created)) << name;
+      EXPECT_EQ(checked->explanation, created->explanation) << name;
+    }
+    std::filesystem::remove(dir.PathOf("new.txt"));
+    std::filesystem::remove(dir.PathOf("sub/new.txt"));
+  }
+}
+
+// Standard streams are compared with files by what they are open on; a device is no file that
+// could be written over.
+TEST(StandardStreams, AStreamIsTheFileItIsOpenOn) {
+  const TempDir dir;
+  dir.Write("a.txt", "x");
+  dir.Write("b.txt", "y");
+  const int a = ::open(dir.PathOf("a.txt").c_str(), O_RDONLY);
+  const int again = ::open(dir.PathOf("a.txt").c_str(), O_WRONLY);
+  const int b = ::open(dir.PathOf("b.txt").c_str(), O_RDONLY);
+  const int null = ::open("/dev/null", O_RDONLY);
+  const int nullAgain = ::open("/dev/null", O_WRONLY);
+  ASSERT_TRUE(a >= 0 && again >= 0 && b >= 0 && null >= 0 && nullAgain >= 0);
+  ASSERT_EQ(::link(dir.PathOf("a.txt").c_str(), dir.PathOf("hard.txt").c_str()), 0);
+  EXPECT_TRUE(common::StreamIsFile(a, dir.PathOf("a.txt")));
+  EXPECT_TRUE(common::StreamIsFile(again, dir.PathOf("hard.txt")));
+  EXPECT_FALSE(common::StreamIsFile(a, dir.PathOf("b.txt")));
+  EXPECT_FALSE(common::StreamIsFile(a, dir.PathOf("none.txt"))) << "a file not made yet";
+  EXPECT_FALSE(common::StreamIsFile(null, "/dev/null"));
+  EXPECT_TRUE(common::StreamsAreOneFile(a, again));
+  EXPECT_FALSE(common::StreamsAreOneFile(a, b));
+  EXPECT_FALSE(common::StreamsAreOneFile(null, nullAgain));
+  for (const int fd : {a, again, b, null, nullAgain}) ::close(fd);
+}
+
 // The appending open, which xlate's run log is built on.
 TEST(OpenForAppending, OpensOnlyWhatExists) {
   const TempDir dir;
@@ -325,6 +393,63 @@ TEST(Names, SameFileFollowsTheLinksOfANameThatCannotBeExamined) {
   }
   EXPECT_EQ(common::FollowLinks(dir.PathOf("sub/up")), dir.PathOf("sub/../protokol.txt"));
   EXPECT_EQ(common::FollowLinks("no-link.txt"), "no-link.txt");
+}
+
+// Runs in a folder while it lives, and goes back to where it was.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    EXPECT_NE(::getcwd(before_, sizeof before_), nullptr);
+    EXPECT_EQ(::chdir(folder.c_str()), 0) << folder;
+  }
+  ~InFolder() { EXPECT_EQ(::chdir(before_), 0); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  char before_[4096];
+};
+
+// Two names of a file not made yet are one file when they put it in the same folder under the
+// same name: the folder as the system finds it, through links to folders, "/proc/self/cwd" and a
+// working folder reached through a link, not as the text of the path reads.
+TEST(Names, SameFileFindsTheFolderOfANewFileAsTheSystemDoes) {
+  const TempDir dir;
+  for (const char* folder : {"real", "real/deep", "real/deep/er"})
+    ASSERT_EQ(::mkdir(dir.PathOf(folder).c_str(), 0755), 0) << folder;
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"lnk", "real"},
+      {"real/ld", "."},
+      {"real/sub", "deep/er"},
+      {"real/chain", "sub/../n1"},
+  };
+  for (const auto& [name, target] : links)
+    ASSERT_EQ(::symlink(target.c_str(), dir.PathOf(name).c_str()), 0) << name;
+  const InFolder inside(dir.PathOf("lnk"));
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"/proc/self/cwd/w.out", "w.out", true},
+      {"ld/o.out", "o.out", true},
+      {"ld/ld/./protokol.txt", "protokol.txt", true},
+      {"sub/../n1", "deep/n1", true},
+      {"sub/../n1", "n1", false},
+      {"ld/chain", "deep/n1", true},
+      {"deep/er/../n1", "deep/n1", true},
+      {dir.PathOf("lnk/w.tsv"), "w.tsv", true},
+      {dir.PathOf("lnk/w.tsv"), dir.PathOf("real/w.tsv"), true},
+      {"ld/o.out", "deep/o.out", false},
+      {"ld/o.out", "ld/p.out", false},
+      // A folder that is not there: the names are compared as they read.
+      {"none/../n1", "n1", true},
+      {"none/n1", "n1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(common::SameFile(c.b, c.a), c.same) << c.b << " " << c.a;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ Loaded Read(const std::string& bytes, bool debugMode = true) {
   common::MemorySource file(bytes);
   analyzer::ReadRuleBook(file, *loaded.book);
   common::MemorySink outfile;
-  common::TextSink listing(outfile, false);
+  common::TextSink listing(outfile, common::TextEncoding::kCp866);
   if (debugMode) analyzer::ListRuleBook(*loaded.book, listing);
   loaded.listing = outfile.Bytes();
   return loaded;

@@ -94,6 +94,9 @@ TEST_F(Installation, PutsEveryPieceInItsFolder) {
        {"pravila.txt", "slovarh.txt", "text.txt"}},
       {Share() + "/python/cptools", SOURCE_FOLDER "/scripts/cptools",
        FilesEndingIn(SOURCE_FOLDER "/scripts/cptools", ".py")},
+      {Share() + "/python/supplement",
+       SOURCE_FOLDER "/scripts/supplement",
+       {"LICENSE", "README.md", "order.txt", "paradigms.txt"}},
       {ManPages(), SOURCE_FOLDER "/man", {"analyzer.1", "xlate.1"}},
       {Doc(), SOURCE_FOLDER, {"LICENSE"}},
   };
@@ -101,7 +104,7 @@ TEST_F(Installation, PutsEveryPieceInItsFolder) {
   std::map<std::string, std::vector<std::string>> expected = {
       {Bin(), {"analyzer", kImporter, "xlate"}},
       {Share(), {"python", "utf8"}},
-      {Share() + "/python", {"cptools"}},
+      {Share() + "/python", {"cptools", "supplement"}},
   };
   for (const Copies& folder : copies) {
     for (const std::string& name : folder.names) {
@@ -191,24 +194,45 @@ TEST_F(Installation, AnalyzerRunsOnTheInstalledStarterData) {
   EXPECT_EQ(installed.Read("protokol.txt"), built.Read("protokol.txt"));
 }
 
-// The installed importer, started from a folder of its own, writes the same files, image and
-// report as the source tree's script on the test fixture, the installed one preparing the image
-// with the analyzer installed beside it; only its name in the report differs.
-TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
-  const std::string fixture = SOURCE_FOLDER "/tests/fixtures/hunspell/fixture";
+// The installed importer and the source tree's script, each started from a folder of its own
+// with the same words after OUTDIR "out"; the first result is the installed one's.
+struct Imports {
+  TempDir installedWork, sourceWork;
+  ProgramResult installed, source;
+};
+
+std::unique_ptr<Imports> ImportBothWays(const std::string& bin,
+                                        const std::vector<std::string>& after) {
+  auto imports = std::make_unique<Imports>();
   const auto importWith = [&](const TempDir& work, const std::string& program,
                               std::vector<std::string> arguments) {
-    arguments.insert(arguments.end(), {"out", fixture});
+    arguments.push_back("out");
+    arguments.insert(arguments.end(), after.begin(), after.end());
     ProgramRun run;
     run.arguments = arguments;
     run.directory = work.Path();
     return Execute(program, run);
   };
-  TempDir installed;
-  TempDir source;
-  const ProgramResult result = importWith(installed, Bin() + "/" + kImporter, {});
-  const ProgramResult reference = importWith(
-      source, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell", "--analyzer=" ANALYZER_PATH});
+  imports->installed = importWith(imports->installedWork, bin + "/" + kImporter, {});
+  imports->source =
+      importWith(imports->sourceWork, PYTHON_PATH,
+                 {SOURCE_FOLDER "/scripts/import-hunspell", "--analyzer=" ANALYZER_PATH});
+  return imports;
+}
+
+void ExpectTheSameFiles(const Imports& imports) {
+  for (const char* name : {"out/slovarh.txt", "out/pravila.txt", "out/ru.img"}) {
+    ASSERT_TRUE(imports.installedWork.Exists(name)) << name;
+    EXPECT_EQ(imports.installedWork.Read(name), imports.sourceWork.Read(name)) << name;
+  }
+}
+
+// The installed importer, started from a folder of its own, writes the same files, image and
+// report as the source tree's script on the test fixture, the installed one preparing the image
+// with the analyzer installed beside it; only its name in the report differs.
+TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
+  const auto imports = ImportBothWays(Bin(), {SOURCE_FOLDER "/tests/fixtures/hunspell/fixture"});
+  const ProgramResult &result = imports->installed, &reference = imports->source;
   ASSERT_EQ(reference.status, 0) << reference.errors;
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
@@ -216,10 +240,20 @@ TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   ASSERT_TRUE(reference.output.starts_with(sourceName)) << reference.output;
   EXPECT_EQ(result.output, kImporter + ": " + reference.output.substr(sourceName.size()));
   EXPECT_EQ(reference.errors, "");
-  for (const char* name : {"out/slovarh.txt", "out/pravila.txt", "out/ru.img"}) {
-    ASSERT_TRUE(installed.Exists(name)) << name;
-    EXPECT_EQ(installed.Read(name), source.Read(name)) << name;
+  ExpectTheSameFiles(*imports);
+}
+
+// The installed importer merges the supplement the installation put beside it into the system's
+// ru_RU, as the source tree's importer merges its own.
+TEST_F(Installation, ImporterMergesTheInstalledSupplement) {
+  if (!std::filesystem::exists("/usr/share/hunspell/ru_RU.dic")) {
+    GTEST_SKIP() << "no ru_RU dictionary of hunspell to import";
   }
+  const auto imports = ImportBothWays(Bin(), {});
+  ASSERT_EQ(imports->source.status, 0) << imports->source.errors;
+  ASSERT_EQ(imports->installed.status, 0) << imports->installed.errors;
+  ExpectTheSameFiles(*imports);
+  EXPECT_NE(imports->installedWork.Read("out/slovarh.txt").find(" sup "), std::string::npos);
 }
 
 // The installed importer's help names the guide to its mapping where the installation put it.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Holds the sources to their layers: common/ below everything, the analyzer's layers in their
 order (text, data, search, outputs, job, then library and cli side by side), xlate over common/
-alone; and no two units (a header with its source file) that include each other in a circle.
+alone; no two units (a header with its source file) that include each other in a circle; and
+docs/layout.md, the map for reading the code, names every unit.
 
     python3 tests/layers/layers_test.py [SOURCE_ROOT]
 
@@ -92,6 +93,15 @@ def circles(root, sources):
     return groups
 
 
+def unnamed_in_layout(root, sources):
+    """The units whose file docs/layout.md names in none of its forms (header or source)."""
+    layout = (root / "docs" / "layout.md").read_text(encoding="utf-8")
+    named = set(re.findall(r"`([\w./]+\.(?:h|cpp|html|css|js))`", layout))
+    stems = {name.rsplit("/", 1)[-1].rsplit(".", 1)[0] for name in named}
+    units = sorted({path.rsplit(".", 1)[0] for path in sources})
+    return [unit for unit in units if unit.rsplit("/", 1)[-1] not in stems]
+
+
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
     sources = sorted(str(path.relative_to(root)) for folder in ("common", "analyzer", "xlate")
@@ -101,6 +111,7 @@ def main():
     problems += list(breaches_of_rank(root, [p for p in sources if p not in unplaced]))
     problems += ["units that include each other: " + " -> ".join(group)
                  for group in circles(root, sources)]
+    problems += [f"{unit}: docs/layout.md does not name it" for unit in unnamed_in_layout(root, sources)]
     for problem in problems:
         print(problem)
     print(f"layers: {len(sources)} files, {len(problems)} breaches")

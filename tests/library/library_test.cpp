@@ -3,9 +3,14 @@
 // program's own stream, table and report, on the starter data and on random cases.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +112,8 @@ TEST(Library, StopsAtTheDataThatTheProgramStopsAt) {
       EXPECT_EQ(stop.what(), message);
       EXPECT_EQ(stop.Line(), std::stoll(row[4])) << message;
       EXPECT_FALSE(stop.Explanation().empty()) << message;
+      EXPECT_EQ(stop.SystemError(), 0) << message;
+      EXPECT_TRUE(stop.File().empty()) << message;
     }
   }
 }
@@ -122,6 +129,34 @@ TEST(Library, RefusesWhatIsNotOneWordAndAFileThatIsNotThere) {
   } catch (const AnalyzerError& stop) {
     EXPECT_EQ(std::string(stop.what()), kFixture + "missing.txt: No such file or directory");
     EXPECT_EQ(stop.Line(), 0);
+  }
+}
+
+// A data file the system will not open stops the load with the system's error number and the
+// file's path as given, the message the file's name and the system's words.
+TEST(Library, TellsTheSystemsErrorForADataFileItWillNotOpen) {
+  const std::string dictionary = kFixture + "slovarh.txt", rules = kFixture + "pravila.txt";
+  const struct {
+    std::string dictionary, rules, failing;
+    int systemError;
+  } cases[] = {
+      {kFixture + "missing.txt", rules, kFixture + "missing.txt", ENOENT},
+      {dictionary, kFixture + "missing.txt", kFixture + "missing.txt", ENOENT},
+      {kFixture + "no folder/slovarh.txt", rules, kFixture + "no folder/slovarh.txt", ENOENT},
+      {kFixture, rules, kFixture, EISDIR},
+      {dictionary, dictionary + "/pravila.txt", dictionary + "/pravila.txt", ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    try {
+      Analyzer::FromFiles(c.dictionary, c.rules);
+      ADD_FAILURE() << c.failing << ": loaded";
+    } catch (const AnalyzerError& stop) {
+      EXPECT_EQ(stop.SystemError(), c.systemError) << c.failing;
+      EXPECT_EQ(stop.File(), c.failing);
+      EXPECT_EQ(stop.what(), c.failing + ": " + std::strerror(c.systemError));
+      EXPECT_EQ(stop.Explanation(), stop.what());
+      EXPECT_EQ(stop.Line(), 0) << c.failing;
+    }
   }
 }
 
@@ -193,8 +228,11 @@ std::vector<int64_t> ReportedHits(const std::string& report) {
 // the console's last line.
 void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
                               const std::string& name) {
-  const analyzer::MemoryOutcome program =
-      analyzer::AnalyzeInMemory(inputs, {.utf8 = utf8, .quiet = true, .table = true, .json = true});
+  const analyzer::MemoryOutcome program = analyzer::AnalyzeInMemory(
+      inputs, {.encoding = utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+               .quiet = true,
+               .table = true,
+               .json = true});
   const Encoding encoding = utf8 ? Encoding::kUtf8 : Encoding::kCp866;
   std::string stream, stop;
   try {
@@ -388,14 +426,24 @@ TEST(Library, RefusesAnImageThatIsNotSound) {
       EXPECT_EQ(stop.Line(), 0) << name;
       EXPECT_TRUE(stop.Explanation().ends_with("prepare it again with --prepare"))
           << name << ": " << stop.Explanation();
+      // The data's own flaw, no failure of the system.
+      EXPECT_EQ(stop.SystemError(), 0) << name;
+      EXPECT_TRUE(stop.File().empty()) << name;
     }
   }
-  try {
-    Analyzer::FromImage(dir.PathOf("missing.img"));
-    ADD_FAILURE() << "loaded";
-  } catch (const AnalyzerError& stop) {
-    EXPECT_EQ(std::string(stop.what()), dir.PathOf("missing.img") + ": No such file or directory");
-    EXPECT_EQ(stop.Line(), 0);
+  // An image the system will not open: its error number and the path as given, as for the
+  // data files.
+  for (const auto& [name, error] : {std::pair{"missing.img", ENOENT}, {"", EISDIR}}) {
+    const std::filesystem::path path = dir.PathOf(name);
+    try {
+      Analyzer::FromImage(path);
+      ADD_FAILURE() << name << ": loaded";
+    } catch (const AnalyzerError& stop) {
+      EXPECT_EQ(std::string(stop.what()), path.string() + ": " + std::strerror(error)) << name;
+      EXPECT_EQ(stop.Line(), 0);
+      EXPECT_EQ(stop.SystemError(), error) << name;
+      EXPECT_EQ(stop.File(), path) << name;
+    }
   }
 }
 
@@ -411,6 +459,162 @@ TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   for (const auto& words : together) EXPECT_EQ(words, alone);
+}
+
+// Each thread's hits count: the counts of the text searched by all of them at once are the
+// counts of one search times the threads, whether each searches word by word or the whole text.
+TEST(Library, CountsTheHitsOfSeveralThreadsAtOnce) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const Analyzer analyzer = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += ReadFile(folder + "text.txt");
+  const std::vector<cp_tools::Word> words = analyzer.AnalyzeText(text);
+  cp_tools::UsageCounts alone(analyzer);
+  analyzer.AnalyzeText(text, &alone);
+  constexpr int kThreads = 4;
+  cp_tools::UsageCounts together(analyzer), wordByWord(analyzer);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      analyzer.AnalyzeText(text, &together);
+      for (const cp_tools::Word& word : words) analyzer.Analyze(word.text, &wordByWord);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<int64_t> expected = alone.Hits();
+  for (int64_t& hits : expected) hits *= kThreads;
+  EXPECT_EQ(together.Hits(), expected);
+  EXPECT_EQ(wordByWord.Hits(), expected);
+}
+
+// Usage counts belong to the load they were made for, wherever its Analyzer is moved; another
+// load's searches refuse them, however many entries it has.
+TEST(Library, RefusesUsageCountsMadeForAnotherAnalyzer) {
+  const std::string dictionary = "кот s cat\n", rules = ". *ами s * .\n";
+  Analyzer first = Analyzer::FromBytes(dictionary, rules);
+  const Analyzer same = Analyzer::FromBytes(dictionary, rules);
+  const Analyzer larger = Analyzer::FromBytes(dictionary + "пёс s dog\nмама s mum\n", rules);
+  cp_tools::UsageCounts counts(first);
+  for (const Analyzer* other : {&same, &larger}) {
+    EXPECT_THROW(other->Analyze("котами", &counts), std::invalid_argument);
+    EXPECT_THROW(other->AnalyzeText("котами кот", &counts), std::invalid_argument);
+  }
+  const Analyzer moved = std::move(first);
+  moved.AnalyzeText("котами кот", &counts);
+  moved.Analyze("КОТАМИ", &counts);
+  EXPECT_EQ(counts.Hits(), std::vector<int64_t>{2});
+}
+
+// The bound on a word's forms is a whole number from 1, as the program's --max-forms is.
+TEST(Library, RefusesABoundOnFormsBelow1) {
+  for (const int64_t bound : {int64_t{0}, int64_t{-1}, std::numeric_limits<int64_t>::min()}) {
+    const cp_tools::AnalyzerOptions options{.maxForms = bound};
+    EXPECT_THROW(Analyzer::FromBytes("кот s cat\n", "", options), std::invalid_argument) << bound;
+    EXPECT_THROW(Analyzer::FromFiles(kFixture + "slovarh.txt", kFixture + "pravila.txt", options),
+                 std::invalid_argument)
+        << bound;
+  }
+  // Котами reaches its entry with its second form.
+  for (const auto& [bound, analyses] : {std::pair{1, 0u}, {2, 1u}}) {
+    const Analyzer analyzer =
+        Analyzer::FromBytes("кот s cat\n", ". *ами s * .\n", {.maxForms = bound});
+    EXPECT_EQ(analyzer.Analyze("котами").size(), analyses) << bound;
+  }
+}
+
+// No file's name holds a NUL byte: a path with one names no file, not the name before it.
+TEST(Library, RefusesAPathWithANulByte) {
+  const std::string dictionary = kFixture + "slovarh.txt", rules = kFixture + "pravila.txt";
+  const std::string nul("\0.bak", 5);
+  EXPECT_THROW(Analyzer::FromFiles(dictionary + nul, rules), std::invalid_argument);
+  EXPECT_THROW(Analyzer::FromFiles(dictionary, rules + nul), std::invalid_argument);
+}
+
+// A stream buffer that takes nothing, or throws its own exception, at the first byte.
+class BrokenBuffer final : public std::streambuf {
+ public:
+  explicit BrokenBuffer(bool throws) : throws_(throws) {}
+
+ private:
+  int_type overflow(int_type) override { return Refuse(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return Refuse(); }
+  int Refuse() {
+    if (throws_) throw std::runtime_error("device gone");
+    return traits_type::eof();
+  }
+  bool throws_;
+};
+
+// A console that fails, whether its stream throws for the failure or only marks it, ends the call
+// with one AnalyzerError of its own, the stream's exception kept inside; a load that stops at its
+// data, the load's first lines still held, tells that stop.
+TEST(Library, EndsACallWhoseConsoleFailsWithOneAnalyzerError) {
+  const std::string dictionary = "кот s cat\n", rules = ". *ами s * .\n";
+  std::ostringstream lines;
+  std::ostream console(lines.rdbuf());
+  // The search of котами reaches the bound of one form and warns.
+  const Analyzer analyzer =
+      Analyzer::FromBytes(dictionary, rules, {.maxForms = 1, .console = &console});
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"FromBytes", [&] { Analyzer::FromBytes(dictionary, rules, {.console = &console}); }},
+      {"Analyze", [&] { analyzer.Analyze("котами"); }},
+      {"AnalyzeText", [&] { analyzer.AnalyzeText("котами"); }},
+      {"WordTable", [&] { analyzer.WordTable("котами"); }},
+      {"TableRows", [&] { analyzer.TableRows("котами"); }},
+  };
+  using Stop = std::pair<std::string, int64_t>;  // its message and line
+  const auto stopOf = [&](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const AnalyzerError& stop) {
+      return Stop(stop.what(), stop.Line());
+    }
+    return Stop("no stop", 0);
+  };
+  for (const bool throws : {false, true}) {
+    for (const std::ios::iostate exceptions : {std::ios::goodbit, std::ios::badbit}) {
+      const std::string way =
+          std::string(throws ? "throws" : "refuses") + (exceptions ? ", badbit throws" : "");
+      BrokenBuffer broken(throws);
+      const auto broke = [&] {
+        console.rdbuf(&broken);  // and a good state
+        console.exceptions(exceptions);
+      };
+      for (const auto& [name, call] : calls) {
+        broke();
+        EXPECT_EQ(stopOf(call), Stop("console: the stream failed", 0)) << name << ", " << way;
+      }
+      broke();
+      EXPECT_EQ(stopOf([&] {
+                  Analyzer::FromBytes(dictionary, "x......... *ы s.........\n",
+                                      {.console = &console});
+                }),
+                Stop("pravila.txt: stroka 1 - net 5 polej !!!", 1))
+          << way;
+    }
+  }
+  console.exceptions(std::ios::goodbit);
+  EXPECT_TRUE(lines.str().starts_with("n_slov=1")) << lines.str();
+}
+
+// Every call of an Analyzer whose data was moved away is refused, until data is moved back in.
+TEST(Library, RefusesTheCallsOfAMovedFromAnalyzer) {
+  Analyzer analyzer = Analyzer::FromBytes("кот s cat\n", "");
+  const Analyzer moved = std::move(analyzer);
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"Analyze", [&] { analyzer.Analyze("кот"); }},
+      {"AnalyzeText", [&] { analyzer.AnalyzeText("кот"); }},
+      {"AnalyzeText with each", [&] { analyzer.AnalyzeText("кот", [](const cp_tools::Word&) {}); }},
+      {"WordTable", [&] { analyzer.WordTable("кот"); }},
+      {"TableRows", [&] { analyzer.TableRows("кот"); }},
+      {"Entries", [&] { analyzer.Entries(); }},
+      {"EntryCount", [&] { analyzer.EntryCount(); }},
+      {"RuleCount", [&] { analyzer.RuleCount(); }},
+      {"UsageCounts", [&] { cp_tools::UsageCounts counts(analyzer); }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_THROW(call(), std::logic_error) << name;
+  analyzer = Analyzer::FromBytes("кот s cat\n", "");
+  for (const auto& [name, call] : calls) EXPECT_NO_THROW(call()) << name;
 }
 
 }  // namespace

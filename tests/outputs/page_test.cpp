@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "reference/memory_job.h"
@@ -27,8 +28,11 @@ analyzer::MemoryOutcome Analyzed(const Case& c) {
   const std::string dictionary = c.utf8 ? c.dictionary : Cp866(c.dictionary);
   const std::string rules = c.utf8 ? c.rules : Cp866(c.rules);
   const std::string text = c.utf8 ? c.text : Cp866(c.text);
-  return analyzer::AnalyzeInMemory({dictionary, rules, text},
-                                   {.debugMode = c.debugMode, .utf8 = c.utf8, .html = true});
+  return analyzer::AnalyzeInMemory(
+      {dictionary, rules, text},
+      {.debugMode = c.debugMode,
+       .encoding = c.utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+       .html = true});
 }
 
 // The data between the page's head and tail, or a note of what stands there instead.
@@ -112,6 +116,48 @@ TEST(Page, ShowsTheStartOfALongTextAndCountsEveryWord) {
                       std::to_string(analyzer::kPageTextCharacters) + ","),
             std::string::npos)
       << data.substr(data.size() - 120);
+}
+
+// Three rules that each add a letter to any form feed each other without end: in debug mode each
+// word's tree is as large as its bound on forms lets it be. The page keeps the first
+// kPageTreeLines lines of a word's tree and says, on the run it cuts, how many of its lines it
+// leaves out; within the bound the tree is unchanged, so that the page of a search of
+// kPageTreeLines forms is the cut page without those counts.
+TEST(Page, HoldsABoundedPartOfAWordsTreeAndSaysWhereItIsCut) {
+  const Case growth{"three rules that feed each other",
+                    "кот x cat\r\n",
+                    "x......... * x......... *а .\r\nx......... * x......... *б .\r\n"
+                    "x......... * x......... *в .\r\n",
+                    "Кот и мама.\r\n",
+                    true,
+                    false,
+                    ""};
+  const auto pageOf = [&](int64_t maxForms) {
+    return analyzer::AnalyzeInMemory(
+        {Cp866(growth.dictionary), Cp866(growth.rules), Cp866(growth.text)},
+        {.debugMode = true, .html = true, .maxForms = maxForms});
+  };
+  const analyzer::MemoryOutcome whole = pageOf(analyzer::kPageTreeLines);
+  const analyzer::MemoryOutcome cut = pageOf(4 * analyzer::kPageTreeLines);
+  ASSERT_EQ(cut.status, 0) << cut.console.substr(cut.console.size() - 200);
+
+  // Three words, each with one run, whose lines stand in fewer than 100 bytes each.
+  const size_t mostBytes = analyzer::kPageHead.size() + analyzer::kPageTail.size() + 1000 +
+                           3 * 100 * static_cast<size_t>(analyzer::kPageTreeLines);
+  EXPECT_LT(cut.html.size(), mostBytes);
+  const std::string leftOut = "]," + std::to_string(3 * analyzer::kPageTreeLines) + "]";
+  std::string uncut = DataOf(cut.html);
+  int cutRuns = 0;
+  for (size_t at = uncut.find(leftOut); at != std::string::npos; at = uncut.find(leftOut, at)) {
+    uncut.replace(at, leftOut.size(), "]]");
+    ++cutRuns;
+  }
+  EXPECT_EQ(cutRuns, 3);
+  const std::string wholeData = DataOf(whole.html);
+  EXPECT_TRUE(uncut == wholeData)
+      << "without the counts, the data differs from byte "
+      << std::mismatch(uncut.begin(), uncut.end(), wholeData.begin(), wholeData.end()).first -
+             uncut.begin();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string Report(const std::string& dictionary, const std::vector<int64_t>& hi
     if (line <= hitsByLine.size()) lexicon->hits[slot] = hitsByLine[line - 1];
   }
   common::MemorySink report;
-  common::TextSink text(report, false);
+  common::TextSink text(report, common::TextEncoding::kCp866);
   analyzer::WriteUsageReport(*lexicon, text);
   return report.Bytes();
 }

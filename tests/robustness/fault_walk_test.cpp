@@ -46,6 +46,10 @@ struct Scenario {
   // Lines on standard error about the inputs, which stop nothing: a clean run writes them, a
   // faulted one as far as it gets.
   std::vector<std::string> remarks = {};
+  // The run asks the kind of outfile's descriptor (whose number depends on what the program
+  // inherits), to learn whether it takes bytes at offsets; where the asking fails, it is written
+  // in order.
+  bool asksOutfileKind = false;
 };
 
 // One failure the hook made, as it told it on standard error.
@@ -178,27 +182,46 @@ bool IsRunLog(const std::string& path) {
   return path.ends_with(std::string("/") + kRunLog);
 }
 
-bool Holds(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+// The folder a name puts its file in.
+std::string FolderOf(const std::string& name) {
+  const std::string folder = std::filesystem::path(name).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Whether a path is a name from the command line, one the program compares on its own, or the
+// folder of such a name.
+bool IsComparedName(const Scenario& scenario, const std::string& path) {
+  for (const std::vector<std::string>* names : {&scenario.arguments, &scenario.comparedNames}) {
+    for (const std::string& name : *names) {
+      if (path == name || path == FolderOf(name)) return true;
+    }
+  }
+  return false;
 }
 
 // Failures that may pass without a word: the run log's open; the closing of standard input as
 // the program ends, which no data depends on; a stat of a name from the command line or one the
-// program compares on its own, after which SameFile compares the names; a stat of the run log,
-// whose read-only test then leaves the decision to the open; a write of a remark to standard
-// error, which is only lost; and the start of a thread, whose searches the others do.
+// program compares on its own, or of the folder of a name not made yet, after which SameFile
+// compares the names; a stat of a standard stream that the command line names "-", which is then
+// compared as no file; a stat of the run log, whose read-only test then leaves the decision to the
+// open; a write of a remark to standard error, which is only lost; the start of a thread, whose
+// searches the others do; and the asking of outfile's kind, after which it is written in order.
 bool OnlyHarmlessFailures(const Scenario& scenario, const std::vector<Injected>& injected) {
   for (const Injected& failure : injected) {
     const bool runLogOpen = failure.call == "open" && IsRunLog(failure.target);
     const bool keyboardClose = failure.call == "close" && failure.target == "fd 0";
-    const bool namesCompared =
-        failure.call == "stat" && (Holds(scenario.arguments, failure.target) ||
-                                   Holds(scenario.comparedNames, failure.target));
+    const bool namesCompared = failure.call == "stat" && IsComparedName(scenario, failure.target);
+    const bool streamCompared = failure.call == "stat" &&
+                                std::ranges::count(scenario.arguments, "-") != 0 &&
+                                (failure.target == "fd 0" || failure.target == "fd 1");
     const bool runLogTest = failure.call == "stat" && IsRunLog(failure.target);
     const bool remarkLost = failure.call == "write" && failure.target == "fd 2";
     const bool threadStart = failure.call == "thread";
-    if (!runLogOpen && !keyboardClose && !namesCompared && !runLogTest && !remarkLost &&
-        !threadStart) {
+    const bool kindAsked = scenario.asksOutfileKind && failure.call == "stat" &&
+                           failure.target.starts_with("fd ") && failure.target != "fd 0" &&
+                           failure.target != "fd 1" && failure.target != "fd 2";
+    if (!runLogOpen && !keyboardClose && !namesCompared && !streamCompared && !runLogTest &&
+        !remarkLost && !threadStart && !kindAsked) {
       return false;
     }
   }
@@ -357,16 +380,32 @@ TEST(FaultWalk, AnalyzerInUtf8) {
                     "(0x1A), which more than line ends follow; remove the byte to read them"}});
 }
 
+// The text from standard input, a pipe, which the searches read as it comes.
+TEST(FaultWalk, AnalyzerOnStandardInput) {
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=2", "-", "out.txt", "/otlad"},
+        .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+                   {"pravila.txt", Cp866("x......... *а s......... * .\r\n")}},
+        .keyboard = Cp866("Кошка и кот. Кота нет.\r\n"),
+        .calls = kParallelCalls,
+        .oneJob = {"--jobs=1", "-", "out.txt", "/otlad"},
+        .comparedNames = kAnalyzerFiles});
+}
+
 // Several searches at once over a text of some stretches; every step must end as with one, also
 // when some of their threads, or all, do not start.
-TEST(FaultWalk, AnalyzerInParallel) {
+Files ParallelInputs() {
   std::string text;
   while (text.size() < 150000) text += Cp866("Кошка и кот. Кота нет, кошки тоже.\r\n");
+  return {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+          {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
+          {"in.txt", text}};
+}
+
+TEST(FaultWalk, AnalyzerInParallel) {
   Walk({.program = ANALYZER_PATH,
         .arguments = {"--jobs=3", "in.txt", "out.txt"},
-        .inputs = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
-                   {"pravila.txt", Cp866("x......... *а s......... * .\r\n")},
-                   {"in.txt", text}},
+        .inputs = ParallelInputs(),
         .calls = kParallelCalls,
         .oneJob = {"--jobs=1", "in.txt", "out.txt"},
         .comparedNames = kAnalyzerFiles});
@@ -418,6 +457,52 @@ TEST(FaultWalk, AnalyzerPreparesItsImage) {
   }
 }
 
+// The word stream is written on a thread of its own while the main thread writes outfile: the
+// hook counts the writes of both, and whichever the n-th is, the run stops as a failed write
+// does. Which file that is depends on how the threads meet, so no step is held to one job's.
+TEST(FaultWalk, AnalyzerInParallelWithTheWordStream) {
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=4", "--json=s.json", "in.txt", "out.txt"},
+        .inputs = ParallelInputs(),
+        .calls = {"write"},
+        .comparedNames = kAnalyzerFiles});
+}
+
+// A text of more than a mebibyte on a regular outfile, four searches: each search writes its
+// stretches' bytes into outfile itself, at their offsets, so that the writes are no longer those of
+// one search in order and no step is held to one job's; whichever write fails, the run stops as a
+// failed write does.
+std::string PlacedText() {
+  std::string text = ParallelInputs().at("in.txt");
+  while (text.size() < 1200000) text += text.substr(0, 100000);
+  return text;
+}
+
+TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlace) {
+  Files inputs = ParallelInputs();
+  inputs.at("in.txt") = PlacedText();
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=4", "in.txt", "out.txt"},
+        .inputs = inputs,
+        .calls = kParallelCalls,
+        .comparedNames = kAnalyzerFiles,
+        .asksOutfileKind = true});
+}
+
+// The same with the word stream, written in order on a thread of its own beside the searches that
+// write outfile.
+TEST(FaultWalk, AnalyzerInParallelWritingOutfileInPlaceBesideTheWordStream) {
+  Files inputs = ParallelInputs();
+  inputs.at("in.txt") = PlacedText();
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--jobs=4", "--json=s.json", "in.txt", "out.txt"},
+        .inputs = inputs,
+        .calls = {"write", "stat"},
+        // The stream's name, which the clash test compares with the others.
+        .comparedNames = {"slovarh.txt", "pravila.txt", "protokol.txt", "s.json"},
+        .asksOutfileKind = true});
+}
+
 // Three blocks of conversion (of a quarter mebibyte), the debug display and its wait for Enter,
 // and a run log whose end-of-text mark is cut off.
 std::string LongText() {
@@ -443,6 +528,16 @@ TEST(FaultWalk, Xlate) {
         .arguments = {"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"},
         .inputs = kXlateInputs,
         .keyboard = "\r\n",
+        .calls = kFileCalls});
+}
+
+TEST(FaultWalk, XlateOnStandardInput) {
+  Files inputs = kXlateInputs;
+  inputs.erase("in.txt");
+  Walk({.program = XLATE_PATH,
+        .arguments = {"-c", "s1.xlt", "s2.xlt", "-", "out.txt"},
+        .inputs = inputs,
+        .keyboard = "a-b-c-d\r\n",
         .calls = kFileCalls});
 }
 

@@ -293,10 +293,46 @@ TEST(FileFaults, FilesAndFoldersThisUserMayNotWrite) {
          lock(dir, "open", 0777);
          lock(dir, ".", 0555);
        },
-       kLoaded + "1\r\nRuntime error 005 at 1005:0020.\r\n",
+       kLoaded + "Runtime error 005 at 1005:0020.\r\n",
        5,
-       [](const TempDir& dir) { EXPECT_EQ(dir.Read("open/out.txt"), kAnalyzed); },
+       [](const TempDir& dir) {
+         EXPECT_FALSE(dir.Exists("open/out.txt")) << "the report is checked before outfile is made";
+       },
        "analyzer: protokol.txt: Permission denied\n"},
+      {"analyzer: a word table in a folder without write access leaves outfile as it was",
+       ANALYZER_PATH,
+       {"--table=locked/t.tsv", "--report=open/report.txt", "in.txt", "out.txt"},
+       [&](const TempDir& dir) {
+         dir.Write("out.txt", "keep");
+         lock(dir, "out.txt", 0666);
+         std::filesystem::create_directory(dir.PathOf("open"));
+         lock(dir, "open", 0777);
+         std::filesystem::create_directory(dir.PathOf("locked"));
+         lock(dir, "locked", 0555);
+       },
+       kLoaded + "Runtime error 005 at 1006:0020.\r\n",
+       5,
+       [](const TempDir& dir) {
+         EXPECT_EQ(dir.Read("out.txt"), "keep");
+         EXPECT_FALSE(dir.Exists("open/report.txt"));
+       },
+       "analyzer: locked/t.tsv: Permission denied\n"},
+      {"analyzer: a word stream this user may not write leaves outfile as it was",
+       ANALYZER_PATH,
+       {"--json=s.json", "in.txt", "out.txt"},
+       [&](const TempDir& dir) {
+         dir.Write("out.txt", "keep");
+         lock(dir, "out.txt", 0666);
+         dir.Write("s.json", "old");
+         lock(dir, "s.json", 0444);
+       },
+       kLoaded + "Runtime error 005 at 1007:0020.\r\n",
+       5,
+       [](const TempDir& dir) {
+         EXPECT_EQ(dir.Read("out.txt"), "keep");
+         EXPECT_EQ(dir.Read("s.json"), "old");
+       },
+       "analyzer: s.json: Permission denied\n"},
       {"analyzer: a dictionary this user may not read",
        ANALYZER_PATH,
        {"in.txt", "out.txt"},

@@ -39,7 +39,7 @@ Applied ApplyRule(const std::string& ruleLine, const char* word,
 
   WordForm derived;
   common::MemorySink console;
-  common::TextSink warnings(console, false);
+  common::TextSink warnings(console, common::TextEncoding::kCp866);
   analyzer::Apply(rule, 1, bindings, derived, warnings);
   return {std::string(derived.word.View()) + "/" + std::string(derived.signature.View()),
           console.Bytes()};

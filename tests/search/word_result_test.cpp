@@ -139,7 +139,7 @@ class WordResultTest : public testing::Test {
   Analysis Analyze(const std::string& letters) {
     const size_t before = outfile_.Bytes().size();
     analyzer::TextWord word(letters);
-    common::TextSink text(outfile_, false);
+    common::TextSink text(outfile_, common::TextEncoding::kCp866);
     analyzer::AnalyzeWord(word, text, *search_);
     EXPECT_EQ(result_.word, letters);
     return {outfile_.Bytes().substr(before), result_.text};

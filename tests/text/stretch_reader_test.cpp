@@ -18,6 +18,10 @@ namespace {
 
 using testing_support::Cp866;
 
+common::TextEncoding EncodingOf(bool utf8) {
+  return utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
+}
+
 std::string Repeated(std::string_view piece, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += piece;
@@ -51,7 +55,7 @@ class WindowedSource final : public common::ByteSource {
 // when the text failed after it.
 std::vector<std::string> StretchesOf(common::ByteSource& source, bool utf8, size_t stretchBytes,
                                      bool& failed) {
-  analyzer::StretchReader reader(source, utf8, stretchBytes);
+  analyzer::StretchReader reader(source, EncodingOf(utf8), stretchBytes);
   std::vector<std::string> stretches;
   analyzer::Stretch stretch;
   while (reader.More()) {
@@ -85,15 +89,26 @@ TEST(StretchReader, CutsAfterNonLettersOrOnWholeCharactersInsideAWord) {
   const std::vector<std::string> longWord = {"|" + hundred + "@0", hundred + "|" + hundred + "@100",
                                              twoHundred + "|" + hundred + "@200",
                                              kept + "| а@300$"};
+  const std::string stressed = "бо\u0301льшим", marks = "а\u0301\u0301\u0301";
   const Case cases[] = {
       // After the last non-letter within the stretch.
       {kCp866, kEnds, "мама мыла раму", 8, {"|мама @0", "|мыла @5", "|раму@10$"}},
-      // UTF-8 counts characters; one that the stretch's end cuts short waits for the next.
-      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4", "ёж|@6$"}},
+      // UTF-8 counts characters; one that the stretch's end cuts short waits for the next. The
+      // character after a stretch that ends inside a word is read, to see that it is no mark:
+      // where the text ends there instead, the stretch ends the text.
+      {kUtf8, kEnds, "ы€x ёж", 4, {"|ы@0", "ы|€x@1", "| @3", "|ёж@4$"}},
       // A stretch shorter than a character holds that character.
-      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1", "ы|@2$"}},
+      {kUtf8, kEnds, "€ы", 1, {"|€@0", "|ы@1$"}},
       // Bytes outside a character are non-letters.
-      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3", "б|@4$"}},
+      {kUtf8, kEnds, "а\xff\xd0б", 2, {"|а@0", "а|\xff@1", "|\xd0@2", "|б@3$"}},
+      // Inside a word a stretch ends before a letter, never beside a mark the word may hold; the
+      // next one carries the word's letters on without the marks after the last of them.
+      {kUtf8, kEnds, stressed, 4, {"|б@0", "б|о\u0301@1", "бо|ль@3", "боль|ши@5", "больши|м@7$"}},
+      {kUtf8, kEnds, "ии\u0306", 4, {"|и@0", "и|и\u0306@1$"}},
+      // A mark after a non-letter is one too.
+      {kUtf8, kEnds, " \u0301а", 2, {"| @0", "|\u0301@1", "|а@2$"}},
+      // A letter and a run of marks after it longer than a stretch stay together.
+      {kUtf8, kEnds, marks + "б в", 2, {"|" + marks + "@0", "а|б@4", "аб| @5", "|в@6$"}},
       // A word longer than a stretch carries its letters on, up to the 255th.
       {kCp866, kEnds, twoHundred + hundred + " а", 100, longWord},
       {kUtf8, kEnds, twoHundred + hundred + " а", 200, longWord},
@@ -125,7 +140,7 @@ TEST(StretchReader, HoldsAStretchAtATimeOfEightMegabytesOfOneLetter) {
   for (const bool utf8 : {false, true}) {
     const std::string letters = utf8 ? Repeated("\xd0\xb0", 4 << 20) : std::string(8 << 20, '\xa0');
     WindowedSource source(letters, 1 << 16, false);
-    analyzer::StretchReader reader(source, utf8, kStretchBytes);
+    analyzer::StretchReader reader(source, EncodingOf(utf8), kStretchBytes);
     analyzer::Stretch stretch;
     size_t bytes = 0;
     while (reader.More()) {
@@ -167,13 +182,13 @@ TEST(StretchReader, LongWordsAcrossStretchBordersGiveWhatOneSearchGives) {
     const std::string textText = inCodePage(text);
     const analyzer::MemoryInputs inputs{dictionaryText, rulesText, textText};
     const analyzer::MemoryOutcome alone =
-        analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .utf8 = utf8});
+        analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .encoding = EncodingOf(utf8)});
     ASSERT_EQ(alone.status, 0) << alone.console;
     for (size_t stretchBytes = 1; stretchBytes <= 300; ++stretchBytes) {
       const int jobs = 2 + static_cast<int>(stretchBytes % 3);
-      const analyzer::MemoryOutcome together =
-          analyzer::AnalyzeInMemory(inputs, {.debugMode = debugMode, .utf8 = utf8, .jobs = jobs},
-                                    {.stretchBytes = stretchBytes});
+      const analyzer::MemoryOutcome together = analyzer::AnalyzeInMemory(
+          inputs, {.debugMode = debugMode, .encoding = EncodingOf(utf8), .jobs = jobs},
+          {.stretchBytes = stretchBytes});
       ASSERT_TRUE(together == alone)
           << (utf8 ? "UTF-8" : "CP866") << ", stretches of " << stretchBytes << " bytes";
     }

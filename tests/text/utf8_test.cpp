@@ -15,12 +15,14 @@
 #include "reference/agreement.h"
 #include "reference/memory_job.h"
 #include "reference/plain_text_character.h"
+#include "tests/support/chunked_source.h"
 #include "tests/support/cp866.h"
 #include "tests/support/random_cases.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
+using testing_support::ChunkedSource;
 using testing_support::Cp866;
 using testing_support::Random;
 
@@ -85,23 +87,6 @@ TEST(TextCharacters, TheFastDecodingIsThePlainOne) {
   }
 }
 
-// A source that gives its bytes a few at a time, so that characters are cut between windows.
-class ChunkedSource final : public common::ByteSource {
- public:
-  ChunkedSource(std::string_view bytes, size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-
- private:
-  bool Refill() override {
-    if (bytes_.empty()) return false;
-    const size_t count = std::min(chunk_, bytes_.size());
-    SetWindow(bytes_.data(), bytes_.data() + count);
-    bytes_.remove_prefix(count);
-    return true;
-  }
-  std::string_view bytes_;
-  size_t chunk_;
-};
-
 class RecordingSearch final : public analyzer::WordSearch {
  public:
   void SearchWord(const analyzer::TextWord& word) override {
@@ -130,9 +115,9 @@ TEST(Utf8Text, ReadsTheSameWhereverItsWindowsEnd) {
     const std::string text = RandomUtf8ishText(random);
     const auto scan = [&](common::ByteSource& source) {
       common::MemorySink outfile, console;
-      common::TextSink sink(outfile, true);
+      common::TextSink sink(outfile, common::TextEncoding::kUtf8);
       RecordingSearch search;
-      analyzer::ScanText(source, sink, console, search, true);
+      analyzer::ScanText(source, sink, console, search, common::TextEncoding::kUtf8);
       return outfile.Bytes() + "#" + console.Bytes() + "#" + search.runs;
     };
     common::MemorySource whole(text);
@@ -205,8 +190,8 @@ TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
       {"capitals lower-cased, Yo too", "КОТ Ёж ", hit + " ёж" + header + " ", "1\r\n"},
   };
   for (const TextCase& c : cases) {
-    const analyzer::MemoryOutcome outcome =
-        analyzer::AnalyzeInMemory({"кот x cat\r\n", "", c.text}, {.utf8 = true});
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+        {"кот x cat\r\n", "", c.text}, {.encoding = common::TextEncoding::kUtf8});
     EXPECT_EQ(outcome.outfile, c.outfile) << c.name;
     EXPECT_EQ(outcome.console, "n_slov=1\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n" + c.progress)
         << c.name;
@@ -215,7 +200,7 @@ TEST(Utf8Analysis, OtherCharactersAndBrokenBytesAreCopied) {
   std::string letters;
   for (int i = 0; i < 1001; ++i) letters += "а";
   const analyzer::MemoryOutcome counted =
-      analyzer::AnalyzeInMemory({"", "", letters + " "}, {.utf8 = true});
+      analyzer::AnalyzeInMemory({"", "", letters + " "}, {.encoding = common::TextEncoding::kUtf8});
   EXPECT_EQ(counted.console, "n_slov=0\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n1\r\n1001\r\n");
 }
 
@@ -227,11 +212,13 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
   const std::string loaded = "n_slov=1\r\nOtsortir. slovarh.\r\n";
   const std::string lacks =
       ", a character CP866 lacks; the data may hold only characters of CP866\n";
-  const std::string notUtf8 = "); save the file as UTF-8, or run without --utf8 if it is CP866\n";
+  const std::string notUtf8 =
+      "); save the file as UTF-8, or as CP866 without the byte order mark it begins with\n";
+  const std::string bom = "\xef\xbb\xbf";
   const Case cases[] = {
       {"in the dictionary, CR LF", "кот x cat\r\nкит x €\r\n", "",
        "slovarh.txt: stroka 2 - ne CP866 !!!\r\n", "slovarh.txt: line 2 holds U+20AC" + lacks},
-      {"LF and CR line ends", "а x 1\nб x 2\rв x 3\n\xff x\n", "",
+      {"LF and CR line ends", bom + "а x 1\nб x 2\rв x 3\n\xff x\n", "",
        "slovarh.txt: stroka 4 - ne UTF-8 !!!\r\n",
        "slovarh.txt: line 4 holds a byte that is not UTF-8 (0xFF" + notUtf8},
       {"a byte order mark at the start is passed over", "\xef\xbb\xbfкот x cat\r\n", "",
@@ -239,11 +226,11 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
       {"a byte order mark further on is a character CP866 lacks",
        "кот x cat\r\n\xef\xbb\xbfкит x whale\r\n", "", "slovarh.txt: stroka 2 - ne CP866 !!!\r\n",
        "slovarh.txt: line 2 holds U+FEFF" + lacks},
-      {"a dictionary cut inside a character", "кот x cat\xd0", "",
+      {"a dictionary cut inside a character", bom + "кот x cat\xd0", "",
        "slovarh.txt: stroka 1 - ne UTF-8 !!!\r\n",
        "slovarh.txt: line 1 holds a byte that is not UTF-8 (0xD0" + notUtf8},
-      {"a CP866 dictionary", Cp866("кот x cat\r\n"), "", "slovarh.txt: stroka 1 - ne UTF-8 !!!\r\n",
-       "slovarh.txt: line 1 holds a byte that is not UTF-8 (0xAA" + notUtf8},
+      {"a CP866 dictionary is read as CP866", Cp866("кот x cat\r\n"), "", loaded + "n_pravil=0\r\n",
+       ""},
       {"in the rules", "кот x cat\r\n", "; rules\r\nx......... *ам s......... * .\r\n; 😀\r\n",
        loaded + "pravila.txt: stroka 3 - ne CP866 !!!\r\n",
        "pravila.txt: line 3 holds U+1F600" + lacks},
@@ -255,8 +242,8 @@ TEST(Utf8Analysis, ACharacterTheDataMayNotHoldStopsWithItsLine) {
        "line ends follow; remove the byte to read them\n"},
   };
   for (const Case& c : cases) {
-    const analyzer::MemoryOutcome outcome =
-        analyzer::AnalyzeInMemory({c.dictionary, c.rules, ""}, {.utf8 = true});
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+        {c.dictionary, c.rules, ""}, {.encoding = common::TextEncoding::kUtf8});
     EXPECT_EQ(outcome.console, c.console) << c.name;
     EXPECT_EQ(outcome.status, c.console.ends_with("!!!\r\n") ? 1 : 0) << c.name;
     EXPECT_EQ(outcome.errors, c.errors) << c.name;
@@ -300,8 +287,6 @@ TEST(Utf8Analysis, AnInputInTheOtherEncodingIsNamed) {
     bool utf8;
     std::string dictionary, rules, text, errors;
   };
-  const std::string asUtf8 =
-      ": looks like UTF-8; give --utf8 to read the data files and infile as UTF-8\n";
   const std::string cp866Text = Cp866("Мама мыла раму.\r\n");
   const std::string utf8Text = "Мама мыла раму.\r\n";
   const Case cases[] = {
@@ -313,17 +298,17 @@ TEST(Utf8Analysis, AnInputInTheOtherEncodingIsNamed) {
       {"an ASCII text in UTF-8", true, "", "", "\xff abc", ""},
       {"CP866 letters past the first 64 KiB", true, "", "", std::string(1 << 16, '.') + cp866Text,
        ""},
-      {"UTF-8 data read as CP866", false, "мама x mother\r\n", "x......... *s x......... * .\r\n",
-       "", "slovarh.txt" + asUtf8},
-      {"UTF-8 rules read as CP866", false, "", "; мн. число\r\n", "", "pravila.txt" + asUtf8},
+      {"UTF-8 data beside a CP866 text", false, "мама x mother\r\n",
+       "x......... *s x......... * .\r\n", "", ""},
+      {"UTF-8 rules beside a CP866 text", false, "", "; мн. число\r\n", "", ""},
       {"UTF-8 data and text", false, "\xef\xbb\xbfмама x mother\r\n", "", utf8Text,
-       "slovarh.txt" + asUtf8 +
-           "infile: looks like UTF-8 text; give --utf8 before infile to read it so\n"},
+       "infile: looks like UTF-8 text; give --utf8 before infile to read it so\n"},
       {"CP866 data", false, Cp866("мама x mother\r\n"), Cp866("; мн. число\r\n"), cp866Text, ""},
   };
   for (const Case& c : cases) {
     const analyzer::MemoryInputs inputs{c.dictionary, c.rules, c.text};
-    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(inputs, {.utf8 = c.utf8});
+    const analyzer::MemoryOutcome outcome = analyzer::AnalyzeInMemory(
+        inputs, {.encoding = c.utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866});
     EXPECT_EQ(outcome.status, 0) << c.name;
     EXPECT_TRUE(outcome.reported) << c.name;
     EXPECT_EQ(outcome.errors, c.errors) << c.name;

@@ -40,7 +40,7 @@ struct Analysis {
 Analysis Analyze(const std::string& letters) {
   TextWord word(letters);
   common::MemorySink outfile;
-  common::TextSink text(outfile, false);
+  common::TextSink text(outfile, common::TextEncoding::kCp866);
   RecordingSearch search;
   analyzer::AnalyzeWord(word, text, search);
   EXPECT_TRUE(word.IsEmpty());

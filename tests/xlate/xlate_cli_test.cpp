@@ -299,9 +299,8 @@ TEST_F(XlateCli, KeysAreReadFromTheFirstTenCharactersOnlyAndAreCaseSensitive) {
   EXPECT_FALSE(dir.Exists("out2.txt"));
 }
 
-TEST_F(XlateCli, DebugModeShowsTheTablesAndWaitsForALine) {
-  const ProgramResult run = Run({"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"}, "\n");
-  EXPECT_EQ(run.status, 0);
+// What debug mode shows of the tables of s1.xlt ("abc") and s2.xlt ("xyz").
+std::string DisplayOfTheSamples() {
   std::string display = "\r\n";
   for (int row = 2; row <= 15; ++row) {
     if (row == 8) display += "\r\n";
@@ -314,8 +313,13 @@ TEST_F(XlateCli, DebugModeShowsTheTablesAndWaitsForALine) {
     }
     display += ByteRange(16 * row, 16 * row + 15) + "  " + forward + "  " + back + "\r\n";
   }
-  display += "\r\n";
-  EXPECT_EQ(run.output, display + kPrompt);
+  return display + "\r\n";
+}
+
+TEST_F(XlateCli, DebugModeShowsTheTablesAndWaitsForALine) {
+  const ProgramResult run = Run({"-cd", "s1.xlt", "s2.xlt", "in.txt", "out.txt"}, "\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, DisplayOfTheSamples() + kPrompt);
   EXPECT_EQ(dir.Read("out.txt"), "x-y-z--\r\n") << "d is unknown, so it becomes -";
   EXPECT_EQ(Log(), "xlate -cd s1.xlt s2.xlt in.txt out.txt \r\n");
 }
@@ -513,6 +517,143 @@ TEST_F(XlateCli, ADeviceAFifoOrATerminalNamedTwiceIsReadAndWrittenAsTwoStreams) 
   atTerminal.inputPath = atTerminal.outputPath = terminal.Name();
   const ProgramResult typed = Execute(XLATE_PATH, atTerminal);
   EXPECT_EQ(typed.status, 0) << typed.errors;
+  EXPECT_EQ(terminal.Shown(), "xyz\n");
+}
+
+// Input "-" is standard input, output "-" standard output, which then holds the converted bytes
+// alone while the console goes to standard error; standard input and output are compared with the
+// other files by the files they are open on.
+TEST_F(XlateCli, TheStandardStreamsStandForTheInputAndTheOutput) {
+  dir.Write("-", "abc");
+  const std::string sample2 = dir.Read("s2.xlt");
+  const std::string inputAsOutput =
+      ": standard output is this input's file, which the conversion would write as it reads it; "
+      "name the file as outfile to convert it in place\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string redirection;  // of standard input and output, in a shell's words
+    std::string input;        // standard input, where no redirection gives it
+    int status;
+    std::string console, errors;
+    std::string outfile, infile = "a-b-c-d\r\n";  // what out.txt and in.txt hold after the run
+  };
+  const Case cases[] = {
+      {"input", {"-cn", "s1.xlt", "s2.xlt", "-", "out.txt"}, "", "b-a\r\n", 0, "", "", "y-x\r\n"},
+      {"output",
+       {"-cn", "s1.xlt", "s2.xlt", "in.txt", "-"},
+       "",
+       "",
+       0,
+       "x-y-z-d\r\n",
+       "",
+       "(none)"},
+      {"both", {"-cn", "s1.xlt", "s2.xlt", "-", "-"}, "", "cab", 0, "zxy", "", "(none)"},
+      {"the display beside standard output",
+       {"-cd", "s1.xlt", "s2.xlt", "in.txt", "-"},
+       "",
+       "\n",
+       0,
+       "x-y-z--\r\n",
+       DisplayOfTheSamples() + kPrompt,
+       "(none)"},
+      {"no wait for Enter where standard input is the text",
+       {"-cd", "s1.xlt", "s2.xlt", "-", "out.txt"},
+       "",
+       "a-b\r\n",
+       0,
+       DisplayOfTheSamples(),
+       "",
+       "x-y\r\n"},
+      {"standard input's file named as outfile is converted in place",
+       {"-cn", "s1.xlt", "s2.xlt", "-", "in.txt"},
+       "< in.txt",
+       "",
+       0,
+       "",
+       "",
+       "(none)",
+       "x-y-z-d\r\n"},
+      {"a file named -", {"-cn", "s1.xlt", "s2.xlt", "./-", "out.txt"}, "", "", 0, "", "", "xyz"},
+      {"standard output appending to the input",
+       {"-cn", "s1.xlt", "s2.xlt", "in.txt", "-"},
+       ">> in.txt",
+       "",
+       1,
+       "",
+       "outfile = in.txt !!!\r\nxlate: in.txt" + inputAsOutput,
+       "(none)"},
+      {"standard output appending to standard input's file",
+       {"-cn", "s1.xlt", "s2.xlt", "-", "-"},
+       "< in.txt >> in.txt",
+       "",
+       1,
+       "",
+       "outfile = - !!!\r\nxlate: -" + inputAsOutput,
+       "(none)"},
+      {"standard output appending to a sample",
+       {"-cn", "s1.xlt", "s2.xlt", "in.txt", "-"},
+       ">> s2.xlt",
+       "",
+       1,
+       "",
+       "outfile = s2.xlt !!!\r\nxlate: s2.xlt: outfile is this sample, which the conversion would "
+       "overwrite; give another outfile\n",
+       "(none)"},
+      {"a stop before the conversion",
+       {"c", "s1.xlt", "s2.xlt", "in.txt", "-"},
+       "",
+       "",
+       1,
+       "",
+       kNoDash + "xlate: c: the keys come first and begin with '-', as in -c or -cn\n",
+       "(none)"},
+      {"standard output on a full disk",
+       {"-cn", "s1.xlt", "s2.xlt", "in.txt", "-"},
+       "> /dev/full",
+       "",
+       101,
+       "",
+       "Runtime error 101 at 2005:0040.\r\nxlate: -: No space left on device\n",
+       "(none)"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("in.txt", "a-b-c-d\r\n");
+    std::filesystem::remove(dir.PathOf("out.txt"));
+    ProgramRun run;
+    run.arguments = {"-c", "exec \"$0\" \"$@\" " + c.redirection, XLATE_PATH};
+    run.arguments.insert(run.arguments.end(), c.arguments.begin(), c.arguments.end());
+    run.directory = dir.Path();
+    run.input = c.input;
+    run.environment = {{"XLATE_RUN_LOG", dir.PathOf("log.txt")}};
+    const ProgramResult result = Execute("/bin/sh", run);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.output, c.console) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
+    EXPECT_EQ(dir.Exists("out.txt") ? dir.Read("out.txt") : "(none)", c.outfile) << c.name;
+    EXPECT_EQ(dir.Read("in.txt"), c.infile) << c.name;
+    EXPECT_EQ(dir.Read("s2.xlt"), sample2) << c.name;
+    EXPECT_FALSE(HoldsATemporaryFile(dir.Path())) << c.name;
+  }
+  // The record names the streams as the command line does.
+  dir.Write("log.txt", "");
+  EXPECT_EQ(Run({"-c", "s1.xlt", "s2.xlt", "-", "-"}, "abc").output, "xyz");
+  EXPECT_EQ(Log(), "xlate -c s1.xlt s2.xlt - - \r\n");
+}
+
+// Standard input and output on one terminal are two streams: what is typed is converted onto the
+// screen.
+TEST_F(XlateCli, BothStandardStreamsAtATerminal) {
+  const testing_support::Terminal terminal;
+  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
+  terminal.Type("abc\n\x04");  // a line, then the end of the input
+  ProgramRun run;
+  run.arguments = {"-cn", "s1.xlt", "s2.xlt", "-", "-"};
+  run.directory = dir.Path();
+  run.inputPath = run.outputPath = terminal.Name();
+  const ProgramResult typed = Execute(XLATE_PATH, run);
+  EXPECT_EQ(typed.status, 0) << typed.errors;
+  EXPECT_EQ(typed.errors, "");
   EXPECT_EQ(terminal.Shown(), "xyz\n");
 }
 

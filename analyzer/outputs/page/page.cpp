@@ -22,24 +22,47 @@ namespace {
 // A UTF-8 character of at most four bytes takes the place of one CP866 byte at most four times.
 constexpr size_t kKeptBytes = 4 * static_cast<size_t>(kPageTextCharacters);
 
-// The JSON of the page, put together in one buffer; its strings are spelled for a script
-// element, '<' as \u003c.
+// How many bytes of the page wait in its JSON before they are handed on to it.
+constexpr size_t kHandOnBytes = size_t{1} << 16;
+
+// The JSON of the page, its strings spelled for a script element, '<' as \u003c. One made for
+// the page hands its bytes on to it whenever kHandOnBytes wait, so that the page is written as it
+// is made; one made alone keeps them all, for a part that goes after what it has to wait for.
 class Json {
  public:
+  Json() = default;
+  explicit Json(common::ByteSink& page) : page_(&page) {}
+
   std::string_view View() const { return out_.View(); }
   void Clear() { out_.Clear(); }
+  // Hands what waits on to the page (only for one made for the page).
+  void HandOn() {
+    page_->Write(out_.View());
+    out_.Clear();
+  }
   // Nothing, for an empty text: a buffer without memory has no room to write nothing at.
   Json& Raw(std::string_view text) {
-    if (!text.empty()) out_.EndAt(Put(out_.Room(text.size()), text));
+    if (!text.empty()) out_.EndAt(Put(Room(text.size()), text));
     return *this;
   }
   Json& Number(int64_t number) {
-    out_.EndAt(PutNumber(out_.Room(kMostNumberBytes), number));
+    out_.EndAt(PutNumber(Room(kMostNumberBytes), number));
     return *this;
   }
   Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
-  Json& Utf8(std::string_view text) { return Quoted(text, PutSpelledUtf8); }
-  Json& Cp866(std::string_view text) { return Quoted(text, PutSpelled); }
+  Json& Cp866(std::string_view text) {
+    char* at = Room(kMostSpelledBytes * text.size() + 2);
+    *at++ = '"';
+    at = PutSpelled(at, text, kScriptJsonSpellings);
+    *at++ = '"';
+    out_.EndAt(at);
+    return *this;
+  }
+  // UTF-8 inside a string, whose quotes are written as Raw.
+  Json& Utf8Part(std::string_view text) {
+    out_.EndAt(PutSpelledUtf8(Room(kMostSpelledBytes * text.size()), text, kScriptJsonSpellings));
+    return *this;
+  }
   Json& Numbers(std::span<const int32_t> numbers) {
     Raw("[");
     for (size_t i = 0; i < numbers.size(); ++i) {
@@ -50,15 +73,12 @@ class Json {
   }
 
  private:
-  Json& Quoted(std::string_view text, char* (*put)(char*, std::string_view, const Spellings&)) {
-    char* at = out_.Room(kMostSpelledBytes * text.size() + 2);
-    *at++ = '"';
-    at = put(at, text, kScriptJsonSpellings);
-    *at++ = '"';
-    out_.EndAt(at);
-    return *this;
+  char* Room(size_t most) {
+    if (page_ != nullptr && out_.Size() >= kHandOnBytes) HandOn();
+    return out_.Room(most);
   }
 
+  common::ByteSink* const page_ = nullptr;
   TextBuffer out_;
 };
 
@@ -85,15 +105,33 @@ void AppendKinds(Json& json) {
   json.Raw("]");
 }
 
-// Hears every form of a run and writes the run's trace lines as the data has them: the lines
-// outfile has for the run (every form's in debug mode, a first hit's in any mode), each with its
-// nearest traced form on the way to it and the rules between.
+// Hears every form of a word's runs and writes the runs as the data has them, each
+// ["variant",[lines]]: the lines outfile has for the run (every form's in debug mode, a first
+// hit's in any mode), each with its nearest traced form on the way to it and the rules between.
+// The word's first kPageTreeLines lines are written; a run with lines beyond them ends with how
+// many it leaves out.
 class TreeRecorder final : public TraceListener {
  public:
-  TreeRecorder(bool debugMode, Json& json, Named& named)
-      : debugMode_(debugMode), json_(json), named_(named) {}
+  TreeRecorder(bool debugMode, Named& named) : debugMode_(debugMode), named_(named) {}
 
-  void BeginRun() { lines_ = 0; }
+  void BeginWord() {
+    runs_.Clear();
+    runs_.Raw("[");
+    runCount_ = 0;
+    wordLines_ = 0;
+  }
+  void BeginRun(const TextWord& variant) {
+    if (runCount_ != 0) EndRun();
+    runs_.Raw(runCount_ == 0 ? "[" : ",[").Cp866(variant.View()).Raw(",[");
+    ++runCount_;
+    lines_ = 0;
+    leftOut_ = 0;
+  }
+  // The word's runs, once its search has ended.
+  std::string_view EndWord() {
+    EndRun();
+    return runs_.Raw("]").View();
+  }
 
   void Met(int depth, int ruleNumber, const WordForm& form, int entry,
            std::string_view mark) override {
@@ -101,49 +139,59 @@ class TreeRecorder final : public TraceListener {
     lineAt_[depth] = -1;
     named_.rules[static_cast<size_t>(ruleNumber)] = true;
     if (mark != kNewHitMark && !debugMode_) return;
+    if (wordLines_ == kPageTreeLines) {
+      ++leftOut_;
+      return;
+    }
     int parentDepth = depth - 1;
     while (parentDepth >= 1 && lineAt_[parentDepth] < 0) --parentDepth;
     // The run's first form is made by no rule.
     const int viaFrom = std::max(parentDepth + 1, 2);
-    if (lines_ != 0) json_.Raw(",");
-    json_.Raw("[").Number(depth).Raw(",").Number(KindOf(mark)).Raw(",").Number(ruleNumber);
-    json_.Raw(",").Cp866(form.word.View()).Raw(",").Cp866(form.signature.View());
-    json_.Raw(",").Number(entry).Raw(",").Number(parentDepth >= 1 ? lineAt_[parentDepth] : -1);
-    json_.Raw(",").Numbers({ruleAt_ + viaFrom, static_cast<size_t>(std::max(0, depth - viaFrom))});
-    json_.Raw("]");
+    if (lines_ != 0) runs_.Raw(",");
+    runs_.Raw("[").Number(depth).Raw(",").Number(KindOf(mark)).Raw(",").Number(ruleNumber);
+    runs_.Raw(",").Cp866(form.word.View()).Raw(",").Cp866(form.signature.View());
+    runs_.Raw(",").Number(entry).Raw(",").Number(parentDepth >= 1 ? lineAt_[parentDepth] : -1);
+    runs_.Raw(",").Numbers({ruleAt_ + viaFrom, static_cast<size_t>(std::max(0, depth - viaFrom))});
+    runs_.Raw("]");
     named_.entries[static_cast<size_t>(entry)] = true;
     lineAt_[depth] = lines_++;
+    ++wordLines_;
   }
 
  private:
+  void EndRun() {
+    runs_.Raw("]");
+    if (leftOut_ != 0) runs_.Raw(",").Number(leftOut_);
+    runs_.Raw("]");
+  }
+
   const bool debugMode_;
-  Json& json_;
   Named& named_;
-  int lines_ = 0;
+  Json runs_;
+  int runCount_ = 0;
+  int64_t wordLines_ = 0;
+  int lines_ = 0;        // the run's lines written
+  int64_t leftOut_ = 0;  // the run's lines beyond the word's bound
   // For each depth of the form being met and those on the way to it: the rule that derived it
   // and its line in the run, or -1 where it has none.
   int32_t ruleAt_[kMaxSearchDepth + 1] = {};
   int32_t lineAt_[kMaxSearchDepth + 1] = {};
 };
 
-// The word's runs, each ["variant",[lines]], searched again by a search the recorder hears.
-void AppendRuns(const TextWord& word, const SearchTables& tables, Derivation& search,
-                TreeRecorder& recorder, WordResult& result, Json& runs) {
+// The word searched again, run by run, by a search the recorder hears.
+void SearchForTree(const TextWord& word, const SearchTables& tables, Derivation& search,
+                   TreeRecorder& recorder, WordResult& result) {
   result.Begin(word);
   search.BeginWord();
-  runs.Raw("[");
-  bool firstRun = true;
+  recorder.BeginWord();
   try {
     ForEachRun(word, [&](const WordForm& form, int yoAt) {
-      runs.Raw(firstRun ? "[" : "]],[").Cp866(YeVariant(word, yoAt).View()).Raw(",[");
-      firstRun = false;
-      recorder.BeginRun();
+      recorder.BeginRun(YeVariant(word, yoAt));
       search.Run(tables, form, result.NewRun(yoAt));
     });
   } catch (const Derivation::BoundReached&) {
-    // The word's search ends at its bound, as it did in the analysis.
+    // The word's search ends at its bound, as it did in the job.
   }
-  runs.Raw("]]]");
 }
 
 // The entries the word's runs reached, as the word table gives them: [n,"variant",[rules]].
@@ -162,23 +210,22 @@ void AppendReached(const WordResult& result, Named& named, Json& json) {
 // Each distinct word: its header, count, entries and its runs' lines.
 void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   Silence nowhere;
-  common::TextSink silentTrace(nowhere, false), silentWarnings(nowhere, false);
+  common::TextSink silentTrace(nowhere, common::TextEncoding::kCp866),
+      silentWarnings(nowhere, common::TextEncoding::kCp866);
   // Without debug mode the search writes only its first hits to nowhere; the recorder hears
   // every form whatever the mode.
   Derivation search(inputs.tables, false, inputs.maxForms, silentTrace, silentWarnings);
-  Json runs;
-  TreeRecorder recorder(inputs.debugMode, runs, named);
+  TreeRecorder recorder(inputs.debugMode, named);
   search.ListenWith(recorder);
   WordResult result;
   bool first = true;
   json.Raw("[");
   inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
     const TextWord word(header);
-    runs.Clear();
-    AppendRuns(word, inputs.tables, search, recorder, result, runs);
+    SearchForTree(word, inputs.tables, search, recorder, result);
     json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
     AppendReached(result, named, json);
-    json.Raw(",").Raw(runs.View()).Raw("]");
+    json.Raw(",").Raw(recorder.EndWord()).Raw("]");
     first = false;
   });
   json.Raw("]");
@@ -263,8 +310,10 @@ struct ShownCharacter {
   int units;
 };
 
-ShownCharacter CharacterAt(std::string_view bytes, bool utf8) {
-  if (!utf8) return {1, common::Utf8OfCp866(static_cast<unsigned char>(bytes[0])), 1};
+ShownCharacter CharacterAt(std::string_view bytes, common::TextEncoding encoding) {
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  if (encoding == common::TextEncoding::kCp866) return {1, common::Utf8OfCp866(byte), 1};
+  if (common::IsOtherCodePage(encoding)) return {1, common::CodePageOf(encoding).Utf8Of(byte), 1};
   const TextCharacter character = NextTextCharacter(bytes);
   const auto length = static_cast<size_t>(character.length);
   if (length == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80) {
@@ -274,22 +323,24 @@ ShownCharacter CharacterAt(std::string_view bytes, bool utf8) {
 }
 
 // The bytes of the first `most` characters, and whether more follow.
-size_t ShownBytes(std::string_view bytes, bool utf8, int64_t most, int64_t& characters) {
+size_t ShownBytes(std::string_view bytes, common::TextEncoding encoding, int64_t most,
+                  int64_t& characters) {
   size_t at = 0;
   for (characters = 0; at < bytes.size() && characters < most; ++characters) {
-    at += CharacterAt(bytes.substr(at), utf8).length;
+    at += CharacterAt(bytes.substr(at), encoding).length;
   }
   return at;
 }
 
-// The words of the shown text, found by the analysis's own scanner; the text shown ends before a
+// The words of the shown text, found by the job's own scanner; the text shown ends before a
 // word that the limit cuts.
-std::vector<ShownWord> ScanShownText(std::string_view shown, bool utf8, bool cut, size_t& end) {
+std::vector<ShownWord> ScanShownText(std::string_view shown, common::TextEncoding encoding,
+                                     bool cut, size_t& end) {
   Silence nowhere;
-  common::TextSink silentOutfile(nowhere, false);
+  common::TextSink silentOutfile(nowhere, common::TextEncoding::kCp866);
   TextPlace place;
   WordCollector collector(place);
-  TextScanner scanner(silentOutfile, nowhere, collector, utf8);
+  TextScanner scanner(silentOutfile, nowhere, collector, encoding);
   scanner.KeepPlaces(place, 0);
   scanner.Feed(shown);
   end = shown.size();
@@ -308,28 +359,28 @@ std::vector<ShownWord> ScanShownText(std::string_view shown, bool utf8, bool cut
 void AppendText(const PageInputs& inputs, Json& json) {
   const std::string_view kept = inputs.text.Kept();
   int64_t characters = 0;
-  const size_t shownBytes = ShownBytes(kept, inputs.utf8, kPageTextCharacters, characters);
+  const size_t shownBytes = ShownBytes(kept, inputs.encoding, kPageTextCharacters, characters);
   const bool cut = inputs.text.GoesOn() || shownBytes < kept.size();
   size_t end = 0;
   const std::vector<ShownWord> words =
-      ScanShownText(kept.substr(0, shownBytes), inputs.utf8, cut, end);
+      ScanShownText(kept.substr(0, shownBytes), inputs.encoding, cut, end);
 
   std::unordered_map<std::string_view, int64_t> indexOf;
   int64_t index = 0;
   inputs.words.ForEachDistinctWord(
       [&](std::string_view header, int64_t) { indexOf.emplace(header, index++); });
 
-  // The text, and the words' places in UTF-16 units.
-  std::string text;
+  // The text, a character at a time, and the words' places in UTF-16 units.
   Json marks;
   int64_t units = 0, shown = 0;
   size_t next = 0;  // the next word to mark
+  json.Raw("\"text\":\"");
   for (size_t at = 0; at < end; ++shown) {
     if (next < words.size() && static_cast<size_t>(words[next].offset) == at) {
       const ShownWord& word = words[next];
       int64_t length = 0;
       for (size_t letter = at; letter < at + word.length;) {
-        const ShownCharacter character = CharacterAt(kept.substr(letter), inputs.utf8);
+        const ShownCharacter character = CharacterAt(kept.substr(letter), inputs.encoding);
         length += character.units;
         letter += character.length;
       }
@@ -337,36 +388,37 @@ void AppendText(const PageInputs& inputs, Json& json) {
       marks.Number(indexOf.at(word.header));
       ++next;
     }
-    const ShownCharacter character = CharacterAt(kept.substr(at), inputs.utf8);
-    text.append(character.utf8);
+    const ShownCharacter character = CharacterAt(kept.substr(at), inputs.encoding);
+    json.Utf8Part(character.utf8);
     units += character.units;
     at += character.length;
   }
-  json.Raw("\"text\":").Utf8(text).Raw(",\"marks\":[").Raw(marks.View()).Raw("]");
+  json.Raw("\",\"marks\":[").Raw(marks.View()).Raw("]");
   json.Raw(",\"cut\":").Bool(cut).Raw(",\"shown\":").Number(shown);
   json.Raw(",\"limit\":").Number(kPageTextCharacters);
 }
 
-// The data of the page, as WritePage puts it between the page's head and tail.
-Json PageData(const PageInputs& inputs) {
+// The data of the page, written to it as it is made.
+void WriteData(common::ByteSink& page, const PageInputs& inputs) {
   const Lexicon& lexicon = inputs.tables.lexicon;
   Named named{std::vector<bool>(static_cast<size_t>(lexicon.Count()) + 1, false),
               std::vector<bool>(static_cast<size_t>(inputs.tables.book.Count()) + 1, false)};
-  Json words;
-  AppendWords(inputs, words, named);
+  // The usage goes last, after the entries it names.
   Json usage;
   AppendUsage(lexicon, named, usage);
-  Json json;
+  Json json(page);
   json.Raw("{\"debug\":").Bool(inputs.debugMode).Raw(",\"kinds\":");
   AppendKinds(json);
-  json.Raw(",\"words\":").Raw(words.View()).Raw(",\"entries\":");
+  json.Raw(",\"words\":");
+  AppendWords(inputs, json, named);
+  json.Raw(",\"entries\":");
   AppendEntries(lexicon, named, json);
   json.Raw(",\"rules\":");
   AppendRules(inputs.tables.book, named, json);
   json.Raw(",");
   AppendText(inputs, json);
   json.Raw(",\"usage\":").Raw(usage.View()).Raw("}");
-  return json;
+  json.HandOn();
 }
 
 }  // namespace
@@ -390,9 +442,8 @@ const std::string_view kPageHead = kPageHeadText;
 const std::string_view kPageTail = kPageTailText;
 
 void WritePage(common::ByteSink& page, const PageInputs& inputs) {
-  const Json data = PageData(inputs);
   page.Write(kPageHead);
-  page.Write(data.View());
+  WriteData(page, inputs);
   page.Write(kPageTail);
 }
 

@@ -2,7 +2,7 @@
 // word marked (found, found only through an е-variant, unknown), each distinct word's derivation
 // tree, the word table and the most used entries. Its script and style are the page's own; its
 // data is one JSON object inside <script type="application/json" id="data">, every "<" in it
-// written \u003c, made from the searches of the words and the analysis's counts. It is the same
+// written \u003c, made from the searches of the words and the job's counts. It is the same
 // with any number of searches and in UTF-8 mode.
 //
 // The page's own markup, style and script are the web files beside this header: page.html, with
@@ -24,6 +24,8 @@
 //   parent,[via]], kind a number of kinds; n the entry (0 for a miss); parent the run's line
 //   that is the nearest traced form on the way to it (-1: none); via the rules applied between
 //   the parent (or the run's first form) and the rule of the line, to forms that have no line.
+//   A word's runs hold its first kPageTreeLines lines: a run with lines beyond them is
+//   ["variant",[T,...],left], left the number of its lines the page leaves out.
 // - entries and rules: those the words and the usage name, by number.
 // - text: the start of the text, up to limit (kPageTextCharacters) characters and before a word
 //   that the limit cuts; cut says whether more of the text follows; shown is its characters.
@@ -48,6 +50,9 @@ namespace analyzer {
 inline constexpr int64_t kPageTextCharacters = int64_t{1} << 20;
 // How many of the most reached entries the usage chart shows.
 inline constexpr int kPageTopEntries = 20;
+// How many trace lines of one word's runs the page holds: rules that feed each other can make a
+// tree of as many lines as the search's bound on forms.
+inline constexpr int64_t kPageTreeLines = 10000;
 
 // A source in front of the text that keeps its first bytes as they are read, for the page: enough
 // of them for kPageTextCharacters characters in either encoding.
@@ -68,10 +73,10 @@ class TextStartKeeper final : public common::ByteSource {
 };
 
 struct PageInputs {
-  const SearchTables& tables;  // its lexicon with the hits of the analysis
+  const SearchTables& tables;  // its lexicon with the hits of the job
   bool debugMode;
   int64_t maxForms;
-  bool utf8;  // the text is UTF-8, else CP866
+  common::TextEncoding encoding;  // the text's
   const TextStartKeeper& text;
   const WordOutputs& words;  // with the table kept
 };
@@ -81,7 +86,7 @@ extern const std::string_view kPageHead;
 extern const std::string_view kPageTail;
 
 // Searches each distinct word again, through a search that writes nothing and counts no hit, to
-// draw its tree, and writes the page.
+// draw its tree, and writes the page as it is made, holding one word's runs at a time.
 void WritePage(common::ByteSink& page, const PageInputs& inputs);
 
 }  // namespace analyzer

@@ -36,7 +36,13 @@
       chunkStarts.push(first);
       at = end;
     }
-    textBox.innerHTML = chunks.map(c => "<div class=\"chunk\" style=\"height:" + (1.6 * c.lines).toFixed(1) + "em\"></div>").join("");
+    // Styles are set through the DOM: the page's policy lets no markup carry one.
+    textBox.replaceChildren(...chunks.map(c => {
+      const box = document.createElement("div");
+      box.className = "chunk";
+      box.style.height = (1.6 * c.lines).toFixed(1) + "em";
+      return box;
+    }));
   })();
   function drawChunk(c) {
     const chunk = chunks[c];
@@ -108,6 +114,14 @@
            kinds[kind] + "</span><span class=\"kind\">" + kindNames[kind] + "</span> <span class=\"form\">" +
            esc(form) + "</span> <span class=\"sig\">" + esc(sig) + "</span>" + leaf + "</span>";
   }
+  // Where the page cut the word's tree: after the last line it holds, in the run the cut falls
+  // in, and in each run after it.
+  function cutHtml(run, word) {
+    if (run.length < 3) return "";
+    const held = word[3].reduce((n, r) => n + r[1].length, 0);
+    return "<p class=\"cut\" role=\"note\">The tree is cut here: the page holds at most " + held +
+           " lines of a word's tree, and leaves out the " + run[2] + " more of this run; outfile has every line.</p>";
+  }
   // A run whose first form has no line (it found nothing, and misses show only in debug mode)
   // still shows that form, outside the lines, as the root its lines hang from.
   function runHtml(run, word) {
@@ -126,7 +140,8 @@
     let html = "<h3 class=\"word-title\">" + title + "</h3>";
     word[3].forEach(run => {
       html += "<div class=\"run\"><h3>" + (run[0] === "" ? "The word's own run" : "The е-variant " + esc(run[0])) +
-              "</h3>" + (run[1].length ? runHtml(run, word[0]) : "<p>Nothing traced" + (data.debug ? "" : " (misses show in debug mode)") + ".</p>") + "</div>";
+              "</h3>" + (run[1].length ? runHtml(run, word[0]) : run.length > 2 ? "" : "<p>Nothing traced" + (data.debug ? "" : " (misses show in debug mode)") + ".</p>") +
+              cutHtml(run, word) + "</div>";
     });
     $("tree").innerHTML = html;
   }
@@ -221,9 +236,9 @@
   $("chart").innerHTML = top.map(([n, hits]) => {
     const e = entries.get(n);
     return "<li><span>" + esc(e[1]) + " " + esc(e[2]) + " " + esc(e[3]) + " (line " + e[4] + ")</span>" +
-           "<span class=\"bar\" style=\"width:" + (100 * hits / most).toFixed(1) + "%\" role=\"presentation\"></span>" +
-           "<span class=\"hits\">" + hits + "</span></li>";
+           "<span class=\"bar\" role=\"presentation\"></span><span class=\"hits\">" + hits + "</span></li>";
   }).join("");
+  $("chart").querySelectorAll(".bar").forEach((bar, i) => { bar.style.width = (100 * top[i][1] / most).toFixed(1) + "%"; });
   $("unreached").textContent = data.usage.unreached + " of " + data.usage.entries +
       " entries of the dictionary were never reached; the " + top.length + " most reached, by hits:";
 
