@@ -267,7 +267,8 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
     const analyzer::JobTuning tuning{
         .keptRunBytes = setting.keptRunBytes,
         .stretchBytes = which.stretchBytes,
-        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced};
+        .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced,
+        .placedJobs = kSeveral};
     const ImageRun run =
         setting.fromImage
             ? FromImage(wanted.inputs, settings, tuning)
