@@ -87,9 +87,19 @@ std::string LastName(std::string_view path) {
 }  // namespace
 
 FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
-                                 std::string_view temporaryPrefix)
+                                 std::string_view temporaryPrefix, Missing missing)
     : segment_(segment), name_(path), target_(FollowLinks(path)), file_(segment) {
   struct stat old;
+  // Whether there is a file to replace is asked first only where one may be made instead.
+  if (missing == Missing::kMade && sys::Stat(name_.c_str(), &old) != 0) {
+    if (errno != ENOENT) Fail(FileOp::kCreate, errno);
+    OpenFolder();
+    CreateTemporaryFile(temporaryPrefix);
+    if (sys::ChangeMode(file_.Descriptor(), 0666 & ~sys::FileCreationMask()) != 0) {
+      GiveUp(FileOp::kCreate, errno);
+    }
+    return;
+  }
   Attributes attributes;
   {
     // Refused as creating it would be: a file this user could not open for writing.

@@ -28,11 +28,17 @@ namespace common {
 
 class FileReplacement {
  public:
+  // What becomes of a name that no file stands for yet: refused as a file this user could not
+  // open for writing, or made, with the permission bits a file created there gets (0666 less the
+  // process's file creation mask), this user's, without extended attributes.
+  enum class Missing { kRefused, kMade };
+
   // Refuses a file this user could not open for writing (the fatal stop that creating it would
   // give, 5 for a file without write access), follows the links of path, and makes the temporary
   // file: temporaryPrefix and six characters, in the file's folder. A failure is the fatal stop
   // at the segment's create location; only the close after that check has its own.
-  FileReplacement(uint16_t segment, std::string_view path, std::string_view temporaryPrefix);
+  FileReplacement(uint16_t segment, std::string_view path, std::string_view temporaryPrefix,
+                  Missing missing = Missing::kRefused);
   // Without a finished Commit (a failure, a stop) the temporary file is removed and the file is
   // left as it was.
   ~FileReplacement();

@@ -104,6 +104,7 @@ std::string Explanation(std::string_view name, int systemError) {
 // ---- InFile
 
 InFile::~InFile() {
+  Unmap();
   if (fd_ >= 0) sys::Close(fd_);
 }
 
@@ -124,7 +125,8 @@ int InFile::Examine() {
   struct stat info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
   regular_ = S_ISREG(info.st_mode);
-  SetSizeHint(regular_ ? static_cast<size_t>(info.st_size) : 0);
+  openedBytes_ = regular_ ? static_cast<size_t>(info.st_size) : 0;
+  SetSizeHint(openedBytes_);
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
@@ -183,7 +185,24 @@ size_t InFile::ReadFromDevice(char* into, size_t count) {
   return total;
 }
 
+std::string_view InFile::Map() {
+  if (!regular_) Fail(FileOp::kRead, ENODEV);
+  if (openedBytes_ == 0) return {};
+  const void* const start = sys::MapFile(fd_, openedBytes_);
+  if (start == nullptr) Fail(FileOp::kRead, errno);
+  mapped_ = {static_cast<const char*>(start), openedBytes_};
+  return mapped_;
+}
+
+void InFile::Unmap() {
+  if (mapped_.empty()) return;
+  // Nothing is left to undo when the system keeps a mapping it was asked to drop.
+  sys::Unmap(mapped_.data(), mapped_.size());
+  mapped_ = {};
+}
+
 void InFile::Close() {
+  Unmap();
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
@@ -191,6 +210,7 @@ void InFile::Close() {
 }
 
 void InFile::Fail(FileOp op, int systemError) {
+  Unmap();
   if (fd_ >= 0) sys::Close(fd_);
   fd_ = -1;
   FatalStop(DosErrorNumber(op, systemError, path_), SiteOf(segment_, op),

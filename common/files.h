@@ -97,11 +97,16 @@ class InFile final : public ByteSource {
   bool IsRegularFile() const { return regular_; }
   // Up to count bytes; fewer only at the end of the file.
   size_t ReadBlock(char* into, size_t count);
+  // Once opened, in place of reading: every byte the file held when it was opened, mapped
+  // read-only and shared with every process that maps it, kept until the file is closed. A file
+  // that cannot be mapped (a device, a FIFO) is the fatal stop at the read location.
+  std::string_view Map();
   void Close();
 
  private:
   bool Refill() override;
   size_t ReadFromDevice(char* into, size_t count);
+  void Unmap();
   // Forgets what was read, to read from the start of what name stands for.
   void Restart(std::string_view name);
   // Opens, or gives the open's error; a directory is refused with EISDIR.
@@ -113,7 +118,9 @@ class InFile final : public ByteSource {
   uint16_t segment_;
   int fd_ = -1;
   bool regular_ = false;
+  size_t openedBytes_ = 0;  // a regular file's size when it was opened
   std::string path_;
+  std::string_view mapped_;
   char buffer_[1 << 16];
 };
 

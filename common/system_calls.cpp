@@ -36,10 +36,11 @@ enum Call {
   kSyncCall,
   kRenameCall,
   kThreadCall,
+  kMapCall,
   kCallKinds
 };
-constexpr std::string_view kCallNames[kCallKinds] = {"open",  "read", "write",  "close", "stat",
-                                                     "chmod", "sync", "rename", "thread"};
+constexpr std::string_view kCallNames[kCallKinds] = {"open",  "read", "write",  "close",  "stat",
+                                                     "chmod", "sync", "rename", "thread", "map"};
 
 // The failure the test hook asks for, read once before main.
 struct FaultPlan {
@@ -268,6 +269,21 @@ int SetAttribute(int fd, const char* name, const void* value, size_t size) {
   return ::fsetxattr(fd, name, value, size, 0);
 }
 
+const void* MapFile(int fd, size_t bytes) {
+  if (plan.armed && Fails(kMapCall, fd, nullptr)) [[unlikely]]
+    return nullptr;
+  void* const start = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+  if (start == MAP_FAILED) return nullptr;
+  // Advice only: the large pages first, so that the reading in can map the file's by them.
+  ::madvise(start, bytes, MADV_HUGEPAGE);
+  ::madvise(start, bytes, MADV_POPULATE_READ);
+  return start;
+}
+
+int Unmap(const void* start, size_t bytes) {
+  return ::munmap(const_cast<void*>(start), bytes);
+}
+
 int Stat(const char* path, struct stat* info) {
   if (plan.armed && Fails(kStatCall, -1, path)) [[unlikely]]
     return -1;
@@ -302,6 +318,12 @@ ssize_t ReadLink(const char* path, char* into, size_t size) {
 
 bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
+}
+
+mode_t FileCreationMask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 int UsableProcessors() {

@@ -7,15 +7,16 @@
 // makes every later call of that kind fail too; "write:<n>[+]:short" makes those writes take
 // only half of their bytes, without an error, as a full disk or a signal can. The kinds are open
 // (MakeTemporaryFileAt included), read (ReadAt included), write (WriteAt, Truncate and Seek
-// included), close, stat
-// (FileStatus, LinkStatus and Access included), chmod, sync, rename (RenameAt) and thread
-// (StartThread). Each failure so made is told on standard error as "fault: <call> <n> <fd or
-// path>", a thread's as "new". Without the variable each call costs one test of a flag that never
-// changes. The rest are not kinds of the hook: the failures of ChangeOwner and of the extended
-// attributes' calls are passed over by design, a failed ReadLink leaves a name as it stands (no
-// link to follow), UnlinkAt is only called where a failure is already being handled, and the
-// others ask about the process (its directory, its program, its console, the machine's
-// processors and memory, the time), set up its signals or advise the system on the use of memory.
+// included), close, stat (FileStatus, LinkStatus and Access included), chmod, sync, rename
+// (RenameAt), thread (StartThread) and map (MapFile). Each failure so made is told on standard
+// error as "fault: <call> <n> <fd or path>", a thread's as "new". Without the variable each call
+// costs one test of a flag that never changes. The rest are not kinds of the hook: the failures of
+// ChangeOwner and of the extended attributes' calls are passed over by design, a failed ReadLink
+// leaves a name as it stands (no link to follow), UnlinkAt is only called where a failure is
+// already being handled, Unmap where the mapping is done with (its failure leaves nothing to
+// undo), and the others ask about the process (its directory, its program, its console, its file
+// creation mask, the machine's processors and memory, the time), set up its signals or advise the
+// system on the use of memory.
 #pragma once
 
 #include <signal.h>
@@ -59,6 +60,13 @@ ssize_t ListAttributes(int fd, char* names, size_t size);
 ssize_t GetAttribute(int fd, const char* name, void* value, size_t size);
 int SetAttribute(int fd, const char* name, const void* value, size_t size);
 
+// Maps the first `bytes` (not 0) of an open file read-only, shared with every process that maps
+// the file, so that they all read the same pages of the system's cache; the file's pages are
+// read in before the call returns, and large pages asked for where the system keeps the file in
+// them. nullptr on failure, with errno set.
+const void* MapFile(int fd, size_t bytes);
+int Unmap(const void* start, size_t bytes);
+
 // The status of the file a name stands for (symbolic links followed), and of an open file.
 int Stat(const char* path, struct stat* info);
 int FileStatus(int fd, struct stat* info);
@@ -72,6 +80,8 @@ char* CurrentDirectory(char* into, size_t size);
 // What a symbolic link holds, not ended by a zero byte; -1 on failure.
 ssize_t ReadLink(const char* path, char* into, size_t size);
 bool IsTerminal(int fd);
+// The permission bits that the process takes from a file it creates (its umask).
+mode_t FileCreationMask();
 // The processors this program may use, at least 1.
 int UsableProcessors();
 // The bytes of memory the machine has; 0 when the system does not tell.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/cp866_utf8.h"
@@ -140,6 +141,8 @@ struct Setting {
   bool dataAsTheyStand = false;
   // Several searches write outfile's bytes in their places themselves, whatever the text's size.
   bool placed = false;
+  // The data from their image, prepared first.
+  bool fromImage = false;
 };
 constexpr size_t kNoRuns = 0;
 // A store this small fills within a few dozen runs and starts again.
@@ -170,6 +173,8 @@ constexpr Setting kSettings[] = {
     {"the KOI8-R form with several searches at once", TextEncoding::kKoi8R, true, true,
      std::nullopt},
     {"the ISO-8859-5 form", TextEncoding::kIso88595, false, true, kNoRuns},
+    {"the data from their image", TextEncoding::kCp866, false, true, std::nullopt, false, false,
+     true},
 };
 // The text's size from which several searches write outfile in place, for a setting that has
 // them do it whatever the size, and for one that has them write it in order; and with any number
@@ -177,6 +182,24 @@ constexpr Setting kSettings[] = {
 constexpr size_t kAlwaysPlaced = 0;
 constexpr size_t kNeverPlaced = SIZE_MAX;
 constexpr int kSeveral = 2;
+
+// A run from the image of the data, prepared as the program prepares it; where the preparing
+// stops, its outcome. Whether a stop of the preparing stands for the run's: the same status and
+// console (its standard error lacks the remarks on the text, which it does not read).
+struct ImageRun {
+  MemoryOutcome outcome;
+  bool prepareStopped;
+};
+ImageRun FromImage(const analyzer::MemoryInputs& inputs, analyzer::JobSettings settings,
+                   const analyzer::JobTuning& tuning) {
+  MemoryOutcome prepared = analyzer::PrepareInMemory(inputs, settings);
+  if (prepared.status != 0) return {std::move(prepared), true};
+  settings.fromImage = true;
+  return {analyzer::AnalyzeInMemory(
+              {.dictionary = {}, .rules = {}, .text = inputs.text, .image = prepared.image},
+              settings, tuning),
+          false};
+}
 
 analyzer::JobSettings SettingsFor(const AgreementCase& which, TextEncoding encoding, int jobs,
                                   bool wordOutputs) {
@@ -246,9 +269,12 @@ Agreement RunUnderEverySetting(const AgreementCase& which) {
         .stretchBytes = which.stretchBytes,
         .placedTextBytes = setting.placed ? kAlwaysPlaced : kNeverPlaced,
         .placedJobs = kSeveral};
-    const MemoryOutcome got = analyzer::AnalyzeInMemory(wanted.inputs, settings, tuning);
-    const std::string difference =
-        Difference(got, wanted.outcome, setting.form == TextEncoding::kCp866);
+    const ImageRun run =
+        setting.fromImage
+            ? FromImage(wanted.inputs, settings, tuning)
+            : ImageRun{analyzer::AnalyzeInMemory(wanted.inputs, settings, tuning), false};
+    const std::string difference = Difference(
+        run.outcome, wanted.outcome, setting.form == TextEncoding::kCp866 && !run.prepareStopped);
     if (!difference.empty()) {
       agreement.disagreement = std::string(setting.name) + ": " + difference;
       break;

@@ -7,8 +7,9 @@
 // and beside its forms in CP1251, KOI8-R and ISO-8859-5, which must give what the CP866 case
 // with the characters the code page lacks as "?" gives, in the code page (the word outputs the
 // same). Each runs with the word table, the word stream, the page and the counts of the words
-// found, and some without them, which must change nothing else. Every setting keeps the same
-// bound on the forms of one word's search, so that none takes long on any case.
+// found, and some without them, which must change nothing else; the data read from their image,
+// prepared first, must change nothing either. Every setting keeps the same bound on the forms of
+// one word's search, so that none takes long on any case.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 #include "reference/memory_job.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "analyzer/data/data_files.h"
@@ -12,6 +14,8 @@
 namespace analyzer {
 
 namespace {
+
+constexpr std::align_val_t kAlignment{64};
 
 // Outfile in memory, which takes bytes at offsets as a regular file does, so that several
 // searches write it as they write one on disk.
@@ -61,6 +65,9 @@ class MemoryFiles final : public JobFiles {
   common::ByteSource& Open(Input file) override {
     return sources_[file].emplace(inputs_.*kInputs[file]);
   }
+  std::string_view Map(Input file) override {
+    return mapped_.emplace(inputs_.*kInputs[file]).View();
+  }
   void Close(Input) override {}
   common::ByteSink& Create(Output file) override {
     reported_ = reported_ || file == Output::kReport;
@@ -71,6 +78,7 @@ class MemoryFiles final : public JobFiles {
   void Note(Input file, std::string_view remark) override {
     errors_.append(kNames[file]).append(": ").append(remark).append("\n");
   }
+  void Tell(std::string_view line) override { errors_.append(line).append("\n"); }
   std::string_view Name(Input file) const override { return kNames[file]; }
 
   bool Reported() const { return reported_; }
@@ -81,27 +89,27 @@ class MemoryFiles final : public JobFiles {
  private:
   // The bytes of each input, and the name messages give it.
   static constexpr common::EnumArray<Input, std::string_view MemoryInputs::*> kInputs{
-      &MemoryInputs::dictionary, &MemoryInputs::rules, &MemoryInputs::text};
+      &MemoryInputs::dictionary, &MemoryInputs::rules, &MemoryInputs::text, &MemoryInputs::image};
   static constexpr common::EnumArray<Input, std::string_view> kNames{kDictionaryFile, kRulesFile,
-                                                                     "infile"};
+                                                                     "infile", "image"};
 
   const MemoryInputs& inputs_;
   common::EnumArray<Input, std::optional<common::MemorySource>> sources_;
+  std::optional<AlignedBytes> mapped_;
   PlacedMemorySink outfile_;
   common::EnumArray<Output, common::MemorySink> sinks_;  // but outfile's
   bool reported_ = false;
   std::string errors_;
 };
 
-}  // namespace
-
-MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& settings,
-                              const JobTuning& tuning) {
+// What a job over the files in memory gives: every output and its end.
+template <typename Job>
+MemoryOutcome RunInMemory(const MemoryInputs& inputs, Job job) {
   MemoryFiles files(inputs);
   common::MemorySink console;
   MemoryOutcome outcome;
   try {
-    Analyze(files, console, settings, tuning);
+    job(files, console);
   } catch (const common::Stop& stop) {
     outcome.status = stop.status;
     common::PutLine(console, common::ConsoleLine(stop));
@@ -114,8 +122,34 @@ MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& set
   outcome.table = files.Sink(JobFiles::Output::kTable).Bytes();
   outcome.json = files.Sink(JobFiles::Output::kJson).Bytes();
   outcome.html = files.Sink(JobFiles::Output::kHtml).Bytes();
+  outcome.image = files.Sink(JobFiles::Output::kImage).Bytes();
   outcome.errors = files.Errors() + outcome.errors;
   return outcome;
+}
+
+}  // namespace
+
+MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& settings,
+                              const JobTuning& tuning) {
+  return RunInMemory(inputs, [&](JobFiles& files, common::ByteSink& console) {
+    Analyze(files, console, settings, tuning);
+  });
+}
+
+MemoryOutcome PrepareInMemory(const MemoryInputs& inputs, const JobSettings& settings) {
+  return RunInMemory(inputs, [&](JobFiles& files, common::ByteSink& console) {
+    PrepareImage(files, console, settings);
+  });
+}
+
+AlignedBytes::AlignedBytes(std::string_view bytes)
+    : bytes_(static_cast<char*>(::operator new(std::max<size_t>(bytes.size(), 1), kAlignment))),
+      size_(bytes.size()) {
+  std::copy(bytes.begin(), bytes.end(), bytes_.get());
+}
+
+void AlignedBytes::Free::operator()(char* bytes) const {
+  ::operator delete(bytes, kAlignment);
 }
 
 }  // namespace analyzer

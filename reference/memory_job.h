@@ -2,6 +2,7 @@
 // files. For tests and fuzzers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace analyzer {
 
 struct MemoryInputs {
   std::string_view dictionary, rules, text;
+  // The prepared data, for a run from the image; at any address.
+  std::string_view image = {};
 };
 
 struct MemoryOutcome {
@@ -21,6 +24,7 @@ struct MemoryOutcome {
   bool reported = false;
   // The word table, the word stream and the page, empty unless asked for.
   std::string table, json, html;
+  std::string image;   // what the preparing of an image wrote
   std::string errors;  // the lines for standard error
 
   bool operator==(const MemoryOutcome&) const = default;
@@ -28,5 +32,22 @@ struct MemoryOutcome {
 
 MemoryOutcome AnalyzeInMemory(const MemoryInputs& inputs, const JobSettings& settings,
                               const JobTuning& tuning = {});
+
+// The preparing of the image of the dictionary and the rules, as the program prepares it.
+MemoryOutcome PrepareInMemory(const MemoryInputs& inputs, const JobSettings& settings);
+
+// A copy of bytes at a multiple of 64, where an image must lie to be read in place.
+class AlignedBytes {
+ public:
+  explicit AlignedBytes(std::string_view bytes);
+  std::string_view View() const { return {bytes_.get(), size_}; }
+
+ private:
+  struct Free {
+    void operator()(char* bytes) const;
+  };
+  std::unique_ptr<char[], Free> bytes_;
+  size_t size_;
+};
 
 }  // namespace analyzer

@@ -16,6 +16,7 @@ exits with 77, which ctest shows as skipped; so do the lemmas without hunspell-r
 import contextlib
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -39,9 +40,19 @@ PROBES = ["ума", "е", "у", "мамаы", "книгы", "музейа", "м�
           "нове", "полю", "по", "полял", "не", "некниги", "нестол", "неправд", "правдаы"]
 
 
-def import_into(folder, *options, base=BASE):
-    return subprocess.run([sys.executable, IMPORTER, *options, folder, base],
-                          capture_output=True, text=True)
+def import_into(folder, *options, base=BASE, importer=IMPORTER, analyzer="given"):
+    """Runs the importer; analyzer: the one the environment names (the one under test when
+    "given"; None: no variable at all)."""
+    env = {k: v for k, v in os.environ.items() if k != hunspell_import.ANALYZER_VARIABLE}
+    if analyzer is not None:
+        env[hunspell_import.ANALYZER_VARIABLE] = ANALYZER if analyzer == "given" else analyzer
+    return subprocess.run([sys.executable, importer, *options, folder, base],
+                          capture_output=True, text=True, env=env)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 class Files(unittest.TestCase):
@@ -65,6 +76,73 @@ class Files(unittest.TestCase):
             for name in ("slovarh.txt", "pravila.txt"):
                 with open(os.path.join(out, "a", name), "rb") as a, open(os.path.join(out, "b", name), "rb") as b:
                     self.assertEqual(a.read().decode("cp866").encode("utf-8"), b.read(), name)
+
+    def test_the_image_is_the_one_the_analyzer_prepares_from_the_files(self):
+        for options in ([], ["--utf8"], ["--all-rules"]):
+            with self.subTest(options), tempfile.TemporaryDirectory() as work:
+                out = os.path.join(work, "out")
+                run = import_into(out, *options)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stderr, "")
+                self.assertIn("image " + os.path.join(out, "ru.img"), run.stdout.splitlines()[0])
+                utf8 = ["--utf8"] if "--utf8" in options else []
+                prepared = subprocess.run(
+                    [ANALYZER, *utf8, "--dictionary=" + os.path.join(out, "slovarh.txt"),
+                     "--rules=" + os.path.join(out, "pravila.txt"),
+                     "--prepare=" + os.path.join(work, "ru.img")], capture_output=True)
+                self.assertEqual(prepared.returncode, 0, prepared.stdout)
+                self.assertEqual(read(os.path.join(out, "ru.img")), read(os.path.join(work, "ru.img")))
+
+    def test_the_analyzer_is_the_one_given_then_the_environments_then_the_builds(self):
+        with tempfile.TemporaryDirectory() as work:
+            copy = os.path.join(work, "scripts")
+            shutil.copytree(os.path.dirname(IMPORTER), copy,
+                            ignore=shutil.ignore_patterns("__pycache__"))
+            importer = os.path.join(copy, "import-hunspell")
+            # A copy away from any build and installation, with no analyzer named: the two
+            # files, no image, and how to make it.
+            out = os.path.join(work, "none")
+            run = import_into(out, importer=importer, analyzer=None)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(sorted(os.listdir(out)), ["pravila.txt", "slovarh.txt"])
+            self.assertIn("no image was made", run.stderr)
+            self.assertIn("--prepare=" + os.path.join(out, "ru.img"), run.stderr)
+            self.assertNotIn("image", run.stdout)
+            # One in the environment that is not there counts as none.
+            run = import_into(os.path.join(work, "gone"), importer=importer,
+                              analyzer=os.path.join(work, "no-analyzer"))
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("no image was made", run.stderr)
+            # The environment's; then --analyzer over it.
+            run = import_into(os.path.join(work, "env"), importer=importer)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertTrue(os.path.exists(os.path.join(work, "env", "ru.img")))
+            run = import_into(os.path.join(work, "given"), "--analyzer=" + ANALYZER,
+                              importer=importer, analyzer=os.path.join(work, "no-analyzer"))
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertTrue(os.path.exists(os.path.join(work, "given", "ru.img")))
+            # The build's beside the source tree's scripts.
+            os.makedirs(os.path.join(work, "build"))
+            shutil.copy(ANALYZER, os.path.join(work, "build", "analyzer"))
+            run = import_into(os.path.join(work, "built"), importer=importer, analyzer=None)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(read(os.path.join(work, "built", "ru.img")),
+                             read(os.path.join(work, "env", "ru.img")))
+
+    def test_an_analyzer_given_that_cannot_prepare_the_image_stops_the_import(self):
+        with tempfile.TemporaryDirectory() as work:
+            missing = os.path.join(work, "no-analyzer")
+            run = import_into(os.path.join(work, "out"), "--analyzer=" + missing)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn(missing + ": No such file or directory", run.stderr)
+            failing = os.path.join(work, "failing")
+            with open(failing, "w") as f:
+                f.write("#!/bin/sh\necho cannot write it\nexit 3\n")
+            os.chmod(failing, 0o755)
+            run = import_into(os.path.join(work, "out"), "--analyzer=" + failing)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("cannot write it", run.stderr)
+            self.assertIn("stopped with status 3; no image was made", run.stderr)
 
     def test_all_rules_adds_rules_and_keeps_the_order_of_the_rest(self):
         with tempfile.TemporaryDirectory() as out:

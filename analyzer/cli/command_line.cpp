@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/stops.h"
 
 namespace analyzer {
@@ -54,6 +55,8 @@ std::string OptionsHelp() {
          "  --guess            guess entries for the words that reach none\r\n"
          "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
          "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
+         "  --prepare=IMAGE    check the data files and write their image to IMAGE, no text\r\n"
+         "  --data=IMAGE       read the dictionary and the rules from their IMAGE\r\n"
          "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
          "  --no-report        write no usage report\r\n"
          "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
@@ -92,7 +95,9 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
                                        {"--report=", &CommandLine::report},
                                        {"--table=", &CommandLine::table},
                                        {"--json=", &CommandLine::json},
-                                       {"--html=", &CommandLine::html}};
+                                       {"--html=", &CommandLine::html},
+                                       {"--prepare=", &CommandLine::prepare},
+                                       {"--data=", &CommandLine::data}};
 
 constexpr std::string_view kJobs = "--jobs=";
 constexpr std::string_view kMaxForms = "--max-forms=";
@@ -176,12 +181,40 @@ std::string UsageExplanation(int words, int passedOver) {
   return explanation + "; analyzer --help shows the command line";
 }
 
+std::string PrepareUsageExplanation(int words) {
+  return Counted(words, "word") +
+         " given besides the options, where --prepare reads the data files alone and takes no "
+         "infile or outfile";
+}
+
+// The image is mapped where it is read and takes the place of a whole file where it is written,
+// which no standard stream can be.
+void RefuseStandardStreamForImage(std::string_view option, std::string_view name) {
+  if (!common::NamesStandardStream(name)) return;
+  RefuseOption(std::string(option) + std::string(name),
+               "the image is a file, which - (a standard stream) cannot be; name its file");
+}
+
+// The image read in place of the data files cannot be written, nor go with their names.
+void RefuseOptionsBesideData(const CommandLine& line, std::string_view dataFileWord) {
+  if (line.data.empty()) return;
+  const std::string word = "--data=" + std::string(line.data);
+  if (!line.prepare.empty()) {
+    RefuseOption(word, "--prepare writes an image and --data reads one; give one of them");
+  }
+  if (!dataFileWord.empty()) {
+    RefuseOption(word, "the image holds the dictionary and the rules in place of " +
+                           std::string(dataFileWord) + "; give --data or the data files");
+  }
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(const common::Arguments& arguments) {
   if (arguments.AsksForHelp()) StopWithHelp();
   CommandLine line;
   std::vector<std::string_view> words;
+  std::string_view dataFileWord;  // the last option that named a data file
   bool optionsEnded = false;
   for (int i = 1; i <= arguments.Count(); ++i) {
     const std::string_view word = arguments.Get(i);
@@ -191,9 +224,17 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
       optionsEnded = true;
     } else {
       ReadOption(word, line);
+      if (word.starts_with("--dictionary=") || word.starts_with("--rules=")) dataFileWord = word;
     }
   }
+  RefuseStandardStreamForImage("--prepare=", line.prepare);
+  RefuseStandardStreamForImage("--data=", line.data);
+  RefuseOptionsBesideData(line, dataFileWord);
   const int count = static_cast<int>(words.size());
+  if (!line.prepare.empty()) {
+    if (count != 0) common::OrderlyStop(kUsage, PrepareUsageExplanation(count));
+    return line;
+  }
   if (count < 2 || count > 3) {
     common::OrderlyStop(kUsage, UsageExplanation(count, arguments.PassedOver()));
   }

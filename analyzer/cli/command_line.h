@@ -32,6 +32,9 @@ struct CommandLine {
   bool noReport = false;  // no report is written, whatever names it
   // Empty: the file is not written.
   std::string_view table, json, html;
+  // Where the image of the data is written, with no text read (--prepare), or read in place of
+  // the data files (--data); empty: none.
+  std::string_view prepare, data;
 };
 
 // Reads the options from left to right; the first of "--help" (or a single "-h" or "/?"),
@@ -39,7 +42,8 @@ struct CommandLine {
 // the version line with status 0, "neizw. opcija <word> !!!" with the failure status (an option
 // that takes a value given without its "=" is told how to give it). Then a wrong count of the
 // other words stops with the usage text and the failure status, and an explanation that counts
-// the empty arguments passed over too. Every stop comes before anything opens.
+// the empty arguments passed over too. Every stop comes before anything opens. --prepare takes no
+// other words, and --data goes with neither --prepare nor the options that name the data files.
 CommandLine ReadCommandLine(const common::Arguments& arguments);
 
 }  // namespace analyzer

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,7 @@
 #include "analyzer/data/segments.h"
 #include "analyzer/job/job.h"
 #include "common/enum_array.h"
+#include "common/file_replacement.h"
 #include "common/files.h"
 #include "common/program.h"
 #include "common/stops.h"
@@ -27,19 +30,28 @@ using Output = JobFiles::Output;
 
 // Where the command line names each file.
 constexpr common::EnumArray<Input, std::string_view CommandLine::*> kInputNames{
-    &CommandLine::dictionary, &CommandLine::rules, &CommandLine::infile};
+    &CommandLine::dictionary, &CommandLine::rules, &CommandLine::infile, &CommandLine::data};
 constexpr common::EnumArray<Output, std::string_view CommandLine::*> kOutputNames{
-    &CommandLine::outfile, &CommandLine::report, &CommandLine::table, &CommandLine::json,
-    &CommandLine::html};
+    &CommandLine::outfile, &CommandLine::report, &CommandLine::table,
+    &CommandLine::json,    &CommandLine::html,   &CommandLine::prepare};
 
 // What each file is to the run, for the explanation of a clash.
 constexpr common::EnumArray<Input, std::string_view> kInputRoles{"the dictionary", "the rules",
-                                                                 "infile"};
+                                                                 "infile", "the image"};
 constexpr common::EnumArray<Output, std::string_view> kOutputRoles{
-    "outfile", "the usage report", "the word table", "the word stream", "the page"};
+    "outfile", "the usage report", "the word table", "the word stream", "the page", "the image"};
 
-// The files the run reads, in the order a written file is tested against them.
-constexpr Input kReadFiles[] = {Input::kText, Input::kDictionary, Input::kRules};
+// The files the run reads, in the order a written file is tested against them: with the data
+// files, with their image, and to prepare the image.
+constexpr Input kReadWithDataFiles[] = {Input::kText, Input::kDictionary, Input::kRules};
+constexpr Input kReadWithImage[] = {Input::kText, Input::kImage};
+constexpr Input kReadToPrepare[] = {Input::kDictionary, Input::kRules};
+
+std::span<const Input> ReadFiles(const CommandLine& line) {
+  if (!line.prepare.empty()) return kReadToPrepare;
+  if (!line.data.empty()) return kReadWithImage;
+  return kReadWithDataFiles;
+}
 
 // A file the run writes, the written files it must not be besides those it reads (of those the
 // run writes at all), and what to do when it is one of them.
@@ -66,6 +78,7 @@ constexpr WrittenFile kWrittenFiles[] = {
      "",
      {Output::kOutfile, Output::kReport, Output::kTable, Output::kJson},
      "name another page with --html=PATH"},
+    {Output::kImage, "", {}, "name another image with --prepare=IMAGE"},
 };
 static_assert(
     [] {
@@ -76,9 +89,11 @@ static_assert(
     }(),
     "every output once, in the order of their enumeration");
 
-// Outfile is always written, the report unless the command line says not to, the other files
-// only where the command line names them.
+// Preparing an image writes it alone; a text's run writes outfile always, the report unless the
+// command line says not to, the other files only where the command line names them.
 bool Written(const CommandLine& line, Output file) {
+  const bool preparing = !line.prepare.empty();
+  if (preparing || file == Output::kImage) return preparing && file == Output::kImage;
   switch (file) {
     case Output::kOutfile:
       return true;
@@ -157,7 +172,7 @@ void RefuseClashingFiles(const CommandLine& line) {
   for (const WrittenFile& written : kWrittenFiles) {
     if (!Written(line, written.file)) continue;
     const RunFile file = FileOf(line, written.file);
-    for (const Input read : kReadFiles) RefuseClash(written, file, FileOf(line, read));
+    for (const Input read : ReadFiles(line)) RefuseClash(written, file, FileOf(line, read));
     for (const Output other : written.against) {
       if (Written(line, other)) RefuseClash(written, file, FileOf(line, other));
     }
@@ -178,9 +193,9 @@ void RefuseADebugWordThatNamesAFile(const CommandLine& line) {
 }
 
 // The outputs in the order the analysis creates them: the word stream beside outfile, the others
-// once the text is analysed.
+// once the text is analysed; the image, written alone.
 constexpr Output kCreationOrder[] = {Output::kOutfile, Output::kJson, Output::kReport,
-                                     Output::kTable, Output::kHtml};
+                                     Output::kTable,   Output::kHtml, Output::kImage};
 static_assert(std::size(kCreationOrder) == common::kCountOf<Output>);
 
 // The analysis's files on disk, by the names the command line gives them or their usual ones;
@@ -189,7 +204,37 @@ class DiskFiles final : public JobFiles {
  public:
   explicit DiskFiles(const CommandLine& line) : line_(line) {}
 
-  common::ByteSource& Open(Input file) override {
+  common::ByteSource& Open(Input file) override { return OpenIn(file); }
+  std::string_view Map(Input file) override { return OpenIn(file).Map(); }
+  void Close(Input file) override { inputs_[file].Close(); }
+  // The image takes its place once whole; the other files are written where they stand.
+  common::ByteSink& Create(Output file) override {
+    if (!outputsChecked_) CheckEveryOutput();
+    if (file == Output::kImage) {
+      return image_
+          .emplace(kImageSegment, line_.prepare, ".analyzer-",
+                   common::FileReplacement::Missing::kMade)
+          .File();
+    }
+    common::OutFile& created = outputs_[file];
+    created.CreateFileOrStandardOutput(line_.*kOutputNames[file]);
+    return created;
+  }
+  void Close(Output file) override {
+    if (file == Output::kImage) {
+      image_->Commit();
+    } else {
+      outputs_[file].Close();
+    }
+  }
+  void Note(Input file, std::string_view remark) override {
+    Tell(std::string(Name(file)) + ": " + std::string(remark));
+  }
+  void Tell(std::string_view line) override { common::TellStandardError("analyzer", line); }
+  std::string_view Name(Input file) const override { return line_.*kInputNames[file]; }
+
+ private:
+  common::InFile& OpenIn(Input file) {
     common::InFile& opened = inputs_[file];
     if (file == Input::kText) {
       opened.OpenFileOrStandardInput(Name(file));
@@ -198,25 +243,13 @@ class DiskFiles final : public JobFiles {
     }
     return opened;
   }
-  void Close(Input file) override { inputs_[file].Close(); }
-  common::ByteSink& Create(Output file) override {
-    if (!outputsChecked_) CheckEveryOutput();
-    common::OutFile& created = outputs_[file];
-    created.CreateFileOrStandardOutput(line_.*kOutputNames[file]);
-    return created;
-  }
-  void Close(Output file) override { outputs_[file].Close(); }
-  void Note(Input file, std::string_view remark) override {
-    common::TellStandardError("analyzer", std::string(Name(file)) + ": " + std::string(remark));
-  }
-  std::string_view Name(Input file) const override { return line_.*kInputNames[file]; }
-
- private:
   // A create that fails stops the run: each output is checked before the first is created, so
   // that a bad folder for a later one leaves outfile, and every other file, as it was. The stop
   // is the one its create would make.
   void CheckEveryOutput() {
     for (const Output file : kCreationOrder) {
+      // The image is written alone, and its replacement makes its own stop.
+      if (file == Output::kImage) continue;
       if (Written(line_, file)) outputs_[file].CheckCreatable(line_.*kOutputNames[file]);
     }
     outputsChecked_ = true;
@@ -225,9 +258,11 @@ class DiskFiles final : public JobFiles {
   const CommandLine& line_;
   bool outputsChecked_ = false;
   common::EnumArray<Input, common::InFile> inputs_{kDictionarySegment, kRulesSegment,
-                                                   kInfileSegment};
-  common::EnumArray<Output, common::OutFile> outputs_{kOutfileSegment, kReportSegment,
-                                                      kTableSegment, kStreamSegment, kPageSegment};
+                                                   kInfileSegment, kImageSegment};
+  // The image's own file is its replacement's; its place here stays unused.
+  common::EnumArray<Output, common::OutFile> outputs_{
+      kOutfileSegment, kReportSegment, kTableSegment, kStreamSegment, kPageSegment, kImageSegment};
+  std::optional<common::FileReplacement> image_;
 };
 
 }  // namespace
@@ -238,7 +273,8 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
   if (WritesStandardOutput(line)) console.TurnToStandardError();
   RefuseADebugWordThatNamesAFile(line);
   RefuseClashingFiles(line);
-  const JobSettings settings{.debugMode = line.debugMode,
+  const JobSettings settings{.fromImage = !line.data.empty(),
+                             .debugMode = line.debugMode,
                              .encoding = line.encoding,
                              .jobs = line.jobs,
                              .quiet = line.quiet,
@@ -250,7 +286,11 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
                              .html = !line.html.empty(),
                              .maxForms = line.maxForms};
   const auto files = std::make_unique<DiskFiles>(line);
-  Analyze(*files, console, settings);
+  if (line.prepare.empty()) {
+    Analyze(*files, console, settings);
+  } else {
+    PrepareImage(*files, console, settings);
+  }
 }
 
 }  // namespace analyzer

@@ -15,5 +15,6 @@ inline constexpr uint16_t kReportSegment = 0x1005;
 inline constexpr uint16_t kTableSegment = 0x1006;
 inline constexpr uint16_t kStreamSegment = 0x1007;
 inline constexpr uint16_t kPageSegment = 0x1008;
+inline constexpr uint16_t kImageSegment = 0x1009;
 
 }  // namespace analyzer

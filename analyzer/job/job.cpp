@@ -13,6 +13,7 @@
 #include "analyzer/outputs/page/page.h"
 #include "analyzer/outputs/usage_report.h"
 #include "analyzer/outputs/word_outputs.h"
+#include "analyzer/search/data_image.h"
 #include "analyzer/search/guess.h"
 #include "analyzer/search/hit_counters.h"
 #include "analyzer/search/run_cache.h"
@@ -26,19 +27,37 @@ namespace {
 
 using Input = JobFiles::Input;
 using Output = JobFiles::Output;
-
-// The inputs of an analysis, every one opened before anything is read.
-struct JobInputs {
-  common::ByteSource& dictionary;
-  common::ByteSource& rules;
-  common::ByteSource& text;
-};
+using Moment = DataRemark::Moment;
 
 // The first bytes of a file, where its encoding shows.
 std::string_view FirstBytes(common::ByteSource& file) {
   constexpr size_t kLookedAt = size_t{1} << 16;
   return file.AtEnd() ? std::string_view() : file.Window().substr(0, kLookedAt);
 }
+
+// Where the remarks on the data files go: to standard error, and while their image is prepared,
+// into the remarks it keeps for the runs that use it, as each line stands there.
+class DataRemarker {
+ public:
+  DataRemarker(JobFiles& files, DataRemarks* kept) : files_(files), kept_(kept) {}
+
+  void Note(Input file, Moment moment, std::string_view remark) {
+    files_.Note(file, remark);
+    if (kept_ != nullptr) {
+      kept_->push_back({moment, std::string(files_.Name(file)) + ": " + std::string(remark)});
+    }
+  }
+
+ private:
+  JobFiles& files_;
+  DataRemarks* kept_;
+};
+
+// The data files, opened before anything is read.
+struct DataInputs {
+  common::ByteSource& dictionary;
+  common::ByteSource& rules;
+};
 
 // What a text plainly in one encoding and read in another is told: the option to give.
 std::string EncodingRemark(common::TextEncoding plain, common::TextEncoding read) {
@@ -55,30 +74,25 @@ std::string EncodingRemark(common::TextEncoding plain, common::TextEncoding read
 
 // Where the first bytes of the text are plainly in another encoding than the one the analysis
 // reads, the analysis says how to read it; the run goes on as it is.
-void NoteEncoding(JobFiles& files, const JobInputs& inputs, common::TextEncoding encoding) {
-  const std::optional<common::TextEncoding> plain = PlainEncodingOf(FirstBytes(inputs.text));
+void NoteEncoding(JobFiles& files, common::ByteSource& text, common::TextEncoding encoding) {
+  const std::optional<common::TextEncoding> plain = PlainEncodingOf(FirstBytes(text));
   if (plain && *plain != encoding) files.Note(Input::kText, EncodingRemark(*plain, encoding));
 }
 
-// Every input opens, and the dictionary and the rules are read and checked, before outfile is
-// made, so that a missing, mistyped or bad one leaves it alone.
-JobInputs OpenInputs(JobFiles& files, common::TextEncoding encoding) {
-  const JobInputs inputs{files.Open(Input::kDictionary), files.Open(Input::kRules),
-                         files.Open(Input::kText)};
-  NoteEncoding(files, inputs, encoding);
-  return inputs;
-}
-
-// The job's data files as the load reads them: opened already, with the text.
+// The job's data files as the load reads them: opened already.
 class OpenDataFiles final : public DataFiles {
  public:
-  OpenDataFiles(JobFiles& files, const JobInputs& inputs) : files_(files), inputs_(inputs) {}
+  OpenDataFiles(JobFiles& files, DataRemarker& remarks, const DataInputs& inputs)
+      : files_(files), remarks_(remarks), inputs_(inputs) {}
 
   common::ByteSource& Open(File file) override {
     return file == File::kDictionary ? inputs_.dictionary : inputs_.rules;
   }
   void Close(File file) override { files_.Close(InputOf(file)); }
-  void Note(File file, std::string_view remark) override { files_.Note(InputOf(file), remark); }
+  void Note(File file, std::string_view remark) override {
+    remarks_.Note(InputOf(file),
+                  file == File::kDictionary ? Moment::kDictionaryRead : Moment::kRulesRead, remark);
+  }
   std::string_view Name(File file) const override { return files_.Name(InputOf(file)); }
 
  private:
@@ -87,7 +101,8 @@ class OpenDataFiles final : public DataFiles {
   }
 
   JobFiles& files_;
-  const JobInputs& inputs_;
+  DataRemarker& remarks_;
+  const DataInputs& inputs_;
 };
 
 // What the analysis reads the text against: the data and the search's tables over it.
@@ -96,13 +111,52 @@ struct JobData {
   std::unique_ptr<SearchTables> tables;
 };
 
-JobData Load(JobFiles& files, const JobInputs& inputs, const JobSettings& settings,
-             common::ByteSink& console) {
+// Reads and checks the opened data files, and makes the search's tables over them.
+JobData LoadFiles(JobFiles& files, DataRemarker& remarks, const DataInputs& inputs,
+                  const JobSettings& settings, common::ByteSink& console) {
   Silence silence;
-  OpenDataFiles data(files, inputs);
+  OpenDataFiles data(files, remarks, inputs);
   LoadedData loaded = LoadData(data, DataEncoding::kItsOwn, settings.quiet ? silence : console);
   std::unique_ptr<SearchTables> tables = MakeSearchTables(*loaded.lexicon, *loaded.book);
   return {std::move(loaded), std::move(tables)};
+}
+
+// The text, opened, and the data loaded to read it against.
+struct JobStart {
+  common::ByteSource& text;
+  JobData data;
+};
+
+// Every input opens, and the dictionary and the rules are read and checked, before outfile is
+// made, so that a missing, mistyped or bad one leaves it alone.
+JobStart StartFromFiles(JobFiles& files, const JobSettings& settings, common::ByteSink& console) {
+  DataRemarker remarks(files, nullptr);
+  const DataInputs data{files.Open(Input::kDictionary), files.Open(Input::kRules)};
+  common::ByteSource& text = files.Open(Input::kText);
+  NoteEncoding(files, text, settings.encoding);
+  return {text, LoadFiles(files, remarks, data, settings, console)};
+}
+
+// The image maps and the text opens before the image is checked; then the remarks the data files
+// got are told where the run with them tells them, with the loading's lines.
+JobStart StartFromImage(JobFiles& files, const JobSettings& settings, common::ByteSink& console) {
+  const std::string_view bytes = files.Map(Input::kImage);
+  common::ByteSource& text = files.Open(Input::kText);
+  ImageData image = ReadDataImage(bytes, files.Name(Input::kImage));
+  const auto tell = [&](Moment moment) {
+    for (const DataRemark& remark : image.remarks) {
+      if (remark.moment == moment) files.Tell(remark.line);
+    }
+  };
+  Silence silence;
+  common::ByteSink& lines = settings.quiet ? silence : console;
+  tell(Moment::kWithTheInputs);
+  NoteEncoding(files, text, settings.encoding);
+  tell(Moment::kDictionaryRead);
+  ReportSortedLexicon(*image.loaded.lexicon, lines);
+  tell(Moment::kRulesRead);
+  ReportRuleBook(*image.loaded.book, lines);
+  return {text, {std::move(image.loaded), std::move(image.tables)}};
 }
 
 // Where the text goes as it is analyzed: outfile, and the word stream where asked for.
@@ -210,17 +264,18 @@ void WritePageFile(JobFiles& files, const PageInputs& page) {
 
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
              const JobTuning& tuning) {
-  const JobInputs inputs = OpenInputs(files, settings.encoding);
-  const JobData data = Load(files, inputs, settings, console);
+  const JobStart start = settings.fromImage ? StartFromImage(files, settings, console)
+                                            : StartFromFiles(files, settings, console);
+  const JobData& data = start.data;
   TextOutputs outputs = CreateTextOutputs(files, settings, *data.loaded.book);
   WordOutputs words(*data.loaded.lexicon, outputs.stream, TableFor(settings));
   // The page shows the start of the text: it is kept as it is read.
   std::optional<TextStartKeeper> textStart;
-  if (settings.html) textStart.emplace(inputs.text);
+  if (settings.html) textStart.emplace(start.text);
   const ScanOutputs scan{.progress = !settings.quiet,
                          .words = ReadsWords(settings) ? &words : nullptr};
   common::Holding(kConsoleSegment, "not enough memory to analyze the text", [&] {
-    AnalyzeText(textStart ? *textStart : inputs.text, outputs.outfile, console, data, settings,
+    AnalyzeText(textStart ? *textStart : start.text, outputs.outfile, console, data, settings,
                 tuning, scan);
   });
   CloseText(files, outputs);
@@ -235,6 +290,18 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
                           .text = *textStart,
                           .words = words});
   }
+  if (settings.fromImage) files.Close(Input::kImage);
+}
+
+void PrepareImage(JobFiles& files, common::ByteSink& console, const JobSettings& settings) {
+  DataRemarks kept;
+  DataRemarker remarks(files, &kept);
+  const DataInputs data{files.Open(Input::kDictionary), files.Open(Input::kRules)};
+  const JobData loaded = LoadFiles(files, remarks, data, settings, console);
+  common::ByteSink& image = files.Create(Output::kImage);
+  common::Holding(kImageSegment, "not enough memory to write the image",
+                  [&] { WriteDataImage(*loaded.tables, kept, image); });
+  files.Close(Output::kImage);
 }
 
 }  // namespace analyzer

@@ -18,17 +18,24 @@ namespace analyzer {
 // it memory.
 class JobFiles {
  public:
-  // kCount, after the files, is how many there are (common::EnumArray).
-  enum class Input { kDictionary, kRules, kText, kCount };
-  enum class Output { kOutfile, kReport, kTable, kJson, kHtml, kCount };
+  // kCount, after the files, is how many there are (common::EnumArray). The image is the
+  // prepared data: written in place of a text's outputs, read in place of the data files.
+  enum class Input { kDictionary, kRules, kText, kImage, kCount };
+  enum class Output { kOutfile, kReport, kTable, kJson, kHtml, kImage, kCount };
 
   virtual common::ByteSource& Open(Input file) = 0;
+  // Opens an input that is read in place (the image) and gives its bytes, mapped read-only, at a
+  // multiple of 64; they stay until it is closed.
+  virtual std::string_view Map(Input file) = 0;
   virtual void Close(Input file) = 0;
-  // Makes a new empty file, or empties an existing one.
+  // Makes a new empty file, or empties an existing one; the image is written apart and takes the
+  // place of any old one when it is closed.
   virtual common::ByteSink& Create(Output file) = 0;
   virtual void Close(Output file) = 0;
   // A remark about an input for standard error, after the input's name.
   virtual void Note(Input file, std::string_view remark) = 0;
+  // A line for standard error as it stands: a remark on the data files that their image keeps.
+  virtual void Tell(std::string_view line) = 0;
   // The name messages give an input by: the name the user gave it, or its usual one.
   virtual std::string_view Name(Input file) const = 0;
 
@@ -37,6 +44,8 @@ class JobFiles {
 };
 
 struct JobSettings {
+  // The dictionary and the rules come from their image (Input::kImage), read in place.
+  bool fromImage = false;
   bool debugMode = false;
   // The encoding infile is read in, and outfile, the report and the console written in.
   common::TextEncoding encoding = common::TextEncoding::kCp866;
@@ -88,7 +97,17 @@ struct JobTuning {
 // first bytes are plainly Russian in another encoding than the one read (encoding_guess.h) gets
 // a remark that names the option to give, and a data file whose text a 0x1A ends before more
 // than line ends one that says where reading stopped.
+//
+// From an image the run writes every byte the run with the files it was prepared from writes: it
+// maps the image and opens the text, checks the image whole (stopping at a flaw with
+// "<image>: ne obraz dannyh !!!"), tells the remarks the data files got as they were told, and
+// writes the loading's lines on the console.
 void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& settings,
              const JobTuning& tuning = {});
+
+// Opens the dictionary and the rules, reads and checks them as Analyze does (with the same
+// console lines, remarks and stops; the settings that concern the text change nothing), and
+// writes their image (Output::kImage), which it closes once whole.
+void PrepareImage(JobFiles& files, common::ByteSink& console, const JobSettings& settings);
 
 }  // namespace analyzer

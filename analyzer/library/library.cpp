@@ -16,6 +16,7 @@
 #include "analyzer/job/text_search.h"
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
+#include "analyzer/search/data_image.h"
 #include "analyzer/search/run_cache.h"
 #include "analyzer/search/search_setup.h"
 #include "common/cp866_utf8.h"
@@ -39,30 +40,45 @@ void AppendText(std::string& into, std::string_view cp866, bool utf8) {
   }
 }
 
-// Each entry's word, class letter and note as the caller's strings hold them, made once at load,
-// so that a word's analyses are copies of them.
+// Each entry's word, class letter and note as the caller's strings hold them. CP866 strings are
+// the lexicon's own fields, read where they lie (in an image's mapping too, so that a load from
+// it copies nothing); UTF-8 ones are made once at load, so that a word's analyses are copies.
 class EntryStrings {
  public:
   enum Field { kWord, kClass, kNote, kFields };
 
-  EntryStrings(const Lexicon& lexicon, bool utf8) {
+  EntryStrings(const Lexicon& lexicon, bool utf8) : lexicon_(lexicon), utf8_(utf8) {
+    if (!utf8) return;
     ends_.reserve(kFields * lexicon.entries.size());
     for (const analyzer::LexEntry& entry : lexicon.entries) {
-      for (const std::string_view field :
-           {entry.word.View(), std::string_view(&entry.classLetter, 1), entry.note.View()}) {
-        AppendText(bytes_, field, utf8);
+      for (const Field field : {kWord, kClass, kNote}) {
+        AppendText(bytes_, InLexicon(entry, field), utf8);
         ends_.push_back(static_cast<uint32_t>(bytes_.size()));
       }
     }
   }
 
   std::string_view Of(int entry, Field field) const {
+    if (!utf8_) return InLexicon(lexicon_.entries[static_cast<size_t>(entry)], field);
     const size_t i = kFields * static_cast<size_t>(entry) + field;
     const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
     return {bytes_.data() + begin, ends_[i] - begin};
   }
 
  private:
+  static std::string_view InLexicon(const analyzer::LexEntry& entry, Field field) {
+    switch (field) {
+      case kWord:
+        return entry.word.View();
+      case kClass:
+        return {&entry.classLetter, 1};
+      default:
+        return entry.note.View();
+    }
+  }
+
+  const Lexicon& lexicon_;
+  const bool utf8_;
   std::string bytes_;
   std::vector<uint32_t> ends_;
 };
@@ -71,6 +87,8 @@ class EntryStrings {
 
 struct AnalyzerData {
   uint64_t load = 0;  // which load made it, for the usage counts made for it
+  std::unique_ptr<analyzer::MappedImage> image;  // where the tables lie, for one loaded from it
+  std::filesystem::path imagePath;
   analyzer::LoadedData loaded;
   std::unique_ptr<SearchTables> tables;
   std::unique_ptr<EntryStrings> entryStrings;
@@ -375,12 +393,17 @@ void CheckPath(const std::filesystem::path& path, std::string_view file) {
 
 // Loads the data through the files and makes the search's indexes over them; the console has
 // taken every line of the load once it returns.
+// Which load this is, from 1: each gives its data its own number.
+uint64_t NextLoad() {
+  static std::atomic<uint64_t> loads = 0;
+  return ++loads;
+}
+
 std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
                                    const AnalyzerOptions& options) {
-  static std::atomic<uint64_t> loads = 0;
   std::unique_ptr<AnalyzerData> loaded = Stopping([&] {
     auto data = std::make_unique<AnalyzerData>();
-    data->load = ++loads;
+    data->load = NextLoad();
     data->options = options;
     data->loaded =
         analyzer::LoadData(files,
@@ -388,6 +411,46 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
                                                            : analyzer::DataEncoding::kCp866,
                            console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
+    data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
+    return data;
+  });
+  console.Flush();
+  return loaded;
+}
+
+// Maps and checks the image and reads its tables in place; the remarks its data files got and
+// the loading's counts go to the console in the order a load of the files writes them.
+std::unique_ptr<AnalyzerData> LoadImage(const std::filesystem::path& path, ConsoleSink& console,
+                                        const AnalyzerOptions& options) {
+  std::unique_ptr<AnalyzerData> loaded = Stopping([&] {
+    auto data = std::make_unique<AnalyzerData>();
+    data->load = NextLoad();
+    data->options = options;
+    data->imagePath = path;
+    // As with the data files, an image the system would not open or map stops the load with the
+    // system's error number and the path.
+    try {
+      data->image = analyzer::OpenDataImage(path.native());
+    } catch (const common::Stop& stop) {
+      if (stop.systemError == 0) throw;
+      throw AnalyzerError(stop.explanation, stop.explanation, stop.systemError, path);
+    }
+    analyzer::ImageData& image = data->image->data;
+    const auto tell = [&](analyzer::DataRemark::Moment moment) {
+      for (const analyzer::DataRemark& remark : image.remarks) {
+        if (remark.moment != moment) continue;
+        console.Write(remark.line);
+        console.Put('\n');
+      }
+    };
+    using Moment = analyzer::DataRemark::Moment;
+    tell(Moment::kWithTheInputs);
+    tell(Moment::kDictionaryRead);
+    analyzer::ReportSortedLexicon(*image.loaded.lexicon, console);
+    tell(Moment::kRulesRead);
+    analyzer::ReportRuleBook(*image.loaded.book, console);
+    data->loaded = std::move(image.loaded);
+    data->tables = std::move(image.tables);
     data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
     return data;
   });
@@ -413,6 +476,17 @@ Analyzer Analyzer::FromBytes(std::string_view dictionary, std::string_view rules
   ConsoleSink console(options.console);
   DataInMemory files(dictionary, rules, console);
   return Analyzer(Load(files, console, options));
+}
+
+Analyzer Analyzer::FromImage(const std::filesystem::path& image, const AnalyzerOptions& options) {
+  CheckOptions(options);
+  CheckPath(image, "image");
+  ConsoleSink console(options.console);
+  return Analyzer(LoadImage(image, console, options));
+}
+
+const std::filesystem::path* Analyzer::ImagePath() const {
+  return data_->image ? &data_->imagePath : nullptr;
 }
 
 std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* counts) const {

@@ -6,6 +6,8 @@
 #include <numeric>
 #include <string>
 
+#include "analyzer/search/open_addressing.h"
+
 namespace analyzer {
 
 namespace {
@@ -90,36 +92,54 @@ size_t EdgeSlot(uint64_t key, uint64_t mask) {
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 20 & mask);
 }
 
+// What a rule's input side demands of a form, as Build works it out.
+RuleFilter FilterOf(const Rule& rule) {
+  RuleFilter filter{};
+  SetSignatureDemand(rule.inSignature, filter);
+  SetWordDemand(rule, filter);
+  return filter;
+}
+
+// Whether a node's rules stand in the pool, each a rule of the book, in book order.
+bool NodeFits(const RuleIndex::Node& node, std::span<const int32_t> pool, int ruleCount) {
+  if (uint64_t{node.start} + node.count > pool.size()) return false;
+  int32_t last = 0;
+  for (const int32_t k : pool.subspan(node.start, node.count)) {
+    if (k <= last || k > ruleCount) return false;
+    last = k;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RuleIndex::Build(const RuleBook& book) {
   book_ = &book;
   const int count = book.Count();
-  filters_.resize(static_cast<size_t>(count) + 1);
-  for (int k = 1; k <= count; ++k) {
-    SetSignatureDemand(book.rules[k].inSignature, filters_[k]);
-    SetWordDemand(book.rules[k], filters_[k]);
-  }
+  built_.filters.assign(static_cast<size_t>(count) + 1, RuleFilter{});
+  for (int k = 1; k <= count; ++k) built_.filters[k] = FilterOf(book.rules[k]);
 
   // A group for each class letter the rules fix, and group 0 for every other letter.
-  std::fill(std::begin(groupOfClass_), std::end(groupOfClass_), 0);
+  std::vector<uint16_t>& groupOfClass = built_.groupOfClass;
+  groupOfClass.assign(256, 0);
   int groups = 1;
   for (int k = 1; k <= count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
-    if (letter != '.' && groupOfClass_[letter] == 0) groupOfClass_[letter] = groups++;
+    if (letter != '.' && groupOfClass[letter] == 0) groupOfClass[letter] = groups++;
   }
   // The tries, with each node's rules in book order: a rule that leaves the class letter open
   // stands in every group's trie.
   std::vector<std::vector<int32_t>> rulesAt(static_cast<size_t>(groups));
   std::map<uint64_t, uint32_t> edges;
-  roots_.resize(static_cast<size_t>(groups));
-  std::iota(roots_.begin(), roots_.end(), 0u);
+  std::vector<uint32_t>& roots = built_.roots;
+  roots.resize(static_cast<size_t>(groups));
+  std::iota(roots.begin(), roots.end(), 0u);
   for (int k = 1; k <= count; ++k) {
     const auto letter = static_cast<unsigned char>(SignatureAt(book.rules[k].inSignature, 1));
     const std::string tail = DemandedTail(book.rules[k], kTailDepth);
     for (int group = 0; group < groups; ++group) {
-      if (letter != '.' && groupOfClass_[letter] != group) continue;
-      uint32_t node = roots_[group];
+      if (letter != '.' && groupOfClass[letter] != group) continue;
+      uint32_t node = roots[group];
       for (const char byte : tail) {
         const auto [edge, made] = edges.try_emplace(EdgeKey(node, static_cast<unsigned char>(byte)),
                                                     static_cast<uint32_t>(rulesAt.size()));
@@ -129,26 +149,82 @@ void RuleIndex::Build(const RuleBook& book) {
       rulesAt[node].push_back(k);
     }
   }
-  nodes_.clear();
-  pool_.clear();
+  built_.nodes.clear();
+  built_.pool.clear();
   for (const std::vector<int32_t>& rules : rulesAt) {
-    nodes_.push_back({static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(rules.size())});
-    pool_.insert(pool_.end(), rules.begin(), rules.end());
+    built_.nodes.push_back(
+        {static_cast<uint32_t>(built_.pool.size()), static_cast<uint32_t>(rules.size())});
+    built_.pool.insert(built_.pool.end(), rules.begin(), rules.end());
   }
-  edges_.assign(std::bit_ceil(2 * edges.size() + 2), Edge{0, 0});
-  edgeMask_ = edges_.size() - 1;
+  built_.edges.assign(std::bit_ceil(2 * edges.size() + 2), Edge{});
+  const uint64_t mask = built_.edges.size() - 1;
   for (const auto& [key, child] : edges) {
-    size_t slot = EdgeSlot(key, edgeMask_);
-    while (edges_[slot].key != 0) slot = (slot + 1) & edgeMask_;
-    edges_[slot] = {key, child};
+    size_t slot = EdgeSlot(key, mask);
+    while (built_.edges[slot].key != 0) slot = (slot + 1) & mask;
+    built_.edges[slot] = {.key = key, .child = child};
   }
+  Use(book,
+      {built_.filters, built_.groupOfClass, built_.roots, built_.nodes, built_.pool, built_.edges});
+}
+
+void RuleIndex::Use(const RuleBook& book, const Tables& tables) {
+  book_ = &book;
+  tables_ = tables;
+  edgeMask_ = tables.edges.size() - 1;
+}
+
+std::string RuleIndex::TablesFlaw(const Tables& tables, const RuleBook& book) {
+  const int count = book.Count();
+  if (tables.filters.size() != book.rules.size()) return "its rule filters are not one a rule";
+  if (!(tables.filters[0] == RuleFilter{})) return "its rule filter 0 is not empty";
+  for (int k = 1; k <= count; ++k) {
+    if (!(tables.filters[k] == FilterOf(book.rules[k]))) {
+      return "the filter of rule " + std::to_string(k) + " is not the rule's";
+    }
+  }
+  const auto within = [](uint64_t index, size_t size) { return index < size; };
+  if (tables.groupOfClass.size() != 256 || tables.roots.empty()) {
+    return "its rule index has no group for some class letter";
+  }
+  for (const uint16_t group : tables.groupOfClass) {
+    if (!within(group, tables.roots.size())) return "its rule index names a group it lacks";
+  }
+  for (const uint32_t root : tables.roots) {
+    if (!within(root, tables.nodes.size())) return "its rule index names a node it lacks";
+  }
+  // The nodes' rules one after the other, as Build lays them out, so that each is read once.
+  uint64_t next = 0;
+  for (const Node& node : tables.nodes) {
+    if (node.start != next || !NodeFits(node, tables.pool, count)) {
+      return "a node of its rule index names rules out of the book or out of book order";
+    }
+    next += node.count;
+  }
+  if (next != tables.pool.size()) return "its rule index holds rules no node names";
+  if (!std::has_single_bit(tables.edges.size())) {
+    return "its rule index has edges whose count is no power of two";
+  }
+  bool someEmpty = false;
+  for (const Edge& edge : tables.edges) {
+    someEmpty = someEmpty || edge.key == 0;
+    if (edge.key != 0 && !within(edge.child, tables.nodes.size())) {
+      return "an edge of its rule index leads to a node it lacks";
+    }
+  }
+  if (!someEmpty) return "its rule index has no empty edge slot";
+  if (LongestFilledRun(tables.edges, [](const Edge& edge) { return edge.key != 0; }) >
+      kMostFilledInARow) {
+    return "its rule index has more filled edge slots in a row than a lookup may probe";
+  }
+  return {};
 }
 
 int64_t RuleIndex::Child(uint32_t node, unsigned char byte) const {
   const uint64_t key = EdgeKey(node, byte);
-  for (size_t slot = EdgeSlot(key, edgeMask_); edges_[slot].key != 0;
+  const Edge* const edges = tables_.edges.data();
+  for (size_t slot = EdgeSlot(key, edgeMask_); edges[slot].key != 0;
        slot = (slot + 1) & edgeMask_) {
-    if (edges_[slot].key == key) return edges_[slot].child;
+    if (edges[slot].key == key) return edges[slot].child;
   }
   return -1;
 }
@@ -157,11 +233,11 @@ RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
   const auto letter = static_cast<unsigned char>(SignatureAt(form.signature, 1));
   Candidates candidates;
   candidates.count = 0;
-  int64_t node = roots_[groupOfClass_[letter]];
+  int64_t node = tables_.roots[tables_.groupOfClass[letter]];
   const std::string_view word = form.word.View();
   for (size_t depth = 0;; ++depth) {
-    const Node& at = nodes_[static_cast<size_t>(node)];
-    candidates.Add(pool_.data() + at.start, at.count);
+    const Node& at = tables_.nodes[static_cast<size_t>(node)];
+    candidates.Add(tables_.pool.data() + at.start, at.count);
     if (depth == kTailDepth || depth == word.size()) break;
     node = Child(static_cast<uint32_t>(node),
                  static_cast<unsigned char>(word[word.size() - 1 - depth]));
@@ -173,7 +249,7 @@ RuleIndex::Candidates RuleIndex::CandidatesFor(const WordForm& form) const {
 bool RuleIndex::Matches(int k, const WordForm& form, const PackedForm& packed,
                         Bindings& bindings) const {
   const Rule& rule = book_->rules[k];
-  if (!Passes(filters_[k], form.word, packed)) return false;
+  if (!Passes(tables_.filters[k], form.word, packed)) return false;
   // The filter has checked all a lone star's pattern asks but the star.
   if (rule.loneStar != 0)
     return BindLoneStar(rule.loneStar, rule.inPattern.Length(), form.word, bindings);

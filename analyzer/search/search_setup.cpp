@@ -11,6 +11,14 @@ SearchTables::SearchTables(const Lexicon& loadedLexicon, const RuleBook& loadedB
   rules.Build(book);
 }
 
+SearchTables::SearchTables(const Lexicon& heldLexicon, const RuleBook& heldBook,
+                           const EntryIndex::Tables& entryTables,
+                           const RuleIndex::Tables& ruleTables)
+    : lexicon(heldLexicon), book(heldBook) {
+  entries.Use(entryTables);
+  rules.Use(book, ruleTables);
+}
+
 std::unique_ptr<SearchTables> MakeSearchTables(const Lexicon& lexicon, const RuleBook& book) {
   std::unique_ptr<SearchTables> tables;
   common::Holding(kConsoleSegment,

@@ -21,7 +21,11 @@ namespace analyzer {
 // indexes, made once. They are also the ways the product's search finds a form's entry and the
 // rules that may match it.
 struct SearchTables {
+  // Builds the indexes over the loaded data.
   SearchTables(const Lexicon& lexicon, const RuleBook& book);
+  // Reads indexes made before (a prepared image's) in place, where their TablesFlaw finds nothing.
+  SearchTables(const Lexicon& lexicon, const RuleBook& book, const EntryIndex::Tables& entryTables,
+               const RuleIndex::Tables& ruleTables);
 
   // The entry with the form's word and class letter in the lowest slot, or 0.
   int Find(const WordForm& form, const PackedForm& packed) const {

@@ -120,8 +120,9 @@ class CP_TOOLS_API AnalyzerError : public std::runtime_error {
   int64_t Line() const { return line_; }
   // What is wrong in plain words and what to do, where the program tells it.
   const std::string& Explanation() const { return explanation_; }
-  // Where the system would not open a data file (FromFiles): its error number (errno), from 1,
-  // and the file's path as given; 0 and an empty path for every other stop, the data's own.
+  // Where the system would not open a data file (FromFiles) or an image (FromImage): its error
+  // number (errno), from 1, and the file's path as given; 0 and an empty path for every other
+  // stop, the data's own.
   int SystemError() const { return systemError_; }
   const std::filesystem::path& File() const { return file_; }
 
@@ -168,6 +169,14 @@ class CP_TOOLS_API Analyzer {
   // Reads them from bytes; messages name them "slovarh.txt" and "pravila.txt".
   static Analyzer FromBytes(std::string_view dictionary, std::string_view rules,
                             const AnalyzerOptions& options = {});
+  // Maps an image that `analyzer --prepare` wrote and reads the tables in it in place, after
+  // checking it whole; the console gets the lines a load of its data files gives. The image holds
+  // the data as it was read when prepared, so options.data has no say. A damaged or foreign image
+  // stops with "<image>: ne obraz dannyh !!!", the explanation saying what is wrong; a file that
+  // cannot be opened or read stops as FromFiles does for one. The image's file stays open and
+  // mapped while the Analyzer lives, its pages shared with every process that maps it.
+  static Analyzer FromImage(const std::filesystem::path& image,
+                            const AnalyzerOptions& options = {});
 
   Analyzer(Analyzer&&) noexcept;
   Analyzer& operator=(Analyzer&&) noexcept;
@@ -194,6 +203,10 @@ class CP_TOOLS_API Analyzer {
   std::vector<DictionaryEntry> Entries() const;
   int EntryCount() const;
   int RuleCount() const;
+
+  // The image's path as given to FromImage, for one loaded from an image; null for one loaded
+  // from files or bytes.
+  const std::filesystem::path* ImagePath() const;
 
  private:
   friend class UsageCounts;

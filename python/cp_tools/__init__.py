@@ -11,6 +11,14 @@ checks them as the program does; a file the system will not open raises the OSEr
 the line. Texts and words are str whatever the files are written in; the results are the named
 tuples Word, Analysis and TableRow. An Analyzer is never changed once loaded and may be used from
 several threads; its long calls release the GIL.
+
+Analyzer.from_image(path) maps an image that `analyzer --prepare=IMAGE` wrote (path a str, bytes
+or a path object) and reads its tables in place, after checking it whole: the quick load for
+processes that each need an Analyzer. An image the system will not open raises the OSError open()
+would, as a data file does. An Analyzer loaded so can be pickled: it pickles as the image's path,
+as given (a relative path is read from the working directory of the process that unpickles it),
+and the image is loaded again where it is unpickled, so process pools and cluster workers can
+take it. Pickling one loaded from files or bytes raises TypeError.
 """
 
 from typing import NamedTuple
@@ -70,3 +78,8 @@ class TableRow(NamedTuple):
 _native._use_types(Word, Analysis, TableRow)
 
 __all__ = ["Analysis", "Analyzer", "AnalyzerError", "TableRow", "Word", "__version__"]
+
+
+def _from_image(image):
+    """Loads an unpickled Analyzer from its image again."""
+    return Analyzer.from_image(image)

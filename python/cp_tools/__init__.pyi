@@ -65,6 +65,11 @@ class Analyzer:
     @staticmethod
     def from_bytes(dictionary: bytes, rules: bytes, utf8: bool = True) -> Analyzer:
         """Loads the files' contents; messages name them slovarh.txt and pravila.txt."""
+    @staticmethod
+    def from_image(image: _Path | bytes) -> Analyzer:
+        """Maps and checks an image `analyzer --prepare` wrote; pickles as its path."""
+    def __reduce__(self) -> tuple[object, tuple[object, ...]]:
+        """(from_image, (path,)) for one loaded from an image; TypeError for any other."""
     def analyze(self, word: str) -> list[Analysis]:
         """The analyses of one word; ValueError when word is not exactly one word."""
     def analyze_text(self, text: str) -> Iterator[Word]:

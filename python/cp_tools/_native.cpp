@@ -470,6 +470,41 @@ PYBIND11_MODULE(_native, module) {
           },
           py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
           "Loads them from the files' bytes; messages name them slovarh.txt and pravila.txt.")
+      .def_static(
+          "from_image",
+          [](const py::object& image) {
+            const std::filesystem::path path = PathOf(image);
+            try {
+              py::gil_scoped_release unlocked;
+              return cp_tools::Analyzer::FromImage(path, OptionsFor(true));
+            } catch (const cp_tools::AnalyzerError& stop) {
+              if (stop.SystemError() == 0) throw;
+              RaiseOSError(stop.SystemError(), image);
+            }
+          },
+          py::arg("image"),
+          "Maps an image that `analyzer --prepare=IMAGE` wrote (str, bytes or a path object) and "
+          "reads its tables in place after checking it whole; raises the OSError open() raises "
+          "for a file the system will not open or map, AnalyzerError with "
+          "\"<image>: ne obraz dannyh !!!\" for a damaged or foreign image. An Analyzer loaded "
+          "so pickles as the image's path, and loads the image again where it is unpickled.")
+      .def("__reduce__",
+           [](const py::object& self) {
+             const std::filesystem::path* image =
+                 self.cast<const cp_tools::Analyzer&>().ImagePath();
+             if (image == nullptr) {
+               throw py::type_error(
+                   "cannot pickle an Analyzer loaded from files or bytes: load it with "
+                   "Analyzer.from_image() from the image that `analyzer --prepare=IMAGE` writes");
+             }
+             // A function of the package's own, which pickle names: a static method of a native
+             // class cannot be pickled.
+             const py::object load = py::module_::import("cp_tools").attr("_from_image");
+             // The path as a str (os.fsdecode keeps any bytes), which every worker's Python reads.
+             const py::object path =
+                 py::module_::import("os").attr("fsdecode")(py::bytes(image->native()));
+             return py::make_tuple(load, py::make_tuple(path));
+           })
       .def(
           "analyze",
           [](const cp_tools::Analyzer& analyzer, const py::str& word) {

@@ -7,8 +7,11 @@ import errno
 import gc
 import importlib.util
 import json
+import multiprocessing
+import operator
 import os
 import pathlib
+import pickle
 import random
 import subprocess
 import sys
@@ -239,6 +242,94 @@ def test_threads_share_one_analyzer():
     for thread in threads:
         thread.join()
     assert together == [alone] * len(together)
+
+
+def prepared_image(tmp_path, data=EXAMPLES / "utf8"):
+    """The image the program prepares of a folder's UTF-8 data files."""
+    image = tmp_path / "ru.img"
+    subprocess.run([ANALYZER, "--utf8", f"--dictionary={data / 'slovarh.txt'}",
+                    f"--rules={data / 'pravila.txt'}", f"--prepare={image}"],
+                   check=True, capture_output=True)
+    return image
+
+
+def everything(analyzer, text):
+    return ([as_stream(word) for word in analyzer.analyze_text(text)], analyzer.table(text),
+            analyzer.entry_count, analyzer.rule_count)
+
+
+@pytest.mark.parametrize("kind", [str, bytes, pathlib.Path])
+def test_from_image_gives_what_the_files_give(tmp_path, kind):
+    image = prepared_image(tmp_path)
+    path = {str: str(image), bytes: os.fsencode(image), pathlib.Path: image}[kind]
+    text = generated_text(5)
+    files = cp_tools.Analyzer(EXAMPLES / "utf8" / "slovarh.txt", EXAMPLES / "utf8" / "pravila.txt")
+    assert everything(cp_tools.Analyzer.from_image(path), text) == everything(files, text)
+
+
+@pytest.mark.parametrize("damage", ["cut", "grown", "flipped", "empty", "foreign"])
+def test_a_damaged_image_raises_the_programs_message(tmp_path, damage):
+    image = prepared_image(tmp_path)
+    sound = image.read_bytes()
+    middle = len(sound) // 2
+    image.write_bytes({
+        "cut": sound[:-64],
+        "grown": sound + bytes(64),
+        "flipped": sound[:middle] + bytes([sound[middle] ^ 1]) + sound[middle + 1:],
+        "empty": b"",
+        "foreign": (EXAMPLES / "slovarh.txt").read_bytes(),
+    }[damage])
+    with pytest.raises(cp_tools.AnalyzerError) as raised:
+        cp_tools.Analyzer.from_image(image)
+    assert raised.value.message == f"{image}: ne obraz dannyh !!!"
+    assert raised.value.explanation.endswith("prepare it again with --prepare")
+
+
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path], ids=["str", "bytes", "Path"])
+def test_a_missing_image_raises_what_open_raises(tmp_path, kind):
+    """As for a data file: the OSError open() raises, with the path as os.fspath gives it."""
+    missing = kind(str(tmp_path / "missing.img"))
+    with pytest.raises(FileNotFoundError) as caught:
+        cp_tools.Analyzer.from_image(missing)
+    assert (caught.value.errno, caught.value.filename) == (errno.ENOENT, os.fspath(missing))
+    assert "missing.img" in str(caught.value)
+    assert not isinstance(caught.value, cp_tools.AnalyzerError)
+
+
+def test_an_image_path_with_a_nul_raises_value_error(tmp_path):
+    with pytest.raises(ValueError, match="null"):
+        cp_tools.Analyzer.from_image(str(tmp_path / "ru.img") + "\0.bak")
+
+
+@pytest.mark.parametrize("protocol", range(2, pickle.HIGHEST_PROTOCOL + 1))
+def test_an_analyzer_from_an_image_pickles_as_its_path(tmp_path, protocol):
+    image = prepared_image(tmp_path)
+    analyzer = cp_tools.Analyzer.from_image(image)
+    pickled = pickle.dumps(analyzer, protocol=protocol)
+    assert str(image).encode() in pickled
+    assert len(pickled) < 1000  # the path, not the tables
+    text = generated_text(7)
+    assert everything(pickle.loads(pickled), text) == everything(analyzer, text)
+
+
+def test_an_analyzer_from_files_or_bytes_refuses_to_pickle():
+    for analyzer in [cp_tools.Analyzer(FIXTURE / "slovarh.txt", FIXTURE / "pravila.txt"),
+                     cp_tools.Analyzer.from_bytes(b"\xd0\xba\xd0\xbe\xd1\x82 s cat\n", b"")]:
+        with pytest.raises(TypeError, match="from_image"):
+            pickle.dumps(analyzer)
+
+
+def test_a_process_pool_takes_an_analyzer_from_an_image(tmp_path):
+    image = prepared_image(tmp_path)
+    analyzer = cp_tools.Analyzer.from_image(image)
+    texts = [generated_text(seed) for seed in (1, 2, 3, 4)]
+    for method in ["fork", "spawn"]:
+        with multiprocessing.get_context(method).Pool(2) as pool:
+            tables = [pool.map(operator.methodcaller("table", text), [analyzer] * 2)
+                      for text in texts]
+            counts = pool.map(operator.attrgetter("entry_count"), [analyzer] * 2)
+        assert tables == [[analyzer.table(text)] * 2 for text in texts], method
+        assert counts == [analyzer.entry_count] * 2, method
 
 
 class Subclass(cp_tools.Analyzer):

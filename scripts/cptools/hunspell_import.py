@@ -1,6 +1,7 @@
 """Turns a hunspell dictionary (BASE.dic and BASE.aff) into the analyzer's dictionary and rule
-book, OUTDIR/slovarh.txt and OUTDIR/pravila.txt, and prints a report of what it carried over and
-what it could not.
+book, OUTDIR/slovarh.txt and OUTDIR/pravila.txt, and their image OUTDIR/ru.img, which a run reads
+with --data=OUTDIR/ru.img in place of the two files; it prints a report of what it carried over
+and what it could not.
 
 BASE defaults to the system's Russian dictionary, /usr/share/hunspell/ru_RU. The files are CP866
 with CR LF line ends; --utf8 writes the same text in UTF-8. --all-rules also writes the rules
@@ -29,6 +30,7 @@ import argparse
 import itertools
 import os
 import re
+import subprocess
 import sys
 from dataclasses import dataclass, field
 
@@ -815,6 +817,51 @@ def write_lines(path, lines, utf8):
         f.write(data.encode("utf-8" if utf8 else "cp866"))
 
 
+IMAGE = "ru.img"
+# The environment variable that names the analyzer that prepares the image.
+ANALYZER_VARIABLE = "CP_TOOLS_ANALYZER"
+
+
+def analyzer_path(given):
+    """The analyzer that prepares the image: the one given with --analyzer, else the one the
+    environment names, else the one beside this copy (<prefix>/bin/analyzer of an installation,
+    three folders above this package), else the build's of the source tree (build/analyzer two
+    folders above it); None when none of them is there."""
+    if given:
+        return given
+    above = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+    for path in (os.environ.get(ANALYZER_VARIABLE),
+                 os.path.join(above, os.pardir, os.pardir, "bin", "analyzer"),
+                 os.path.join(above, "build", "analyzer")):
+        if path and os.path.isfile(path) and os.access(path, os.X_OK):
+            return os.path.normpath(path)
+    return None
+
+
+def prepare_command(analyzer, outdir, utf8):
+    """The analyzer's command that prepares the image of the files in outdir."""
+    return ([analyzer] + (["--utf8"] if utf8 else []) +
+            ["--quiet", "--dictionary=" + os.path.join(outdir, "slovarh.txt"),
+             "--rules=" + os.path.join(outdir, "pravila.txt"),
+             "--prepare=" + os.path.join(outdir, IMAGE)])
+
+
+def prepare_image(analyzer, outdir, utf8, program):
+    """Prepares the image of the files written; what the analyzer says goes to standard error.
+    True when it is made."""
+    command = prepare_command(analyzer, outdir, utf8)
+    try:
+        run = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
+    except OSError as e:
+        print("%s: %s: %s" % (program, analyzer, e.strerror), file=sys.stderr)
+        return False
+    sys.stderr.write((run.stdout + run.stderr).decode("utf-8", "replace"))
+    if run.returncode != 0:
+        print("%s: %s stopped with status %d; no image was made" % (program, analyzer, run.returncode),
+              file=sys.stderr)
+    return run.returncode == 0
+
+
 def guide_path():
     """The guide to the starter data, which tells the import at length: examples/README.md two
     folders above this package in the source tree (scripts/cptools/), README.md two folders above
@@ -832,13 +879,18 @@ def parse_arguments(argv, program):
     parser.add_argument("--utf8", action="store_true", help="write UTF-8 instead of CP866")
     parser.add_argument("--all-rules", action="store_true",
                         help="also write the rules that reach no stem of this dictionary")
+    parser.add_argument("--analyzer", metavar="PATH",
+                        help="the analyzer that prepares the image (default: $%s, else the one "
+                        "beside this copy, else the source tree's build/analyzer)"
+                        % ANALYZER_VARIABLE)
     parser.add_argument("--supplement", metavar="DIR",
                         help="merge the supplement in DIR (default: the one for %s beside this "
                              "importer, %s, when BASE is named %s)"
                              % (SUPPLEMENT_FOR, SUPPLEMENT, SUPPLEMENT_FOR))
     parser.add_argument("--no-supplement", action="store_true",
                         help="merge no supplement: the dictionary's own stems and rules alone")
-    parser.add_argument("outdir", metavar="OUTDIR", help="where slovarh.txt and pravila.txt go")
+    parser.add_argument("outdir", metavar="OUTDIR",
+                        help="where slovarh.txt, pravila.txt and %s go" % IMAGE)
     parser.add_argument("base", metavar="BASE", nargs="?",
                         help="the dictionary, BASE.dic and BASE.aff (default: %s)" % SYSTEM_BASE)
     return parser.parse_args(argv)
@@ -871,8 +923,19 @@ def main(argv, program="import-hunspell"):
         print("%s: %s" % (program, e), file=sys.stderr)
         return 1
     result.write(args.outdir, args.utf8)
-    print("%s: %s.{dic,aff} (%s) into %s (%s)"
-          % (program, base, result.codec, args.outdir, "UTF-8" if args.utf8 else "CP866"))
+    analyzer = analyzer_path(args.analyzer)
+    if analyzer is None:
+        command = " ".join(prepare_command("analyzer", args.outdir, args.utf8))
+        print("%s: no image was made: no analyzer found (give --analyzer=PATH or set %s); "
+              "make it with: %s" % (program, ANALYZER_VARIABLE, command), file=sys.stderr)
+        made = False
+    else:
+        made = prepare_image(analyzer, args.outdir, args.utf8, program)
+        if not made:
+            return 1
+    print("%s: %s.{dic,aff} (%s) into %s (%s)%s"
+          % (program, base, result.codec, args.outdir, "UTF-8" if args.utf8 else "CP866",
+             ", image %s" % os.path.join(args.outdir, IMAGE) if made else ""))
     for line in result.summary():
         print(line)
     return 0

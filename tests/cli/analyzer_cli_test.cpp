@@ -239,6 +239,11 @@ std::string UsageExplained(const char* words, const char* passedOver = nullptr) 
          (passedOver != nullptr ? " (" + std::string(passedOver) + " given and passed over)" : "") +
          "; analyzer --help shows the command line\n";
 }
+std::string PrepareUsageExplained(const char* words) {
+  return "analyzer: " + std::string(words) +
+         " given besides the options, where --prepare reads the data files alone and takes no "
+         "infile or outfile\n";
+}
 
 TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
   const std::string usage = "Obr.: progr infile outfile [/otlad].\r\n";
@@ -304,6 +309,8 @@ const std::string kHelp =
     "  --guess            guess entries for the words that reach none\r\n"
     "  --dictionary=PATH  read the dictionary from PATH, not slovarh.txt\r\n"
     "  --rules=PATH       read the rules from PATH, not pravila.txt\r\n"
+    "  --prepare=IMAGE    check the data files and write their image to IMAGE, no text\r\n"
+    "  --data=IMAGE       read the dictionary and the rules from their IMAGE\r\n"
     "  --report=PATH      write the usage report to PATH, not protokol.txt\r\n"
     "  --no-report        write no usage report\r\n"
     "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
@@ -527,6 +534,49 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
        "analyzer: outfile /dev/null and the usage report /dev/null are one file, which the run "
        "would write over; name another outfile\n",
        {}},
+      // The image: prepared from the data alone, read in place of them.
+      {{"--prepare=data/ru.img", "--quiet", "--stats", "--jobs=2"}, 0, "", "", {"data/ru.img"}},
+      {{"--rules=data/r.txt", "--prepare=ru.img"}, 0, loaded(0, 2), "", {"ru.img"}},
+      {{"--prepare=ru.img", "in.txt"}, 1, kUsage, PrepareUsageExplained("1 word"), {}},
+      {{"--prepare=ru.img", "in.txt", "out.txt"}, 1, kUsage, PrepareUsageExplained("2 words"), {}},
+      {{"--prepare=nodir/ru.img"},
+       3,
+       loaded(0, 1) + "Runtime error 003 at 1009:0020.\r\n",
+       "analyzer: nodir/ru.img: No such file or directory\n",
+       {}},
+      {{"--data=nosuch.img", "in.txt", "out.txt"},
+       2,
+       "Runtime error 002 at 1009:0010.\r\n",
+       "analyzer: nosuch.img: No such file or directory\n",
+       {}},
+      {{"--data=data", "in.txt", "out.txt"},
+       5,
+       "Runtime error 005 at 1009:0010.\r\n",
+       "analyzer: data: Is a directory\n",
+       {}},
+      {{"--data=in.txt", "in.txt", "out.txt"},
+       1,
+       "in.txt: ne obraz dannyh !!!\r\n",
+       "analyzer: in.txt: 4 bytes, too short for an image of the data; prepare it again with "
+       "--prepare\n",
+       {}},
+      {{"--data=data/r.txt", "--dictionary=data/d.txt", "in.txt", "out.txt"},
+       1,
+       "neizw. opcija --data=data/r.txt !!!\r\n",
+       "analyzer: --data=data/r.txt: the image holds the dictionary and the rules in place of "
+       "--dictionary=data/d.txt; give --data or the data files\n",
+       {}},
+      {{"--rules=x", "in.txt", "out.txt", "--data=y"},
+       1,
+       "neizw. opcija --data=y !!!\r\n",
+       "analyzer: --data=y: the image holds the dictionary and the rules in place of --rules=x; "
+       "give --data or the data files\n",
+       {}},
+      {{"--data=y", "--prepare=ru.img"},
+       1,
+       "neizw. opcija --data=y !!!\r\n",
+       "analyzer: --data=y: --prepare writes an image and --data reads one; give one of them\n",
+       {}},
   };
   // An option that takes a value, given without its "=" (its value as the next word): the stop
   // says how to give it.
@@ -562,8 +612,8 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
                      "analyzer: " + std::string(word) + formsFrom1,
                      {}});
   }
-  for (const char* word :
-       {"--dictionary=", "--rules=", "--report=", "--table=", "--json=", "--html="}) {
+  for (const char* word : {"--dictionary=", "--rules=", "--report=", "--table=", "--json=",
+                           "--html=", "--prepare=", "--data="}) {
     cases.push_back({{"in.txt", "out.txt", word},
                      1,
                      "neizw. opcija " + std::string(word) + " !!!\r\n",
@@ -1171,6 +1221,7 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
   const std::string tableRemedy = "name another word table with --table=PATH";
   const std::string streamRemedy = "name another word stream with --json=PATH";
   const std::string pageRemedy = "name another page with --html=PATH";
+  const std::string imageRemedy = "name another image with --prepare=IMAGE";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -1342,6 +1393,31 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
        nullptr,
        "in.txt = in.txt !!!\r\n",
        oneFile("the word stream in.txt", "infile in.txt", streamRemedy)},
+      {"the image prepared is the dictionary",
+       {"--prepare=slovarh.txt"},
+       nullptr,
+       "slovarh.txt = slovarh.txt !!!\r\n",
+       oneFile("the image slovarh.txt", "the dictionary slovarh.txt", imageRemedy)},
+      {"the image prepared is the rules an option names, which are not there",
+       {"--rules=sub/r.txt", "--prepare=./sub/r.txt"},
+       nullptr,
+       "./sub/r.txt = sub/r.txt !!!\r\n",
+       oneFile("the image ./sub/r.txt", "the rules sub/r.txt", imageRemedy)},
+      {"outfile is the image read",
+       {"--data=ru.img", "in.txt", "sub/../ru.img"},
+       nullptr,
+       "outfile = ru.img !!!\r\n",
+       oneFile("outfile sub/../ru.img", "the image ru.img", outfileRemedy)},
+      {"the report is the image read",
+       {"--data=protokol.txt", "in.txt", "out.txt"},
+       nullptr,
+       "protokol.txt = protokol.txt !!!\r\n",
+       oneFile("the usage report protokol.txt", "the image protokol.txt", reportRemedy)},
+      {"the page is a link to the image read",
+       {"--data=ru.img", "--html=p.html", "in.txt", "out.txt"},
+       link("ru.img", "p.html"),
+       "p.html = ru.img !!!\r\n",
+       oneFile("the page p.html", "the image ru.img", pageRemedy)},
       {"the stream and the table are one new file, the stream's named through /proc/self/cwd",
        {"--json=/proc/self/cwd/w.out", "--table=w.out", "in.txt", "out.txt"},
        nullptr,

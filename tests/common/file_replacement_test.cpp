@@ -59,6 +59,38 @@ TEST(FileReplacement, ASymbolicLinkIsFollowedAndStaysALink) {
   EXPECT_EQ(FilesIn(dir.PathOf("real")), std::vector<std::string>{"text.txt"});
 }
 
+// A name no file stands for is refused as a file that cannot be opened for writing, or made,
+// with the bits a created file gets, where the replacement may make it; a stop before the
+// commit leaves no file behind.
+TEST(FileReplacement, AMissingFileIsRefusedOrMade) {
+  using Missing = common::FileReplacement::Missing;
+  const TempDir dir;
+  EXPECT_EQ(LineOf(StopOf([&] { common::FileReplacement(7, dir.PathOf("new.txt"), ".test-"); })),
+            "Runtime error 002 at 0007:0020.\r\n");
+  EXPECT_EQ(LineOf(StopOf([&] {
+              common::FileReplacement(7, dir.PathOf("no/new.txt"), ".test-", Missing::kMade);
+            })),
+            "Runtime error 003 at 0007:0020.\r\n");
+  {
+    common::FileReplacement abandoned(7, dir.PathOf("new.txt"), ".test-", Missing::kMade);
+    abandoned.File().Write("half");
+  }
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
+
+  const mode_t mask = ::umask(027);
+  {
+    common::FileReplacement replacement(7, dir.PathOf("new.txt"), ".test-", Missing::kMade);
+    replacement.File().Write("made");
+    replacement.Commit();
+  }
+  ::umask(mask);
+  EXPECT_EQ(dir.Read("new.txt"), "made");
+  struct stat info;
+  ASSERT_EQ(::stat(dir.PathOf("new.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"new.txt"});
+}
+
 TEST(FileReplacement, AFileThisUserMayNotWriteIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
   const TempDir dir;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -97,6 +98,37 @@ TEST(InFile, OpenFailuresAndTheEnd) {
   EXPECT_EQ(NextByte(file), 'a');
   EXPECT_EQ(NextByte(file), 'b');
   EXPECT_TRUE(file.AtEnd());
+}
+
+// A file mapped gives every byte it held when opened, an empty one none, and what cannot be
+// mapped is the read's fatal stop; the bytes stay readable until the file is closed.
+TEST(InFile, MapsARegularFileWhole) {
+  const TempDir dir;
+  const std::string bytes = std::string(10000, 'x') + "end";
+  dir.Write("data.bin", bytes);
+  dir.Write("empty.bin", "");
+  common::InFile file(0x42);
+  file.Open(dir.PathOf("data.bin"));
+  const std::string_view mapped = file.Map();
+  EXPECT_EQ(mapped, bytes);
+  // A new file in its place, as a replacement puts it there, leaves the mapping as it was.
+  dir.Write("new.bin", "new");
+  ASSERT_EQ(::rename(dir.PathOf("new.bin").c_str(), dir.PathOf("data.bin").c_str()), 0);
+  EXPECT_EQ(mapped, bytes);
+  file.Close();
+
+  common::InFile empty(0x42);
+  empty.Open(dir.PathOf("empty.bin"));
+  EXPECT_TRUE(empty.Map().empty());
+  empty.Close();
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  common::InFile pipe(0x42);
+  pipe.Adopt(ends[0], "pipe");
+  const Stop stop = StopOf([&] { pipe.Map(); });
+  EXPECT_EQ(common::ConsoleLine(stop), "Runtime error 152 at 0042:0030.");
+  ::close(ends[1]);
 }
 
 TEST(InFile, BlocksAfterBytes) {

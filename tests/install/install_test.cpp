@@ -215,19 +215,21 @@ std::unique_ptr<Imports> ImportBothWays(const std::string& bin,
   };
   imports->installed = importWith(imports->installedWork, bin + "/" + kImporter, {});
   imports->source =
-      importWith(imports->sourceWork, PYTHON_PATH, {SOURCE_FOLDER "/scripts/import-hunspell"});
+      importWith(imports->sourceWork, PYTHON_PATH,
+                 {SOURCE_FOLDER "/scripts/import-hunspell", "--analyzer=" ANALYZER_PATH});
   return imports;
 }
 
 void ExpectTheSameFiles(const Imports& imports) {
-  for (const char* name : {"out/slovarh.txt", "out/pravila.txt"}) {
+  for (const char* name : {"out/slovarh.txt", "out/pravila.txt", "out/ru.img"}) {
     ASSERT_TRUE(imports.installedWork.Exists(name)) << name;
     EXPECT_EQ(imports.installedWork.Read(name), imports.sourceWork.Read(name)) << name;
   }
 }
 
-// The installed importer, started from a folder of its own, writes the same files and report as
-// the source tree's script on the test fixture; only its name in the report differs.
+// The installed importer, started from a folder of its own, writes the same files, image and
+// report as the source tree's script on the test fixture, the installed one preparing the image
+// with the analyzer installed beside it; only its name in the report differs.
 TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   const auto imports = ImportBothWays(Bin(), {SOURCE_FOLDER "/tests/fixtures/hunspell/fixture"});
   const ProgramResult &result = imports->installed, &reference = imports->source;
@@ -237,6 +239,7 @@ TEST_F(Installation, ImporterWritesWhatTheSourceTreesImporterWrites) {
   const std::string sourceName = "import-hunspell: ";
   ASSERT_TRUE(reference.output.starts_with(sourceName)) << reference.output;
   EXPECT_EQ(result.output, kImporter + ": " + reference.output.substr(sourceName.size()));
+  EXPECT_EQ(reference.errors, "");
   ExpectTheSameFiles(*imports);
 }
 

@@ -304,6 +304,149 @@ TEST(Library, GivesTheTablesRowsInTheTextsEncoding) {
   }
 }
 
+// An image of data files that --prepare writes, in a folder of its own with the files.
+class PreparedImage {
+ public:
+  // The data files as written, UTF-8 or CP866; prepares them at the names the program reads.
+  PreparedImage(const std::string& dictionary, const std::string& rules, bool utf8) {
+    folder_.Write("slovarh.txt", dictionary);
+    folder_.Write("pravila.txt", rules);
+    testing_support::ProgramRun run;
+    run.arguments = {"--prepare=ru.img"};
+    if (utf8) run.arguments.insert(run.arguments.begin(), "--utf8");
+    run.directory = folder_.Path();
+    const testing_support::ProgramResult prepared = testing_support::Execute(ANALYZER_PATH, run);
+    EXPECT_EQ(prepared.status, 0) << prepared.output << prepared.errors;
+  }
+
+  std::string Path() const { return folder_.PathOf("ru.img"); }
+  std::string Bytes() const { return folder_.Read("ru.img"); }
+  const testing_support::TempDir& Folder() const { return folder_; }
+
+ private:
+  testing_support::TempDir folder_;
+};
+
+// Everything an Analyzer gives for a text, with the lines its loading wrote on the console.
+std::string AllItGives(const Analyzer& analyzer, const std::string& text,
+                       const std::string& console, bool utf8) {
+  std::string all = "console\n" + console + "entries " + std::to_string(analyzer.EntryCount()) +
+                    " rules " + std::to_string(analyzer.RuleCount()) + "\n";
+  for (const cp_tools::DictionaryEntry& entry : analyzer.Entries()) {
+    all += entry.entry + " " + entry.classLetter + " " + entry.note + " " +
+           std::to_string(entry.line) + "\n";
+  }
+  cp_tools::UsageCounts counts(analyzer);
+  for (const cp_tools::Word& word : analyzer.AnalyzeText(text, &counts)) {
+    all += StreamLine(word, utf8);
+  }
+  for (const int64_t hits : counts.Hits()) all += std::to_string(hits) + " ";
+  return all + "\n" + analyzer.WordTable(text) + TableOf(analyzer.TableRows(text), utf8);
+}
+
+// The same words, entries, table, counts and console lines from the image as from the files it
+// was prepared from: the starter data in both encodings and in every text encoding, and data
+// with a remark that the image keeps for its runs.
+TEST(Library, GivesFromAnImageWhatItGivesFromTheFiles) {
+  struct Case {
+    std::string name, dictionary, rules, text;
+    bool utf8;
+  };
+  std::vector<Case> cases;
+  for (const bool utf8 : {false, true}) {
+    const std::string folder = std::string(EXAMPLES_DIR) + (utf8 ? "/utf8/" : "/");
+    cases.push_back({folder, ReadFile(folder + "slovarh.txt"), ReadFile(folder + "pravila.txt"),
+                     ReadFile(folder + "text.txt"), utf8});
+  }
+  cases.push_back({"an end-of-file byte",
+                   testing_support::Cp866("кот s cat\r\n\x1aкит s whale\r\n"),
+                   testing_support::Cp866("x......... *ы s......... * .\r\n"),
+                   testing_support::Cp866("коты и кит"), false});
+  for (const Case& c : cases) {
+    const PreparedImage image(c.dictionary, c.rules, c.utf8);
+    const Encoding data = c.utf8 ? Encoding::kUtf8 : Encoding::kCp866;
+    for (const Encoding text : {Encoding::kCp866, Encoding::kUtf8}) {
+      const bool utf8Text = text == Encoding::kUtf8;
+      const std::string inText = utf8Text == c.utf8 ? c.text
+                                 : utf8Text         ? common::Utf8String(c.text)
+                                                    : testing_support::Cp866(c.text);
+      std::ostringstream fromFiles, fromImage;
+      const Analyzer files = Analyzer::FromBytes(
+          c.dictionary, c.rules, {.data = data, .text = text, .console = &fromFiles});
+      // The image keeps the data as it was read: the data's encoding given has no say.
+      const Analyzer image1 =
+          Analyzer::FromImage(image.Path(), {.data = c.utf8 ? Encoding::kCp866 : Encoding::kUtf8,
+                                             .text = text,
+                                             .console = &fromImage});
+      EXPECT_EQ(AllItGives(image1, inText, fromImage.str(), utf8Text),
+                AllItGives(files, inText, fromFiles.str(), utf8Text))
+          << c.name << " text utf8 " << utf8Text;
+      ASSERT_NE(image1.ImagePath(), nullptr);
+      EXPECT_EQ(*image1.ImagePath(), image.Path());
+      EXPECT_EQ(files.ImagePath(), nullptr);
+    }
+  }
+}
+
+// An image that is not sound is refused with the program's message and what is wrong; a file
+// that is not there is refused as FromFiles refuses one.
+TEST(Library, RefusesAnImageThatIsNotSound) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/";
+  const PreparedImage prepared(ReadFile(folder + "slovarh.txt"), ReadFile(folder + "pravila.txt"),
+                               false);
+  const std::string sound = prepared.Bytes();
+  ASSERT_GT(sound.size(), 512u);
+  const auto flipped = [&](size_t at) {
+    std::string bytes = sound;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+  };
+  const std::vector<std::pair<std::string, std::string>> damaged = {
+      {"empty", ""},
+      {"cut short", sound.substr(0, sound.size() - 64)},
+      {"cut to its header", sound.substr(0, 64)},
+      {"grown", sound + std::string(64, '\0')},
+      {"a byte of the magic", flipped(0)},
+      {"a byte of the version", flipped(8)},
+      {"a byte of the size", flipped(48)},
+      {"a byte of the directory", flipped(70)},
+      {"a byte of the tables", flipped(sound.size() / 2)},
+      {"the last byte", flipped(sound.size() - 1)},
+      {"the dictionary itself", ReadFile(folder + "slovarh.txt")},
+  };
+  const testing_support::TempDir dir;
+  for (const auto& [name, bytes] : damaged) {
+    dir.Write("bad.img", bytes);
+    const std::string path = dir.PathOf("bad.img");
+    try {
+      Analyzer::FromImage(path);
+      ADD_FAILURE() << name << ": loaded";
+    } catch (const AnalyzerError& stop) {
+      EXPECT_EQ(std::string(stop.what()), path + ": ne obraz dannyh !!!") << name;
+      EXPECT_EQ(stop.Line(), 0) << name;
+      EXPECT_TRUE(stop.Explanation().ends_with("prepare it again with --prepare"))
+          << name << ": " << stop.Explanation();
+      // The data's own flaw, no failure of the system.
+      EXPECT_EQ(stop.SystemError(), 0) << name;
+      EXPECT_TRUE(stop.File().empty()) << name;
+    }
+  }
+  // An image the system will not open: its error number and the path as given, as for the
+  // data files.
+  for (const auto& [name, error] : {std::pair{"missing.img", ENOENT}, {"", EISDIR}}) {
+    const std::filesystem::path path = dir.PathOf(name);
+    try {
+      Analyzer::FromImage(path);
+      ADD_FAILURE() << name << ": loaded";
+    } catch (const AnalyzerError& stop) {
+      EXPECT_EQ(std::string(stop.what()), path.string() + ": " + std::strerror(error)) << name;
+      EXPECT_EQ(stop.Line(), 0);
+      EXPECT_EQ(stop.SystemError(), error) << name;
+      EXPECT_EQ(stop.File(), path) << name;
+    }
+  }
+}
+
 TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
   const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
   const Analyzer analyzer = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");

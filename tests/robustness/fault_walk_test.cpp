@@ -1,5 +1,5 @@
 // The fault walk: whole runs of both programs in which the n-th call of one kind (open, read,
-// write, close, stat, chmod, sync, rename, thread) fails, once or from then on, through the
+// write, close, stat, chmod, sync, rename, thread, map) fails, once or from then on, through the
 // system-call seam's test hook (CPTOOLS_FAULT), for n = 1, 2, ... until a run no longer reaches the
 // n-th call. Every run must end in the fatal stop of an operation that kind of call is part of,
 // with the number the failure maps to there and one line on standard error that explains it
@@ -130,6 +130,7 @@ const std::map<std::string, std::set<unsigned>> kOperationsOf = {
     {"sync", {kSync}},
     {"rename", {kReplace}},
     {"thread", {}},  // none: the searches go on without it
+    {"map", {kRead}},
 };
 
 // The DOS number of an operation failed with one of the errors the walk uses, by the platform
@@ -408,6 +409,52 @@ TEST(FaultWalk, AnalyzerInParallel) {
         .calls = kParallelCalls,
         .oneJob = {"--jobs=1", "in.txt", "out.txt"},
         .comparedNames = kAnalyzerFiles});
+}
+
+const Files kSmallData = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},
+                          {"pravila.txt", Cp866("x......... *а s......... * .\r\n")}};
+
+// The image of the small data, as the analyzer prepares it.
+std::string SmallImage() {
+  const TempDir dir;
+  for (const auto& [name, bytes] : kSmallData) dir.Write(name, bytes);
+  ProgramRun run;
+  run.arguments = {"--prepare=ru.img"};
+  run.directory = dir.Path();
+  EXPECT_EQ(Execute(ANALYZER_PATH, run).status, 0);
+  return dir.Read("ru.img");
+}
+
+// A run from the image: mapped, checked, and closed once the page is written.
+TEST(FaultWalk, AnalyzerFromItsImage) {
+  std::vector<std::string> calls = kFileCalls;
+  calls.push_back("map");
+  std::vector<std::string> compared = kAnalyzerFiles;
+  compared.insert(compared.end(), {"ru.img", "page.html"});
+  Walk({.program = ANALYZER_PATH,
+        .arguments = {"--data=ru.img", "--html=page.html", "in.txt", "out.txt", "/otlad"},
+        .inputs = {{"ru.img", SmallImage()}, {"in.txt", Cp866("Кошка и кот. Кота нет.\r\n")}},
+        .calls = calls,
+        .comparedNames = compared});
+}
+
+// The image prepared through a temporary file: where there is none yet, and over an old one,
+// which ends as it was or wholly replaced.
+TEST(FaultWalk, AnalyzerPreparesItsImage) {
+  std::vector<std::string> compared = kAnalyzerFiles;
+  compared.push_back("ru.img");
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "over an old image" : "a new image");
+    Files inputs = kSmallData;
+    if (old) inputs["ru.img"] = "an old image";
+    Walk({.program = ANALYZER_PATH,
+          .arguments = {"--prepare=ru.img"},
+          .inputs = inputs,
+          .inPlaceName = old ? "ru.img" : "",
+          .inPlaceConverted = old ? SmallImage() : "",
+          .calls = kReplacementCalls,
+          .comparedNames = compared});
+  }
 }
 
 // The word stream is written on a thread of its own while the main thread writes outfile: the
