@@ -15,10 +15,12 @@
 #include "reference/agreement.h"
 #include "reference/memory_job.h"
 #include "reference/plain_words.h"
+#include "tests/support/chunked_source.h"
 #include "tests/support/random_cases.h"
 
 namespace {
 
+using testing_support::ChunkedSource;
 using testing_support::Random;
 
 const std::string kAcute = "\u0301", kGrave = "\u0300", kSoftHyphen = "\u00AD",
@@ -185,24 +187,6 @@ std::string RandomMarkedText(Random& random) {
   }
   return text;
 }
-
-// Gives its bytes a few at a time, so that marks and the letters around them fall into
-// different windows.
-class ChunkedSource final : public common::ByteSource {
- public:
-  ChunkedSource(std::string_view bytes, size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-
- private:
-  bool Refill() override {
-    if (bytes_.empty()) return false;
-    const size_t count = std::min(chunk_, bytes_.size());
-    SetWindow(bytes_.data(), bytes_.data() + count);
-    bytes_.remove_prefix(count);
-    return true;
-  }
-  std::string_view bytes_;
-  size_t chunk_;
-};
 
 // Takes each word with its place as the scanner hands it on.
 class PlaceRecorder final : public analyzer::WordSearch {
