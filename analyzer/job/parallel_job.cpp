@@ -51,6 +51,7 @@ class Worker {
         console_(&outfile_),
         progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
         keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
+        table_(scan.words != nullptr ? &scan.words->NewSearchTable() : nullptr),
         logger_(keepsPlaces_ ? &place_ : nullptr, options.encoding, tables.lexicon),
         text_(outfile_, options.encoding),
         search_(tables, options, hits_, outfile_, console_) {
@@ -72,6 +73,7 @@ class Worker {
       }
       outfile_.Flush();
       console_.Flush();
+      if (table_ != nullptr) table_->Count(task.words, task.number);
       if (placed_ != nullptr) {
         placed_->Searched(task.number, task.recording.outfile, task.stop.has_value());
       }
@@ -104,6 +106,7 @@ class Worker {
   Silence silence_;
   common::ByteSink& progress_;  // the console, or silence for a quiet run
   const bool keepsPlaces_;
+  WordTable* const table_;  // where its stretches' words are counted, if anywhere
   TextPlace place_;
   WordLogger logger_;
   HitLog hits_;
@@ -169,10 +172,11 @@ class Searches {
   common::WorkQueue<Task> tasks_{kTasksPerSearch};
 };
 
-// Counts what a stretch gave: its hits and its words' results, and makes its stop.
+// Counts what a stretch gave: its hits and its words' stream (its search counted its words), and
+// makes its stop.
 void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
   hits.CountAll(task.hits);
-  if (words != nullptr) words->Take(task.words);
+  if (words != nullptr) words->TakeStream(task.words);
   if (task.stop) throw *task.stop;
 }
 
@@ -286,8 +290,8 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
     reader.StopIfReadingFailed();
   };
   if (scan.words == nullptr) return writeAll();
-  // The words' results are taken beside outfile's writing; what ends the run waits for those
-  // handed over before.
+  // The stream is written beside outfile's writing; what ends the run waits for the lines handed
+  // over before.
   scan.words->TakeAside();
   try {
     writeAll();
@@ -296,6 +300,7 @@ void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
     throw;
   }
   scan.words->TakeHere();
+  scan.words->Gather();
 }
 
 }  // namespace analyzer

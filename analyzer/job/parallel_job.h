@@ -21,8 +21,9 @@
 namespace analyzer {
 
 // jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
-// wait. The words' results go to the outputs of the scan in the text's order, each stretch's
-// after its outfile and console. A failure to read the text is the stop of the job once every
+// wait. Each search counts its stretches' words into a table of its own, which the outputs of the
+// scan gather at the end; the stream's lines go to them in the text's order, each stretch's after
+// its outfile and console. A failure to read the text is the stop of the job once every
 // stretch read before it is written out, as it would be for one search. `placedOutfile`: outfile's
 // side for bytes at offsets (Placed() of its bytes), or none to write it in order.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,

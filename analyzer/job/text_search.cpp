@@ -30,6 +30,7 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
     throw;
   }
   reader.GiveOut();
+  words->Gather();
 }
 
 }  // namespace analyzer
