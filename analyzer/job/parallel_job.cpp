@@ -51,7 +51,7 @@ class Worker {
         console_(&outfile_),
         progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
         keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
-        table_(scan.words != nullptr ? &scan.words->NewSearchTable() : nullptr),
+        words_(scan.words != nullptr ? &scan.words->NewSearchCounter() : nullptr),
         logger_(keepsPlaces_ ? &place_ : nullptr, options.encoding, tables.lexicon),
         text_(outfile_, options.encoding),
         search_(tables, options, hits_, outfile_, console_) {
@@ -73,7 +73,7 @@ class Worker {
       }
       outfile_.Flush();
       console_.Flush();
-      if (table_ != nullptr) table_->Count(task.words, task.number);
+      if (words_ != nullptr) words_->Count(task.words, task.number);
       if (placed_ != nullptr) {
         placed_->Searched(task.number, task.recording.outfile, task.stop.has_value());
       }
@@ -106,7 +106,7 @@ class Worker {
   Silence silence_;
   common::ByteSink& progress_;  // the console, or silence for a quiet run
   const bool keepsPlaces_;
-  WordTable* const table_;  // where its stretches' words are counted, if anywhere
+  ShardedWordTable::Counter* const words_;  // what counts its stretches' words, if anything
   TextPlace place_;
   WordLogger logger_;
   HitLog hits_;

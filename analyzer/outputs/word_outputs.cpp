@@ -16,8 +16,9 @@ void WordOutputs::Take(WordLog& log) {
   own_.Count(log, logs_++);
 }
 
-WordTable& WordOutputs::NewSearchTable() {
-  return *searchTables_.emplace_back(std::make_unique<WordTable>(lexicon_, table_));
+ShardedWordTable::Counter& WordOutputs::NewSearchCounter() {
+  if (!shared_) shared_.emplace(lexicon_, table_);
+  return *counters_.emplace_back(std::make_unique<ShardedWordTable::Counter>(*shared_));
 }
 
 void WordOutputs::TakeStream(WordLog& log) {
@@ -50,12 +51,17 @@ void WordOutputs::TakeHere() {
 
 void WordOutputs::Gather() {
   std::vector<const WordTable*> tables;
-  if (searchTables_.empty()) tables.push_back(&own_);
-  for (const auto& table : searchTables_) tables.push_back(table.get());
-  words_ = found_ = 0;
-  for (const WordTable* const table : tables) {
-    words_ += table->Words();
-    found_ += table->Found();
+  if (shared_) {
+    tables = shared_->Tables();
+    words_ = found_ = 0;
+    for (const auto& counter : counters_) {
+      words_ += counter->Words();
+      found_ += counter->Found();
+    }
+  } else {
+    tables.push_back(&own_);
+    words_ = own_.Words();
+    found_ = own_.Found();
   }
   if (table_ != Table::kNone) merged_ = MergeTables(tables);
 }

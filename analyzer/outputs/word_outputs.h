@@ -3,8 +3,8 @@
 // are several), the word table (one row for each distinct word and entry, written once the text is
 // analyzed, or given as it is) and the counts of the words analyzed and of those that reached an
 // entry (a word with guesses only reached none). One search's words are counted here as they are
-// taken; several searches count each its own stretches' words into a table of its own, and the
-// tables are merged once the text is analyzed. Both files are UTF-8 with LF line ends, whatever the
+// taken; several searches count each its own stretches' words, into one table in shards, put in
+// the text's order once the text is analyzed. Both files are UTF-8 with LF line ends, whatever the
 // mode; they read the lexicon for the entries' fields.
 #pragma once
 
@@ -38,9 +38,9 @@ class WordOutputs {
   // Every word of the log, in order, after every word given before; the log may be left empty.
   void Take(WordLog& log);
 
-  // For several searches, made before they start: the table a search counts the words of its own
-  // stretches into, for as long as the outputs live.
-  WordTable& NewSearchTable();
+  // For several searches, made before they start: what a search counts the words of its own
+  // stretches with, for as long as the outputs live.
+  ShardedWordTable::Counter& NewSearchCounter();
   // The stream's lines of the log, in order, after those given before: its words are counted in a
   // search's table. The log's lines may be left empty.
   void TakeStream(WordLog& log);
@@ -50,8 +50,8 @@ class WordOutputs {
   void TakeAside();
   void TakeHere();
 
-  // Once every word is taken: the words of every table, merged in the text's order. What follows
-  // reads them.
+  // Once every word is taken: the counts of every search, and the distinct words in the text's
+  // order. What follows reads them.
   void Gather();
 
   // "slov=W najdeno=F neizw.=U" and the line end.
@@ -86,7 +86,9 @@ class WordOutputs {
   // The single search's words, counted as they are taken, and the number of the next log.
   WordTable own_;
   uint64_t logs_ = 0;
-  std::vector<std::unique_ptr<WordTable>> searchTables_;
+  // Or the table of several searches, and what each counts with.
+  std::optional<ShardedWordTable> shared_;
+  std::vector<std::unique_ptr<ShardedWordTable::Counter>> counters_;
   // Once gathered: the counts and the distinct words of every table.
   int64_t words_ = 0;
   int64_t found_ = 0;

@@ -11,29 +11,28 @@ WordTable::WordTable(const Lexicon& lexicon, Keeps keeps)
     : lexicon_(lexicon), keeps_(keeps), slots_(keeps != Keeps::kNone ? 1024 : 2) {}
 
 void WordTable::Count(const WordLog& log, uint64_t logNumber) {
-  const bool tabulates = keeps_ != Keeps::kNone;
-  if (tabulates) PrefetchFor(log);
-  uint64_t place = 0;
-  ForEachLoggedWord(log, [&](const LoggedWord& word) {
+  ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
     if (word.ReachedAny()) found_ += word.Count();
-    if (tabulates && Tabulate(word, {logNumber, place})) newWords_.push_back(word);
-    ++place;
   });
-  if (keeps_ == Keeps::kEntries) {
-    KeepEntries();
-  } else {
-    MakeRows();
-  }
-  newWords_.clear();
-}
-
-std::string_view WordTable::LettersOf(size_t word) const {
-  return LettersAt(met_[word].record);
+  CountWords(
+      [&log](auto each) {
+        uint64_t place = 0;
+        ForEachLoggedWord(log, [&](const LoggedWord& word) { each(word, place++); });
+      },
+      logNumber);
 }
 
 int64_t WordTable::CountOf(size_t word) const {
-  return CountAt(met_[word].record);
+  int64_t count;
+  std::memcpy(&count, records_.View().data() + recordAt_[word], sizeof count);
+  return count;
+}
+
+WordTable::Appearance WordTable::FirstOf(size_t word) const {
+  Appearance first;
+  std::memcpy(&first, records_.View().data() + recordAt_[word] + kCountBytes, sizeof first);
+  return first;
 }
 
 std::string_view WordTable::RowsOf(size_t word) const {
@@ -45,6 +44,57 @@ LoggedWord WordTable::LoggedOf(size_t word) const {
   const KeptAt& at = keptAt_[word];
   return LoggedWord(std::span(keptNumbers_).subspan(at.numbers),
                     std::string_view(keptLetters_).substr(at.letters));
+}
+
+void WordTable::PrefetchSlot(const LoggedWord& word) const {
+  slots_.Prefetch(word.Hash());
+}
+
+void WordTable::PrefetchRecord(const LoggedWord& word) const {
+  slots_.WithLikelyValue(word.Hash(),
+                         [this](uint64_t record) { PrefetchAt(records_.View().data() + record); });
+}
+
+std::string_view WordTable::LettersAt(size_t record) const {
+  const std::string_view records = records_.View();
+  return records.substr(record + kRecordHeader,
+                        static_cast<unsigned char>(records[record + kRecordHeader - 1]));
+}
+
+bool WordTable::Tabulate(const LoggedWord& word, Appearance first) {
+  const std::string_view letters = word.Word();
+  const size_t added = records_.Size();
+  const uint64_t record = slots_.Enter(
+      word.Hash(), added, [&](uint64_t at) { return LettersAt(at) == letters; },
+      [&](uint64_t at) { return HashOfWord(LettersAt(at)); });
+  if (record != added) {
+    char* const at = records_.At(record);
+    int64_t count;
+    std::memcpy(&count, at, sizeof count);
+    count += word.Count();
+    std::memcpy(at, &count, sizeof count);
+    Appearance seen;
+    std::memcpy(&seen, at + kCountBytes, sizeof seen);
+    if (first < seen) std::memcpy(at + kCountBytes, &first, sizeof first);
+    return false;
+  }
+  char* at = records_.Room(kRecordHeader + letters.size());
+  const int64_t count = word.Count();
+  std::memcpy(at, &count, sizeof count);
+  std::memcpy(at + kCountBytes, &first, sizeof first);
+  at[kRecordHeader - 1] = static_cast<char>(letters.size());
+  records_.EndAt(Put(at + kRecordHeader, letters));
+  recordAt_.push_back(added);
+  return true;
+}
+
+void WordTable::KeepNewWords() {
+  if (keeps_ == Keeps::kEntries) {
+    KeepEntries();
+  } else {
+    MakeRows();
+  }
+  newWords_.clear();
 }
 
 void WordTable::MakeRows() {
@@ -69,46 +119,6 @@ void WordTable::KeepEntries() {
     keptNumbers_.insert(keptNumbers_.end(), numbers.begin(), numbers.end());
     keptLetters_.append(word.OwnLetters());
   }
-}
-
-std::string_view WordTable::LettersAt(size_t record) const {
-  const std::string_view records = records_.View();
-  return records.substr(record + kRecordHeader,
-                        static_cast<unsigned char>(records[record + kCountBytes]));
-}
-
-int64_t WordTable::CountAt(size_t record) const {
-  int64_t count;
-  std::memcpy(&count, records_.View().data() + record, sizeof count);
-  return count;
-}
-
-void WordTable::PrefetchFor(const WordLog& log) const {
-  ForEachLoggedWord(log, [this](const LoggedWord& word) { slots_.Prefetch(word.Hash()); });
-  ForEachLoggedWord(log, [this](const LoggedWord& word) {
-    slots_.WithLikelyValue(
-        word.Hash(), [this](uint64_t record) { PrefetchAt(records_.View().data() + record); });
-  });
-}
-
-bool WordTable::Tabulate(const LoggedWord& word, Appearance first) {
-  const std::string_view letters = word.Word();
-  const size_t added = records_.Size();
-  const uint64_t record = slots_.Enter(
-      word.Hash(), added, [&](uint64_t at) { return LettersAt(at) == letters; },
-      [&](uint64_t at) { return HashOfWord(LettersAt(at)); });
-  if (record != added) {
-    const int64_t count = CountAt(record) + word.Count();
-    std::memcpy(records_.At(record), &count, sizeof count);
-    return false;
-  }
-  char* at = records_.Room(kRecordHeader + letters.size());
-  const int64_t count = word.Count();
-  std::memcpy(at, &count, sizeof count);
-  at[kCountBytes] = static_cast<char>(letters.size());
-  records_.EndAt(Put(at + kRecordHeader, letters));
-  met_.push_back({added, first});
-  return true;
 }
 
 void WordTable::AppendRow(std::string_view letters, const RowCells& cells, std::string_view variant,
@@ -156,64 +166,102 @@ void WordTable::AppendRows(const LoggedWord& word) {
   }
 }
 
-namespace {
+ShardedWordTable::ShardedWordTable(const Lexicon& lexicon, WordTable::Keeps keeps) : keeps_(keeps) {
+  shards_.reserve(kShards);
+  for (size_t shard = 0; shard < kShards; ++shard) {
+    shards_.push_back(std::make_unique<Shard>(lexicon, keeps));
+  }
+}
 
-// A merged word with where it first appeared, to be put in the text's order.
-struct FirstMet {
-  WordTable::Appearance first;
-  MergedWord word;
-};
+std::vector<const WordTable*> ShardedWordTable::Tables() const {
+  std::vector<const WordTable*> tables;
+  for (const auto& shard : shards_) tables.push_back(&shard->table);
+  return tables;
+}
 
-std::vector<MergedWord> InOrderOfFirstAppearance(std::vector<FirstMet>& met) {
-  std::sort(met.begin(), met.end(),
-            [](const FirstMet& a, const FirstMet& b) { return a.first < b.first; });
+void ShardedWordTable::Counter::Count(const WordLog& log, uint64_t logNumber) {
+  ForEachLoggedWord(log, [this](const LoggedWord& word) {
+    words_ += word.Count();
+    if (word.ReachedAny()) found_ += word.Count();
+  });
+  if (table_.keeps_ == WordTable::Keeps::kNone) return;
+  SortIntoShards(log);
+  shardsLeft_.clear();
+  for (size_t shard = 0; shard < kShards; ++shard) {
+    if (shardBegin_[shard] != shardBegin_[shard + 1]) shardsLeft_.push_back(shard);
+  }
+  // The shards free now first; where every one left is held, the first of them as soon as its
+  // holder lets it go.
+  while (!shardsLeft_.empty()) {
+    size_t held = 0;
+    for (const size_t shard : shardsLeft_) {
+      std::unique_lock lock(table_.shards_[shard]->lock, std::try_to_lock);
+      if (lock.owns_lock()) {
+        CountShard(shard, log, logNumber);
+      } else {
+        shardsLeft_[held++] = shard;
+      }
+    }
+    if (held == shardsLeft_.size()) {
+      const std::lock_guard lock(table_.shards_[shardsLeft_.front()]->lock);
+      CountShard(shardsLeft_.front(), log, logNumber);
+      shardsLeft_[0] = shardsLeft_[--held];
+    }
+    shardsLeft_.resize(held);
+  }
+}
+
+void ShardedWordTable::Counter::SortIntoShards(const WordLog& log) {
+  // A counting sort: the words of each shard, then where each shard's words begin.
+  shardBegin_.assign(kShards + 1, 0);
+  ForEachLoggedWord(log, [&](const LoggedWord& word) { ++shardBegin_[ShardOf(word.Hash()) + 1]; });
+  for (size_t shard = 0; shard < kShards; ++shard) shardBegin_[shard + 1] += shardBegin_[shard];
+  sorted_.resize(shardBegin_[kShards]);
+  std::vector<size_t>& next = shardNext_;
+  next.assign(shardBegin_.begin(), shardBegin_.end() - 1);
+  size_t numbers = 0, letters = 0;
+  uint64_t place = 0;
+  ForEachLoggedWord(log, [&](const LoggedWord& word) {
+    sorted_[next[ShardOf(word.Hash())]++] = {numbers, letters, place++};
+    numbers += word.Numbers();
+    letters += word.Letters();
+  });
+}
+
+void ShardedWordTable::Counter::CountShard(size_t shard, const WordLog& log, uint64_t logNumber) {
+  const std::span<const Sorted> words =
+      std::span(sorted_).subspan(shardBegin_[shard], shardBegin_[shard + 1] - shardBegin_[shard]);
+  table_.shards_[shard]->table.CountWords(
+      [&](auto each) {
+        for (const Sorted& word : words) {
+          each(LoggedWord(std::span(log.numbers).subspan(word.numbers),
+                          std::string_view(log.letters).substr(word.letters)),
+               word.place);
+        }
+      },
+      logNumber);
+}
+
+std::vector<MergedWord> MergeTables(std::span<const WordTable* const> tables) {
+  struct FirstMet {
+    WordTable::Appearance first;
+    MergedWord word;
+  };
+  std::vector<FirstMet> met;
+  for (const WordTable* const table : tables) {
+    for (size_t word = 0; word < table->Distinct(); ++word) {
+      met.push_back({table->FirstOf(word), {table, word, table->CountOf(word)}});
+    }
+  }
+  // One table's words are in the order of their first appearance already.
+  if (tables.size() > 1) {
+    std::sort(met.begin(), met.end(),
+              [](const FirstMet& a, const FirstMet& b) { return a.first < b.first; });
+  }
   std::vector<MergedWord> merged;
   merged.reserve(met.size());
   for (const FirstMet& word : met) merged.push_back(word.word);
   return merged;
-}
-
-// One table's words are in the order of their first appearance already.
-std::vector<MergedWord> InTableOrder(const WordTable& table) {
-  std::vector<MergedWord> merged;
-  merged.reserve(table.Distinct());
-  for (size_t word = 0; word < table.Distinct(); ++word) {
-    merged.push_back({&table, word, table.CountOf(word)});
-  }
-  return merged;
-}
-
-}  // namespace
-
-std::vector<MergedWord> MergeTables(std::span<const WordTable* const> tables) {
-  if (tables.size() == 1) return InTableOrder(*tables.front());
-  std::vector<FirstMet> met;
-  WordSlots slots(1024);
-  const auto lettersOf = [&met](uint64_t n) {
-    return met[n].word.table->LettersOf(met[n].word.word);
-  };
-  for (const WordTable* const table : tables) {
-    for (size_t word = 0; word < table->Distinct(); ++word) {
-      const std::string_view letters = table->LettersOf(word);
-      const WordTable::Appearance first = table->FirstOf(word);
-      const uint64_t n = slots.Enter(
-          HashOfWord(letters), met.size(), [&](uint64_t at) { return lettersOf(at) == letters; },
-          [&](uint64_t at) { return HashOfWord(lettersOf(at)); });
-      if (n == met.size()) {
-        met.push_back({first, {table, word, table->CountOf(word)}});
-        continue;
-      }
-      FirstMet& seen = met[n];
-      seen.word.count += table->CountOf(word);
-      // Every table has the same rows for a word: those of its earliest appearance are kept.
-      if (first < seen.first) {
-        seen.first = first;
-        seen.word.table = table;
-        seen.word.word = word;
-      }
-    }
-  }
-  return InOrderOfFirstAppearance(met);
 }
 
 }  // namespace analyzer

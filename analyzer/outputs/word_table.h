@@ -1,15 +1,17 @@
-// The word table of the words one search counted: how many words it analyzed and how many reached
-// an entry, and each distinct word with its count, its first appearance (the number of the
-// stretch, or batch of words, that first held it, and its place among that log's distinct words)
-// and its rows as the word table writes them, or the entries its search reached. Several searches
-// count their own stretches each into a table of their own, on their own threads; MergeTables
-// gives the words of all of them in the order of the text, as one search counting every stretch
-// would have them. A guessed entry's row gives its word and class, the note "guess", line 0, no
-// variant and the rule that derived it; the rows are UTF-8 with LF line ends.
+// The word table: how many words were analyzed and how many reached an entry, and each distinct
+// word with its count, its first appearance (the number of the stretch, or batch of words, that
+// first held it, and its place among that log's distinct words) and its rows as the word table
+// writes them, or the entries its search reached. One search counts into a table of its own;
+// several count each its own stretches' words into a table in shards (ShardedWordTable).
+// MergeTables gives the words of tables that hold different words in the order of the text. A
+// guessed entry's row gives its word and class, the note "guess", line 0, no variant and the rule
+// that derived it; the rows are UTF-8 with LF line ends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,17 +40,30 @@ class WordTable {
 
   WordTable(const Lexicon& lexicon, Keeps keeps);
 
-  // Counts every word of the log numbered `log`; the logs a table counts come in rising numbers.
+  // Counts every word of the log numbered `logNumber`, the words analyzed and found too.
   void Count(const WordLog& log, uint64_t logNumber);
+  // Counts words of the log numbered `logNumber` into the table only: words(each) calls
+  // each(word, place) for each of them, with its place among the log's distinct words, and is
+  // called twice. The logs may come in any order: a word's first appearance is its earliest.
+  template <typename Words>
+  void CountWords(Words words, uint64_t logNumber) {
+    if (keeps_ == Keeps::kNone) return;
+    words([this](const LoggedWord& word, uint64_t) { PrefetchSlot(word); });
+    words([this](const LoggedWord& word, uint64_t) { PrefetchRecord(word); });
+    words([&](const LoggedWord& word, uint64_t place) {
+      if (Tabulate(word, {logNumber, place})) newWords_.push_back(word);
+    });
+    KeepNewWords();
+  }
 
   int64_t Words() const { return words_; }
   int64_t Found() const { return found_; }
   // The distinct words, numbered from 0 in the order this table first met them.
-  size_t Distinct() const { return met_.size(); }
-  // The word as its header line writes it, in CP866; its count here; where it first appeared.
-  std::string_view LettersOf(size_t word) const;
+  size_t Distinct() const { return recordAt_.size(); }
+  // The word as its header line writes it, in CP866; its count; where it first appeared.
+  std::string_view LettersOf(size_t word) const { return LettersAt(recordAt_[word]); }
   int64_t CountOf(size_t word) const;
-  Appearance FirstOf(size_t word) const { return met_[word].first; }
+  Appearance FirstOf(size_t word) const;
   // Its rows without their counts, "word\tentry\t...\trules\n" each. Only where rows are kept.
   std::string_view RowsOf(size_t word) const;
   // The word as it was first logged, whose own count is not the table's. Only where entries are
@@ -56,12 +71,14 @@ class WordTable {
   LoggedWord LoggedOf(size_t word) const;
 
  private:
+  // Asks for the slot, and then the record, where the word will be looked for, so that the
+  // memory of a log's words is fetched together.
+  void PrefetchSlot(const LoggedWord& word) const;
+  void PrefetchRecord(const LoggedWord& word) const;
   // Counts the word in its record, or makes its record and returns true when it is new.
   bool Tabulate(const LoggedWord& word, Appearance first);
-  // Asks for the slots and the records the log's words will be looked for in, all at once, so
-  // that their memory is fetched together.
-  void PrefetchFor(const WordLog& log) const;
   // The rows, or the entries, of the words new to the table.
+  void KeepNewWords();
   void MakeRows();
   void KeepEntries();
   void AppendRows(const LoggedWord& word);
@@ -75,20 +92,22 @@ class WordTable {
   void AppendRow(std::string_view letters, const RowCells& cells, std::string_view variant,
                  std::span<const int64_t> rules);
 
-  // A distinct word's record: its count, the length of its letters, its letters.
+  // A distinct word's record: its count, its first appearance, the length of its letters, its
+  // letters.
   static constexpr size_t kCountBytes = sizeof(int64_t);
-  static constexpr size_t kRecordHeader = kCountBytes + 1;
+  static constexpr size_t kFirstBytes = sizeof(Appearance);
+  static constexpr size_t kRecordHeader = kCountBytes + kFirstBytes + 1;
   std::string_view LettersAt(size_t record) const;
-  int64_t CountAt(size_t record) const;
 
   const Lexicon& lexicon_;
   const Keeps keeps_;
   int64_t words_ = 0;
   int64_t found_ = 0;
-  // The distinct words' records and their rows, in the order of the words' first appearance.
+  // The distinct words' records and their rows, in the order this table first met the words.
   TextBuffer records_;
   TextBuffer rows_;
-  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
+  std::vector<size_t> recordAt_;  // where each distinct word's record begins
+  std::vector<size_t> rowsEnd_;   // where each distinct word's rows end
   // Or each distinct word's numbers and letters as logged, and where they begin.
   std::vector<int64_t> keptNumbers_;
   std::string keptLetters_;
@@ -96,25 +115,70 @@ class WordTable {
     size_t numbers, letters;
   };
   std::vector<KeptAt> keptAt_;
-  // For each distinct word: where its record begins, and where it first appeared.
-  struct Met {
-    size_t record;
-    Appearance first;
-  };
-  std::vector<Met> met_;
   WordSlots slots_;                   // over the records, by where they begin
-  std::vector<LoggedWord> newWords_;  // of the log being counted, those new to the table
+  std::vector<LoggedWord> newWords_;  // of the words being counted, those new to the table
 };
 
-// A distinct word of several tables: the table that met it first, its number there, and its
-// count over all of them.
+// The word table of several searches, in shards by the words' hashes, each a table of its own
+// under its own lock: each search counts the words of every stretch it searched itself, shard by
+// shard, those that no other search holds first, so that the searches seldom wait on one another
+// and each word is kept once.
+class ShardedWordTable {
+ public:
+  ShardedWordTable(const Lexicon& lexicon, WordTable::Keeps keeps);
+
+  // What one search counts its stretches with: the words analyzed and found, and its words sorted
+  // into the shards. One for each search, used on its thread.
+  class Counter {
+   public:
+    explicit Counter(ShardedWordTable& table) : table_(table) {}
+    // Counts every word of the log of the stretch numbered `logNumber`.
+    void Count(const WordLog& log, uint64_t logNumber);
+    int64_t Words() const { return words_; }
+    int64_t Found() const { return found_; }
+
+   private:
+    // A word of the log: where its numbers and letters begin, and its place among its distinct
+    // words.
+    struct Sorted {
+      size_t numbers, letters;
+      uint64_t place;
+    };
+    void SortIntoShards(const WordLog& log);
+    void CountShard(size_t shard, const WordLog& log, uint64_t logNumber);
+
+    ShardedWordTable& table_;
+    int64_t words_ = 0;
+    int64_t found_ = 0;
+    std::vector<Sorted> sorted_;      // by shard
+    std::vector<size_t> shardBegin_;  // where each shard's words begin in sorted_, and the end
+    std::vector<size_t> shardNext_;   // where the next word of each shard goes, while sorting
+    std::vector<size_t> shardsLeft_;  // of the log being counted
+  };
+
+  // The shards' tables, each with words of its own; read once no search counts any more.
+  std::vector<const WordTable*> Tables() const;
+
+ private:
+  static constexpr size_t kShards = 64;
+  static size_t ShardOf(uint64_t hash) { return (hash >> 32) % kShards; }
+  struct alignas(64) Shard {
+    Shard(const Lexicon& lexicon, WordTable::Keeps keeps) : table(lexicon, keeps) {}
+    std::mutex lock;
+    WordTable table;
+  };
+  const WordTable::Keeps keeps_;
+  std::vector<std::unique_ptr<Shard>> shards_;
+};
+
+// A distinct word of tables that hold different words: its table, its number there, its count.
 struct MergedWord {
   const WordTable* table;
   size_t word;
   int64_t count;
 };
 
-// Every distinct word of the tables, in the order of first appearance, with its count summed.
+// Every distinct word of the tables, in the order of first appearance.
 std::vector<MergedWord> MergeTables(std::span<const WordTable* const> tables);
 
 }  // namespace analyzer
