@@ -180,12 +180,14 @@ std::vector<const WordTable*> ShardedWordTable::Tables() const {
 }
 
 void ShardedWordTable::Counter::Count(const WordLog& log, uint64_t logNumber) {
+  logged_.clear();
   ForEachLoggedWord(log, [this](const LoggedWord& word) {
     words_ += word.Count();
     if (word.ReachedAny()) found_ += word.Count();
+    logged_.push_back(word);
   });
   if (table_.keeps_ == WordTable::Keeps::kNone) return;
-  SortIntoShards(log);
+  SortIntoShards();
   shardsLeft_.clear();
   for (size_t shard = 0; shard < kShards; ++shard) {
     if (shardBegin_[shard] != shardBegin_[shard + 1]) shardsLeft_.push_back(shard);
@@ -197,47 +199,38 @@ void ShardedWordTable::Counter::Count(const WordLog& log, uint64_t logNumber) {
     for (const size_t shard : shardsLeft_) {
       std::unique_lock lock(table_.shards_[shard]->lock, std::try_to_lock);
       if (lock.owns_lock()) {
-        CountShard(shard, log, logNumber);
+        CountShard(shard, logNumber);
       } else {
         shardsLeft_[held++] = shard;
       }
     }
     if (held == shardsLeft_.size()) {
       const std::lock_guard lock(table_.shards_[shardsLeft_.front()]->lock);
-      CountShard(shardsLeft_.front(), log, logNumber);
+      CountShard(shardsLeft_.front(), logNumber);
       shardsLeft_[0] = shardsLeft_[--held];
     }
     shardsLeft_.resize(held);
   }
 }
 
-void ShardedWordTable::Counter::SortIntoShards(const WordLog& log) {
-  // A counting sort: the words of each shard, then where each shard's words begin.
+void ShardedWordTable::Counter::SortIntoShards() {
+  // A counting sort: how many words each shard has, where each shard's places begin, the places.
   shardBegin_.assign(kShards + 1, 0);
-  ForEachLoggedWord(log, [&](const LoggedWord& word) { ++shardBegin_[ShardOf(word.Hash()) + 1]; });
+  for (const LoggedWord& word : logged_) ++shardBegin_[ShardOf(word.Hash()) + 1];
   for (size_t shard = 0; shard < kShards; ++shard) shardBegin_[shard + 1] += shardBegin_[shard];
-  sorted_.resize(shardBegin_[kShards]);
-  std::vector<size_t>& next = shardNext_;
-  next.assign(shardBegin_.begin(), shardBegin_.end() - 1);
-  size_t numbers = 0, letters = 0;
-  uint64_t place = 0;
-  ForEachLoggedWord(log, [&](const LoggedWord& word) {
-    sorted_[next[ShardOf(word.Hash())]++] = {numbers, letters, place++};
-    numbers += word.Numbers();
-    letters += word.Letters();
-  });
+  shardNext_.assign(shardBegin_.begin(), shardBegin_.end() - 1);
+  sorted_.resize(logged_.size());
+  for (size_t place = 0; place < logged_.size(); ++place) {
+    sorted_[shardNext_[ShardOf(logged_[place].Hash())]++] = place;
+  }
 }
 
-void ShardedWordTable::Counter::CountShard(size_t shard, const WordLog& log, uint64_t logNumber) {
-  const std::span<const Sorted> words =
+void ShardedWordTable::Counter::CountShard(size_t shard, uint64_t logNumber) {
+  const std::span<const size_t> places =
       std::span(sorted_).subspan(shardBegin_[shard], shardBegin_[shard + 1] - shardBegin_[shard]);
   table_.shards_[shard]->table.CountWords(
       [&](auto each) {
-        for (const Sorted& word : words) {
-          each(LoggedWord(std::span(log.numbers).subspan(word.numbers),
-                          std::string_view(log.letters).substr(word.letters)),
-               word.place);
-        }
+        for (const size_t place : places) each(logged_[place], place);
       },
       logNumber);
 }

@@ -138,22 +138,18 @@ class ShardedWordTable {
     int64_t Found() const { return found_; }
 
    private:
-    // A word of the log: where its numbers and letters begin, and its place among its distinct
-    // words.
-    struct Sorted {
-      size_t numbers, letters;
-      uint64_t place;
-    };
-    void SortIntoShards(const WordLog& log);
-    void CountShard(size_t shard, const WordLog& log, uint64_t logNumber);
+    void SortIntoShards();
+    void CountShard(size_t shard, uint64_t logNumber);
 
     ShardedWordTable& table_;
     int64_t words_ = 0;
     int64_t found_ = 0;
-    std::vector<Sorted> sorted_;      // by shard
-    std::vector<size_t> shardBegin_;  // where each shard's words begin in sorted_, and the end
-    std::vector<size_t> shardNext_;   // where the next word of each shard goes, while sorting
-    std::vector<size_t> shardsLeft_;  // of the log being counted
+    // Of the log being counted: its distinct words in order, and their places by shard.
+    std::vector<LoggedWord> logged_;
+    std::vector<size_t> sorted_;
+    std::vector<size_t> shardBegin_;  // where each shard's places begin in sorted_, and the end
+    std::vector<size_t> shardNext_;   // where the next place of each shard goes, while sorting
+    std::vector<size_t> shardsLeft_;  // the shards not counted yet
   };
 
   // The shards' tables, each with words of its own; read once no search counts any more.
