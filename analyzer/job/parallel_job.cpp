@@ -73,10 +73,11 @@ class Worker {
       }
       outfile_.Flush();
       console_.Flush();
-      if (words_ != nullptr) words_->Count(task.words, task.number);
       if (placed_ != nullptr) {
         placed_->Searched(task.number, task.recording.outfile, task.stop.has_value());
       }
+      // Once outfile's bytes may be written, which the stretches after it wait for.
+      if (words_ != nullptr) words_->Count(task.words, task.number);
     } catch (...) {
       // A memory that ran out, or a search given up: the recording holds only part of what was
       // written, and nothing of it may pass to the next stretch.
