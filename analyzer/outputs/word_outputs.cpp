@@ -1,6 +1,5 @@
 #include "analyzer/outputs/word_outputs.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "analyzer/outputs/spelled_text.h"
@@ -78,8 +77,7 @@ void WordOutputs::WriteStats(common::ByteSink& console) const {
 
 std::vector<MergedWord> WordOutputs::TableOrder() const {
   std::vector<MergedWord> order = merged_;
-  std::stable_sort(order.begin(), order.end(),
-                   [](const MergedWord& a, const MergedWord& b) { return a.count > b.count; });
+  PutInTableOrder(order);
   return order;
 }
 

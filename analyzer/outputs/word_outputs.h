@@ -72,7 +72,9 @@ class WordOutputs {
   // word as its header line writes it, in CP866. Only where the table is kept.
   template <typename Each>
   void ForEachDistinctWord(Each each) const {
-    for (const MergedWord& word : merged_) each(word.table->LettersOf(word.word), word.count);
+    std::vector<MergedWord> words = merged_;
+    PutInTextOrder(words);
+    for (const MergedWord& word : words) each(word.table->LettersOf(word.word), word.count);
   }
 
  private:
@@ -89,7 +91,7 @@ class WordOutputs {
   // Or the table of several searches, and what each counts with.
   std::optional<ShardedWordTable> shared_;
   std::vector<std::unique_ptr<ShardedWordTable::Counter>> counters_;
-  // Once gathered: the counts and the distinct words of every table.
+  // Once gathered: the counts and the distinct words of every table, in no set order.
   int64_t words_ = 0;
   int64_t found_ = 0;
   std::vector<MergedWord> merged_;

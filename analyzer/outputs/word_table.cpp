@@ -236,25 +236,25 @@ void ShardedWordTable::Counter::CountShard(size_t shard, uint64_t logNumber) {
 }
 
 std::vector<MergedWord> MergeTables(std::span<const WordTable* const> tables) {
-  struct FirstMet {
-    WordTable::Appearance first;
-    MergedWord word;
-  };
-  std::vector<FirstMet> met;
+  std::vector<MergedWord> merged;
   for (const WordTable* const table : tables) {
     for (size_t word = 0; word < table->Distinct(); ++word) {
-      met.push_back({table->FirstOf(word), {table, word, table->CountOf(word)}});
+      merged.push_back({table, word, table->CountOf(word), table->FirstOf(word)});
     }
   }
-  // One table's words are in the order of their first appearance already.
-  if (tables.size() > 1) {
-    std::sort(met.begin(), met.end(),
-              [](const FirstMet& a, const FirstMet& b) { return a.first < b.first; });
-  }
-  std::vector<MergedWord> merged;
-  merged.reserve(met.size());
-  for (const FirstMet& word : met) merged.push_back(word.word);
   return merged;
+}
+
+void PutInTextOrder(std::span<MergedWord> words) {
+  std::sort(words.begin(), words.end(),
+            [](const MergedWord& a, const MergedWord& b) { return a.first < b.first; });
+}
+
+void PutInTableOrder(std::span<MergedWord> words) {
+  // No two words appeared first at the same place.
+  std::sort(words.begin(), words.end(), [](const MergedWord& a, const MergedWord& b) {
+    return a.count != b.count ? a.count > b.count : a.first < b.first;
+  });
 }
 
 }  // namespace analyzer

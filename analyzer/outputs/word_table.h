@@ -3,7 +3,8 @@
 // first held it, and its place among that log's distinct words) and its rows as the word table
 // writes them, or the entries its search reached. One search counts into a table of its own;
 // several count each its own stretches' words into a table in shards (ShardedWordTable).
-// MergeTables gives the words of tables that hold different words in the order of the text. A
+// MergeTables gives the words of tables that hold different words, to be put in the order of the
+// text or of the table's rows. A
 // guessed entry's row gives its word and class, the note "guess", line 0, no variant and the rule
 // that derived it; the rows are UTF-8 with LF line ends.
 #pragma once
@@ -167,14 +168,20 @@ class ShardedWordTable {
   std::vector<std::unique_ptr<Shard>> shards_;
 };
 
-// A distinct word of tables that hold different words: its table, its number there, its count.
+// A distinct word of tables that hold different words: its table, its number there, its count and
+// its first appearance.
 struct MergedWord {
   const WordTable* table;
   size_t word;
   int64_t count;
+  WordTable::Appearance first;
 };
 
-// Every distinct word of the tables, in the order of first appearance.
+// Every distinct word of the tables, in no set order.
 std::vector<MergedWord> MergeTables(std::span<const WordTable* const> tables);
+// The words in the order of their first appearance; in the order of the table's rows: by count,
+// highest first, then by first appearance.
+void PutInTextOrder(std::span<MergedWord> words);
+void PutInTableOrder(std::span<MergedWord> words);
 
 }  // namespace analyzer

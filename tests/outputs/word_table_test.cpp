@@ -34,8 +34,10 @@ WordLog LogOf(const Words& words) {
 
 // Each word of the merged tables as "count row".
 std::vector<std::string> Listed(std::span<const WordTable* const> tables) {
+  std::vector<MergedWord> merged = analyzer::MergeTables(tables);
+  analyzer::PutInTextOrder(merged);
   std::vector<std::string> listed;
-  for (const MergedWord& word : analyzer::MergeTables(tables)) {
+  for (const MergedWord& word : merged) {
     listed.push_back(std::to_string(word.count) + " " + std::string(word.table->RowsOf(word.word)));
   }
   return listed;
