@@ -3,10 +3,10 @@
 // and to the console, in their order, and the entries it reaches. Where outfile takes bytes at
 // offsets, each search writes its stretch's bytes into it in their place itself (PlacedText);
 // otherwise (a pipe, standard output, a device) they are written out in order with the rest. The
-// console's lines, the hits and the words' results are given out in the text's order, and a stop
-// that ended a stretch is made once everything before it is out: outfile, the console and the hit
-// counters get exactly what one search would have given them, and outfile ends where its stop
-// or its first failed write leaves it.
+// console's lines, the hits and the word stream's lines are given out in the text's order, and a
+// stop that ended a stretch is made once everything before it is out: outfile, the console and
+// the hit counters get exactly what one search would have given them, and outfile ends where its
+// stop or its first failed write leaves it.
 // A search whose thread cannot start is done without; with none, the calling thread searches.
 #pragma once
 
@@ -21,9 +21,9 @@
 namespace analyzer {
 
 // jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
-// wait. Each search counts its stretches' words into a table of its own, which the outputs of the
-// scan gather at the end; the stream's lines go to them in the text's order, each stretch's after
-// its outfile and console. A failure to read the text is the stop of the job once every
+// wait. Each search counts its stretches' words into the word table of the outputs of the scan,
+// in shards that the searches share, gathered at the end; the stream's lines go to them in the
+// text's order, each stretch's after its outfile and console. A failure to read the text is the stop of the job once every
 // stretch read before it is written out, as it would be for one search. `placedOutfile`: outfile's
 // side for bytes at offsets (Placed() of its bytes), or none to write it in order.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
