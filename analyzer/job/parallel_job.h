@@ -23,9 +23,10 @@ namespace analyzer {
 // jobs > 1, each search made with the options; a stretch is cut once stretchBytes of the text
 // wait. Each search counts its stretches' words into the word table of the outputs of the scan,
 // in shards that the searches share, gathered at the end; the stream's lines go to them in the
-// text's order, each stretch's after its outfile and console. A failure to read the text is the stop of the job once every
-// stretch read before it is written out, as it would be for one search. `placedOutfile`: outfile's
-// side for bytes at offsets (Placed() of its bytes), or none to write it in order.
+// text's order, each stretch's after its outfile and console. A failure to read the text is the
+// stop of the job once every stretch read before it is written out, as it would be for one
+// search. `placedOutfile`: outfile's side for bytes at offsets (Placed() of its bytes), or none to
+// write it in order.
 void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
                        common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
