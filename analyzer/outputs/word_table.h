@@ -4,9 +4,8 @@
 // writes them, or the entries its search reached. One search counts into a table of its own;
 // several count each its own stretches' words into a table in shards (ShardedWordTable).
 // MergeTables gives the words of tables that hold different words, to be put in the order of the
-// text or of the table's rows. A
-// guessed entry's row gives its word and class, the note "guess", line 0, no variant and the rule
-// that derived it; the rows are UTF-8 with LF line ends.
+// text or of the table's rows. A guessed entry's row gives its word and class, the note "guess",
+// line 0, no variant and the rule that derived it; the rows are UTF-8 with LF line ends.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +44,8 @@ class WordTable {
   void Count(const WordLog& log, uint64_t logNumber);
   // Counts words of the log numbered `logNumber` into the table only: words(each) calls
   // each(word, place) for each of them, with its place among the log's distinct words, and is
-  // called twice. The logs may come in any order: a word's first appearance is its earliest.
+  // called three times: twice to fetch their memory, then to count them. The logs may come in any
+  // order: a word's first appearance is its earliest.
   template <typename Words>
   void CountWords(Words words, uint64_t logNumber) {
     if (keeps_ == Keeps::kNone) return;
@@ -158,6 +158,7 @@ class ShardedWordTable {
 
  private:
   static constexpr size_t kShards = 64;
+  // Bits of the hash that neither a table's slot nor its tag is found by.
   static size_t ShardOf(uint64_t hash) { return (hash >> 32) % kShards; }
   struct alignas(64) Shard {
     Shard(const Lexicon& lexicon, WordTable::Keeps keeps) : table(lexicon, keeps) {}
