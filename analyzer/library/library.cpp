@@ -510,6 +510,10 @@ Analyzer Analyzer::FromImage(const std::filesystem::path& image, const AnalyzerO
   return Analyzer(LoadImage(image, console, options));
 }
 
+bool Analyzer::Guesses() const {
+  return Data().options.guess;
+}
+
 const std::filesystem::path* Analyzer::ImagePath() const {
   return data_->image ? &data_->imagePath : nullptr;
 }

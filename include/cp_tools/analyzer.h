@@ -210,6 +210,9 @@ class CP_TOOLS_API Analyzer {
   int EntryCount() const;
   int RuleCount() const;
 
+  // Whether it gives guesses (AnalyzerOptions::guess).
+  bool Guesses() const;
+
   // The image's path as given to FromImage, for one loaded from an image; null for one loaded
   // from files or bytes.
   const std::filesystem::path* ImagePath() const;
