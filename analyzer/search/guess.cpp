@@ -90,6 +90,11 @@ int CommonEnding(std::string_view a, std::string_view b) {
   return static_cast<int>(ai - a.rbegin());
 }
 
+// A candidate's count is at most the letters of two forms; one taken for a name is ranked above
+// every count.
+constexpr int kAheadAsName = 1 << 8;
+static_assert(kAheadAsName > 2 * FormWord::kCapacity);
+
 struct Candidate {
   GuessedEntry entry;
   int score;
@@ -181,12 +186,16 @@ int GuessTable::SharedEnding(const FormWord& word, char classLetter) const {
   return shared;
 }
 
-int GuessTable::Guess(const WordForm& textForm, std::span<GuessedEntry, kMaxGuesses> out) const {
+int GuessTable::Guess(const WordForm& textForm, WordCase wordCase,
+                      std::span<GuessedEntry, kMaxGuesses> out) const {
   BestCandidates best;
   const auto offer = [&](const FormWord& word, char classLetter, int rule, int takenAway,
                          int putThere) {
     const int shared = SharedEnding(word, classLetter);
-    if (shared > putThere) best.Offer(word, classLetter, rule, shared - putThere + takenAway);
+    if (shared <= putThere) return;
+    const bool asName = wordCase == WordCase::kCapital && word.Length() <= textForm.word.Length();
+    best.Offer(word, classLetter, rule,
+               shared - putThere + takenAway + (asName ? kAheadAsName : 0));
   };
   const PackedForm packed = PackForm(textForm);
   Bindings bindings;

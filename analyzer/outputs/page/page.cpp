@@ -181,8 +181,8 @@ class TreeRecorder final : public TraceListener {
 
 // The word searched again, run by run, by a search the recorder hears; guessed as the job guessed
 // it where `guesses` are given and its runs all ended and reached no entry.
-void SearchForTree(const TextWord& word, const PageInputs& inputs, Derivation& search,
-                   TreeRecorder& recorder, WordResult& result) {
+void SearchForTree(const TextWord& word, WordCase wordCase, const PageInputs& inputs,
+                   Derivation& search, TreeRecorder& recorder, WordResult& result) {
   result.Begin(word);
   search.BeginWord();
   recorder.BeginWord();
@@ -195,7 +195,8 @@ void SearchForTree(const TextWord& word, const PageInputs& inputs, Derivation& s
       reachedAny = reachedAny || reached.Count() != 0;
     });
     if (inputs.guesses != nullptr && !reachedAny) {
-      result.SetGuessCount(inputs.guesses->Guess(TextForm(word.View()), result.GuessRoom()));
+      result.SetGuesses(inputs.guesses->Guess(TextForm(word.View()), wordCase, result.GuessRoom()),
+                        wordCase);
     }
   } catch (const Derivation::BoundReached&) {
     // The word's search ends at its bound, as it did in the job.
@@ -242,16 +243,17 @@ void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   WordResult result;
   bool first = true;
   json.Raw("[");
-  inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
-    const TextWord word(header);
-    SearchForTree(word, inputs, search, recorder, result);
-    json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
-    AppendReached(result, named, json);
-    json.Raw(",").Raw(recorder.EndWord());
-    AppendGuesses(result, named, json);
-    json.Raw("]");
-    first = false;
-  });
+  inputs.words.ForEachDistinctWord(
+      [&](std::string_view header, int64_t count, WordCase guessedCase) {
+        const TextWord word(header);
+        SearchForTree(word, guessedCase, inputs, search, recorder, result);
+        json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
+        AppendReached(result, named, json);
+        json.Raw(",").Raw(recorder.EndWord());
+        AppendGuesses(result, named, json);
+        json.Raw("]");
+        first = false;
+      });
   json.Raw("]");
 }
 
@@ -317,7 +319,7 @@ struct ShownWord {
 class WordCollector final : public WordSearch {
  public:
   explicit WordCollector(const TextPlace& place) : place_(place) {}
-  void SearchWord(const TextWord& word) override {
+  void SearchWord(const TextWord& word, WordCase) override {
     words_.push_back({place_.offset, place_.letters.size(), std::string(word.View())});
   }
   std::vector<ShownWord>& Words() { return words_; }
@@ -392,7 +394,7 @@ void AppendText(const PageInputs& inputs, Json& json) {
   std::unordered_map<std::string_view, int64_t> indexOf;
   int64_t index = 0;
   inputs.words.ForEachDistinctWord(
-      [&](std::string_view header, int64_t) { indexOf.emplace(header, index++); });
+      [&](std::string_view header, int64_t, WordCase) { indexOf.emplace(header, index++); });
 
   // The text, a character at a time, and the words' places in UTF-16 units.
   Json marks;
