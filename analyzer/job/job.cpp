@@ -275,7 +275,7 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   // The guesses of the text's words, and of the page's.
   std::unique_ptr<GuessTable> guesses;
   common::Holding(kConsoleSegment, "not enough memory to analyze the text", [&] {
-    if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables);
+    if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables, JobsFor(settings));
     AnalyzeText(textStart ? *textStart : start.text, outputs.outfile, console, data, settings,
                 tuning, scan, guesses.get());
   });

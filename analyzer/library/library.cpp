@@ -23,6 +23,7 @@
 #include "common/cp866_utf8.h"
 #include "common/files.h"
 #include "common/stops.h"
+#include "common/system_calls.h"
 #include "cp_tools/analyzer.h"
 
 namespace cp_tools {
@@ -416,9 +417,13 @@ uint64_t NextLoad() {
   return ++loads;
 }
 
-// What a load makes over the search tables, however it read them.
+// What a load makes over the search tables, however it read them: the guesses' table sorted on
+// every processor the process may use.
 void MakeTheRest(AnalyzerData& data) {
-  if (data.options.guess) data.guesses = std::make_unique<analyzer::GuessTable>(*data.tables);
+  if (data.options.guess) {
+    data.guesses =
+        std::make_unique<analyzer::GuessTable>(*data.tables, common::sys::UsableProcessors());
+  }
   data.entryStrings = std::make_unique<EntryStrings>(*data.loaded.lexicon, data.Utf8Text());
 }
 

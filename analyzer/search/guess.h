@@ -40,7 +40,9 @@ WordForm GuessedForm(const GuessedEntry& entry);
 // The tables of the guesses, made once from the search tables; they must outlive it.
 class GuessTable {
  public:
-  explicit GuessTable(const SearchTables& tables);
+  // threads: how many may sort its table of entries at once, from 1 (at most 8 do); the table
+  // is the same however many.
+  GuessTable(const SearchTables& tables, int threads);
 
   // The guesses for a word's text form, best first, into `out`; how many; wordCase: how its
   // first letter stands in the text. A rule whose output pattern holds neither "*" nor "1", or
@@ -53,7 +55,7 @@ class GuessTable {
   int SharedEnding(const FormWord& word, char classLetter) const;
 
  private:
-  void SortEntries();
+  void SortEntries(int threads);
 
   const SearchTables& tables_;
   // The entries sorted by class letter, then by their words read from the end.

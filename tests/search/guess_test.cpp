@@ -266,10 +266,13 @@ TEST(Guess, TheLongestSharedEndingIsFoundBeyondTheFirstLettersOfTheOrder) {
   analyzer::RuleBook book;
   analyzer::ReadRuleBook(rules, book);
   const analyzer::SearchTables tables(lexicon, book);
-  const analyzer::GuessTable guesses(tables);
-  for (const EndingCase& c : kEndingCases) {
-    EXPECT_EQ(guesses.SharedEnding(analyzer::FormWord(Cp866(c.word)), c.classLetter), c.shared)
-        << c.word;
+  // Sorted on one thread and on several, in parts of a few groups each.
+  for (const int threads : {1, 4}) {
+    const analyzer::GuessTable guesses(tables, threads);
+    for (const EndingCase& c : kEndingCases) {
+      EXPECT_EQ(guesses.SharedEnding(analyzer::FormWord(Cp866(c.word)), c.classLetter), c.shared)
+          << c.word << ", threads " << threads;
+    }
   }
 }
 
