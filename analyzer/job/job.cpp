@@ -212,7 +212,7 @@ void SearchAlone(common::ByteSource& text, common::TextSink& outfile, common::By
 
 void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
                  const JobData& data, const JobSettings& settings, const JobTuning& tuning,
-                 const ScanOutputs& scan) {
+                 const ScanOutputs& scan, const GuessTable* guesses) {
   const int jobs = JobsFor(settings);
   const size_t textBytes = text.SizeHint();
   const size_t cacheBytes = tuning.keptRunBytes.value_or(RunCache::BytesFor(jobs, textBytes));
@@ -222,15 +222,13 @@ void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::By
     shared = std::make_unique<SharedRunCache>(
         tuning.keptRunBytes.value_or(RunCache::SharedBytes(textBytes)));
   }
-  std::unique_ptr<GuessTable> guesses;
-  if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables);
   const SearchOptions options{.debugMode = settings.debugMode,
                               .encoding = settings.encoding,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
                               .run = tuning.run,
-                              .guesses = guesses.get()};
+                              .guesses = guesses};
   if (jobs > 1) {
     common::PlacedBytes* const placed =
         jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes ? outfile.Bytes().Placed()
@@ -274,9 +272,12 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   if (settings.html) textStart.emplace(start.text);
   const ScanOutputs scan{.progress = !settings.quiet,
                          .words = ReadsWords(settings) ? &words : nullptr};
+  // The guesses of the text's words, and of the page's.
+  std::unique_ptr<GuessTable> guesses;
   common::Holding(kConsoleSegment, "not enough memory to analyze the text", [&] {
+    if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables, JobsFor(settings));
     AnalyzeText(textStart ? *textStart : start.text, outputs.outfile, console, data, settings,
-                tuning, scan);
+                tuning, scan, guesses.get());
   });
   CloseText(files, outputs);
   if (settings.stats) words.WriteStats(console);
@@ -288,7 +289,8 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
                           .maxForms = settings.maxForms,
                           .encoding = settings.encoding,
                           .text = *textStart,
-                          .words = words});
+                          .words = words,
+                          .guesses = guesses.get()});
   }
   if (settings.fromImage) files.Close(Input::kImage);
 }

@@ -127,6 +127,7 @@ bool WordOutputs::Tabulate(const LoggedWord& word) {
   const int64_t count = word.Count();
   std::memcpy(at, &count, sizeof count);
   at[kCountBytes] = static_cast<char>(letters.size());
+  at[kCountBytes + 1] = static_cast<char>(word.GuessedCase());
   records_.EndAt(Put(at + kRecordHeader, letters));
   return true;
 }
@@ -189,7 +190,7 @@ void WordOutputs::WriteStats(common::ByteSink& console) const {
 std::vector<WordOutputs::Counted> WordOutputs::TableOrder() const {
   std::vector<Counted> order;
   order.reserve(rowsEnd_.size() + keptAt_.size());  // one of them is kept
-  ForEachDistinctWord([&](std::string_view, int64_t count) {
+  ForEachDistinctWord([&](std::string_view, int64_t count, WordCase) {
     order.push_back({count, order.size()});
   });
   std::stable_sort(order.begin(), order.end(),

@@ -60,13 +60,14 @@ class WordOutputs {
                              std::string_view(keptLetters_).substr(at.letters)));
     }
   }
-  // Calls each(word, count) for every distinct word, in the order of its first appearance: the
-  // word as its header line writes it, in CP866. Only where the table is kept.
+  // Calls each(word, count, guessedCase) for every distinct word, in the order of its first
+  // appearance: the word as its header line writes it, in CP866, and the case its guesses were
+  // made for there. Only where the table is kept.
   template <typename Each>
   void ForEachDistinctWord(Each each) const {
     for (size_t record = 0; record < records_.Size();
          record += kRecordHeader + LettersAt(record).size()) {
-      each(LettersAt(record), CountAt(record));
+      each(LettersAt(record), CountAt(record), GuessedCaseAt(record));
     }
   }
 
@@ -99,11 +100,15 @@ class WordOutputs {
   };
   std::vector<Counted> TableOrder() const;
 
-  // A distinct word's record: its count, the length of its letters, its letters.
+  // A distinct word's record: its count, the length of its letters, the case its first
+  // appearance's guesses were made for, its letters.
   static constexpr size_t kCountBytes = sizeof(int64_t);
-  static constexpr size_t kRecordHeader = kCountBytes + 1;
+  static constexpr size_t kRecordHeader = kCountBytes + 2;
   std::string_view LettersAt(size_t record) const;
   int64_t CountAt(size_t record) const;
+  WordCase GuessedCaseAt(size_t record) const {
+    return static_cast<WordCase>(records_.View()[record + kCountBytes + 1]);
+  }
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;

@@ -11,11 +11,21 @@
 
 namespace analyzer {
 
+// How the word's first letter stands in the text, which its letters (lower-cased) do not tell:
+// the guesses take a capitalised word that reaches no entry for a name.
+enum class WordCase : bool { kSmall, kCapital };
+
+// The case of a word whose first letter is the CP866 byte.
+constexpr WordCase CaseOfFirstLetter(int cp866) {
+  return cp866 >= 0 && IsCapitalCyrillic(static_cast<unsigned char>(cp866)) ? WordCase::kCapital
+                                                                            : WordCase::kSmall;
+}
+
 // The derivation search as the scanner sees it: it searches a word through the runs that
 // ForEachRun gives.
 class WordSearch {
  public:
-  virtual void SearchWord(const TextWord& word) = 0;
+  virtual void SearchWord(const TextWord& word, WordCase wordCase) = 0;
 
  protected:
   ~WordSearch() = default;
@@ -52,6 +62,6 @@ void ForEachRun(const TextWord& word, Run run) {
 }
 
 // Writes the header line and has the word searched; returns with the word empty.
-void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search);
+void AnalyzeWord(TextWord& word, WordCase wordCase, common::TextSink& outfile, WordSearch& search);
 
 }  // namespace analyzer

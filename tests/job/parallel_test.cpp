@@ -1,6 +1,6 @@
 // Several searches at once write exactly what one writes: random cases cut into stretches of a
-// few bytes, in both code pages, in debug mode and not, and runs that end in the stop for an
-// unknown procedure.
+// few bytes, in both code pages, in debug mode and not, with guesses for the words that reach no
+// entry and without, and runs that end in the stop for an unknown procedure.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +37,7 @@ TEST(ParallelAnalysis, WritesWhatOneSearchWrites) {
       made.rules += "x......... *" + random.From("\xa0\xa1", 1) + " s * proc\r\n";
     reference::AgreementCase which = InStretches(made.Inputs(), random);
     which.debugMode = made.debugMode;
+    which.guess = trial % 2 == 1;
     ASSERT_EQ(reference::RunUnderEverySetting(which).disagreement, "") << "trial " << trial;
   }
 }
@@ -53,6 +54,7 @@ TEST(ParallelAnalysis, TakesAnyBytesInUtf8) {
     reference::AgreementCase which =
         InStretches({"\xd0\xb0 x a\r\n", "x......... *\xd0\xb0 s * .\r\n", text}, random);
     which.utf8 = true;
+    which.guess = trial % 2 == 1;
     ASSERT_EQ(reference::RunUnderEverySetting(which).disagreement, "") << "trial " << trial;
   }
 }

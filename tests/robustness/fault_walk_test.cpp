@@ -402,12 +402,13 @@ Files ParallelInputs() {
           {"in.txt", text}};
 }
 
+// With guesses, whose table is sorted on the job's threads too.
 TEST(FaultWalk, AnalyzerInParallel) {
   Walk({.program = ANALYZER_PATH,
-        .arguments = {"--jobs=3", "in.txt", "out.txt"},
+        .arguments = {"--jobs=3", "--guess", "in.txt", "out.txt"},
         .inputs = ParallelInputs(),
         .calls = kParallelCalls,
-        .oneJob = {"--jobs=1", "in.txt", "out.txt"},
+        .oneJob = {"--jobs=1", "--guess", "in.txt", "out.txt"},
         .comparedNames = kAnalyzerFiles});
 }
 
