@@ -200,9 +200,8 @@ int JobsFor(const JobSettings& settings) {
 }
 
 // The one search of each text in turn, counting straight into the lexicon.
-void SearchAlone(TextSeries& texts, common::ByteSink& console,
-                 const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,
-                 const ScanOutputs& scan) {
+void SearchAlone(TextSeries& texts, common::ByteSink& console, const SearchTables& tables,
+                 const SearchOptions& options, Lexicon& lexicon, const ScanOutputs& scan) {
   LexiconHits hits(lexicon);
   Silence silence;
   for (size_t text = 0; text < texts.Count(); ++text) {
@@ -222,9 +221,8 @@ size_t SeriesBytes(TextSeries& texts) {
   return bytes;
 }
 
-void AnalyzeTexts(TextSeries& texts, common::ByteSink& console,
-                  const JobData& data, const JobSettings& settings, const JobTuning& tuning,
-                  const ScanOutputs& scan) {
+void AnalyzeTexts(TextSeries& texts, common::ByteSink& console, const JobData& data,
+                  const JobSettings& settings, const JobTuning& tuning, const ScanOutputs& scan) {
   const int jobs = JobsFor(settings);
   const size_t textBytes = SeriesBytes(texts);
   const size_t cacheBytes = tuning.keptRunBytes.value_or(RunCache::BytesFor(jobs, textBytes));

@@ -25,8 +25,8 @@ constexpr size_t kTasksPerSearch = 2;
 
 // A stretch with what its search made of it.
 struct Task {
-  size_t number = 0;  // of the stretches handed over before it
-  size_t text = 0;    // of the series
+  size_t number = 0;      // of the stretches handed over before it
+  size_t text = 0;        // of the series
   std::string_view file;  // the text's name in the word stream's lines
   Stretch stretch;
   // The last stretch of its text, and the failure that ended the text's reading, if one did.

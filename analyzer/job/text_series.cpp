@@ -12,11 +12,7 @@ using Output = JobFiles::Output;
 TextSeries::TextSeries(JobFiles& files, std::vector<common::ByteSource*> texts,
                        common::ByteSink& console, const RuleBook& book,
                        const SeriesSettings& settings)
-    : files_(files),
-      texts_(std::move(texts)),
-      console_(console),
-      book_(book),
-      settings_(settings) {
+    : files_(files), texts_(std::move(texts)), console_(console), book_(book), settings_(settings) {
   names_.reserve(texts_.size());
   for (size_t text = 0; text < texts_.size(); ++text) {
     files_.ChooseText(text);

@@ -79,7 +79,8 @@ TEST_F(Outdir, EachTextAsARunOfItsOwnAndTheOutputsOfThemAll) {
       std::string console = "n_slov=3\r\nOtsortir. slovarh.\r\nn_pravil=1\r\n";
       for (const auto& [name, bytes] : texts) {
         console += "fajl " + name + "\r\n";
-        for (size_t at = 0; at < bytes.size(); at += 1000) console += std::to_string(at + 1) + "\r\n";
+        for (size_t at = 0; at < bytes.size(); at += 1000)
+          console += std::to_string(at + 1) + "\r\n";
       }
       EXPECT_EQ(series.output, console + counts) << label;
       // Each stream line is the joined run's, its text named first and its offset in that text.
@@ -91,7 +92,8 @@ TEST_F(Outdir, EachTextAsARunOfItsOwnAndTheOutputsOfThemAll) {
           const std::string one = stream.substr(line, end - line);
           const size_t offset = std::stoul(one.substr(std::string("{\"offset\":").size()));
           if (offset >= textStart + bytes.size()) break;
-          expected += "{\"file\":\"" + name + "\",\"offset\":" + std::to_string(offset - textStart) +
+          expected += "{\"file\":\"" + name +
+                      "\",\"offset\":" + std::to_string(offset - textStart) +
                       one.substr(one.find(','));
           line = end;
         }
