@@ -58,14 +58,16 @@ def main():
         texts = os.path.join(work, "texts")
         os.mkdir(texts)
         names = cut(args.corpus, args.texts, texts)
+        # A copy, which a build while the benchmark runs leaves alone.
+        analyzer = shutil.copy(args.analyzer, os.path.join(work, "analyzer"))
         image = os.path.join(work, "ru.img")
-        subprocess.run([args.analyzer, "--quiet", "--prepare=" + image,
+        subprocess.run([analyzer, "--quiet", "--prepare=" + image,
                         "--dictionary=" + os.path.join(args.data, "slovarh.txt"),
                         "--rules=" + os.path.join(args.data, "pravila.txt")], check=True)
         series, each = os.path.join(work, "series"), os.path.join(work, "each")
         os.mkdir(series)
         os.mkdir(each)
-        run = f"{shlex.quote(args.analyzer)} --quiet --data={shlex.quote(image)}"
+        run = f"{shlex.quote(analyzer)} --quiet --data={shlex.quote(image)}"
         listed = " ".join(shlex.quote(n) for n in names)
         cases = {}
         for label, report in (("--no-report", "--no-report"),

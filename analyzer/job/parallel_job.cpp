@@ -29,8 +29,8 @@ struct Task {
   size_t text = 0;        // of the series
   std::string_view file;  // the text's name in the word stream's lines
   Stretch stretch;
-  // The last stretch of its text, and the failure that ended the text's reading, if one did.
-  bool endsItsText = false;
+  // Where it is the last stretch of its text: the failure that ended the text's reading, if one
+  // did.
   std::optional<common::Stop> readFailure;
   Recording recording;
   std::vector<int32_t> hits;
@@ -193,8 +193,7 @@ class SeriesReader {
     reader_->Next(task.stretch);
     task.text = text_;
     task.file = texts_.StreamName(text_);
-    task.endsItsText = !reader_->More();
-    if (!task.endsItsText) return;
+    if (reader_->More()) return;
     try {
       reader_->StopIfReadingFailed();
     } catch (const common::Stop& failure) {

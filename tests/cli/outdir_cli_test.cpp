@@ -1,6 +1,6 @@
 // Many texts in one run (--outdir): each outfile is the one a run of its own writes, the report,
-// the table and the stream are those of the texts together, the console tells each text, any
-// number of searches writes the same bytes, and every stop that a file of the run makes comes
+// the table, the stream and the page are those of the texts together, the console tells each text,
+// any number of searches writes the same bytes, and every stop that a file of the run makes comes
 // before anything is created.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -56,15 +56,16 @@ TEST_F(Outdir, EachTextAsARunOfItsOwnAndTheOutputsOfThemAll) {
   for (const auto& text : texts) joined += text.second;
   dir.Write("joined.txt", joined);
   const std::vector<std::string> outputs = {"--table=t.tsv", "--json=s.json", "--report=p.txt",
-                                            "--stats"};
-  std::vector<std::string> alone = outputs;
-  alone.insert(alone.end(), {"--jobs=1", "joined.txt", "joined.out"});
-  const ProgramResult joinedRun = Run(alone);
-  ASSERT_EQ(joinedRun.status, 0);
-  const std::string counts = joinedRun.output.substr(joinedRun.output.rfind("slov="));
-  const std::string table = dir.Read("t.tsv"), report = dir.Read("p.txt");
-  const std::string stream = dir.Read("s.json");
+                                            "--html=h.html", "--stats"};
   for (const char* debug : {"", "--debug"}) {
+    // The joined run in the same mode, whose page shows its misses too in debug mode.
+    std::vector<std::string> alone = outputs;
+    alone.insert(alone.end(), {"--jobs=1", debug, "joined.txt", "joined.out"});
+    const ProgramResult joinedRun = Run(alone);
+    ASSERT_EQ(joinedRun.status, 0);
+    const std::string counts = joinedRun.output.substr(joinedRun.output.rfind("slov="));
+    const std::string table = dir.Read("t.tsv"), report = dir.Read("p.txt"),
+                      page = dir.Read("h.html"), stream = dir.Read("s.json");
     for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
       std::vector<std::string> arguments = {"--outdir=out", jobs};
       if (*debug != '\0') arguments.push_back(debug);
@@ -75,6 +76,7 @@ TEST_F(Outdir, EachTextAsARunOfItsOwnAndTheOutputsOfThemAll) {
       ASSERT_EQ(series.status, 0) << label << series.errors;
       EXPECT_EQ(dir.Read("t.tsv"), table) << label;
       EXPECT_EQ(dir.Read("p.txt"), report) << label;
+      EXPECT_EQ(dir.Read("h.html"), page) << label;
       // The console: the loading's lines, each text told before its progress lines, the counts.
       std::string console = "n_slov=3\r\nOtsortir. slovarh.\r\nn_pravil=1\r\n";
       for (const auto& [name, bytes] : texts) {
