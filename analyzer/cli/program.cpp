@@ -129,13 +129,31 @@ struct RunFile {
   std::string_view name;
   int stream;
 };
-RunFile FileOf(const CommandLine& line, Input file) {
-  const std::string_view name = line.*kInputNames[file];
+
+// The names of the run's files: as the command line gives them, and in a series (`outfiles` not
+// empty) infile and outfile of each text.
+struct RunNames {
+  const CommandLine& line;
+  std::span<const std::string> outfiles;
+
+  bool Series() const { return !outfiles.empty(); }
+  size_t Texts() const { return std::max<size_t>(outfiles.size(), 1); }
+  std::string_view Of(Input file, size_t text) const {
+    return file == Input::kText && Series() ? line.infiles[text] : line.*kInputNames[file];
+  }
+  std::string_view Of(Output file, size_t text) const {
+    return file == Output::kOutfile && Series() ? std::string_view(outfiles[text])
+                                                : line.*kOutputNames[file];
+  }
+};
+
+RunFile FileOf(const RunNames& names, Input file, size_t text) {
+  const std::string_view name = names.Of(file, text);
   const bool standard = file == Input::kText && common::NamesStandardStream(name);
   return {kInputRoles[file], name, standard ? STDIN_FILENO : kNamed};
 }
-RunFile FileOf(const CommandLine& line, Output file) {
-  const std::string_view name = line.*kOutputNames[file];
+RunFile FileOf(const RunNames& names, Output file, size_t text) {
+  const std::string_view name = names.Of(file, text);
   return {kOutputRoles[file], name, common::NamesStandardStream(name) ? STDOUT_FILENO : kNamed};
 }
 
@@ -248,42 +266,33 @@ void RefuseTwiceNamedOutfiles(const CommandLine& line, std::span<const std::stri
   }
 }
 
-// The command line of one text of the run: its infile, and its outfile in a series.
-CommandLine ForText(const CommandLine& line, std::span<const std::string> outfiles, size_t text) {
-  CommandLine one = line;
-  if (!outfiles.empty()) {
-    one.infile = line.infiles[text];
-    one.outfile = outfiles[text];
-  }
-  return one;
-}
-
 // Writing a file that the run reads, or one it wrote before, would destroy it: every written file
 // is tested against those before anything is opened, and the first clash stops the run. In a
 // series each outfile is tested against the files of the run, its own infile among them, and
 // against the other infiles by the device and inode of those that exist; each other written file
 // against every text's infile and outfile.
-void RefuseClashingFiles(const CommandLine& line, std::span<const std::string> outfiles) {
-  const size_t texts = std::max<size_t>(outfiles.size(), 1);
+void RefuseClashingFiles(const RunNames& names) {
+  const CommandLine& line = names.line;
   const ExistingFiles infiles(line.infiles);
   for (const WrittenFile& written : kWrittenFiles) {
     if (!Written(line, written.file)) continue;
     const bool perText = written.file == Output::kOutfile;
-    for (size_t text = 0; text < (perText ? texts : 1); ++text) {
-      const CommandLine one = ForText(line, outfiles, text);
-      const RunFile file = FileOf(one, written.file);
+    for (size_t text = 0; text < (perText ? names.Texts() : 1); ++text) {
+      const RunFile file = FileOf(names, written.file, text);
       for (const Input read : ReadFiles(line)) {
-        const bool eachText = !perText && read == Input::kText;
-        for (size_t other = 0; other < (eachText ? texts : 1); ++other) {
-          RefuseClash(written, file, FileOf(eachText ? ForText(line, outfiles, other) : one, read));
+        if (perText || read != Input::kText) {
+          RefuseClash(written, file, FileOf(names, read, text));
+        } else {
+          for (size_t other = 0; other < names.Texts(); ++other) {
+            RefuseClash(written, file, FileOf(names, read, other));
+          }
         }
         if (perText && read == Input::kText) infiles.RefuseOutfileAmong(written, file, text);
       }
       for (const Output other : written.against) {
         if (!Written(line, other)) continue;
-        const bool eachText = other == Output::kOutfile;
-        for (size_t at = 0; at < (eachText ? texts : 1); ++at) {
-          RefuseClash(written, file, FileOf(ForText(line, outfiles, at), other));
+        for (size_t at = 0; at < (other == Output::kOutfile ? names.Texts() : 1); ++at) {
+          RefuseClash(written, file, FileOf(names, other, at));
         }
       }
     }
@@ -313,9 +322,8 @@ static_assert(std::size(kCreationOrder) == common::kCountOf<Output>);
 // infile and the outputs "-" are the standard streams.
 class DiskFiles final : public JobFiles {
  public:
-  // `outfiles`: in a series, each text's outfile; else none.
-  DiskFiles(const CommandLine& line, std::span<const std::string> outfiles)
-      : line_(line), outfiles_(outfiles), texts_(std::max<size_t>(outfiles.size(), 1)) {}
+  explicit DiskFiles(const RunNames& names)
+      : line_(names.line), names_(names), texts_(names.Texts()) {}
 
   common::ByteSource& Open(Input file) override { return OpenIn(file); }
   std::string_view Map(Input file) override { return OpenIn(file).Map(); }
@@ -330,7 +338,7 @@ class DiskFiles final : public JobFiles {
           .File();
     }
     common::OutFile& created = outputs_[file];
-    created.CreateFileOrStandardOutput(OutputName(file, chosen_));
+    created.CreateFileOrStandardOutput(names_.Of(file, chosen_));
     return created;
   }
   void Close(Output file) override {
@@ -344,10 +352,7 @@ class DiskFiles final : public JobFiles {
     Tell(std::string(Name(file)) + ": " + std::string(remark));
   }
   void Tell(std::string_view line) override { common::TellStandardError("analyzer", line); }
-  std::string_view Name(Input file) const override {
-    return file == Input::kText && !outfiles_.empty() ? line_.infiles[chosen_]
-                                                      : line_.*kInputNames[file];
-  }
+  std::string_view Name(Input file) const override { return names_.Of(file, chosen_); }
   size_t Texts() const override { return texts_.size(); }
   void ChooseText(size_t text) override { chosen_ = text; }
 
@@ -358,10 +363,6 @@ class DiskFiles final : public JobFiles {
     std::unique_ptr<common::InFile>& text = texts_[chosen_];
     if (!text) text = std::make_unique<common::InFile>(kInfileSegment);
     return *text;
-  }
-  std::string_view OutputName(Output file, size_t text) const {
-    return file == Output::kOutfile && !outfiles_.empty() ? outfiles_[text]
-                                                          : line_.*kOutputNames[file];
   }
   common::InFile& OpenIn(Input file) {
     common::InFile& opened = In(file);
@@ -381,14 +382,14 @@ class DiskFiles final : public JobFiles {
       if (file == Output::kImage) continue;
       if (!Written(line_, file)) continue;
       for (size_t text = 0; text < (file == Output::kOutfile ? texts_.size() : 1); ++text) {
-        outputs_[file].CheckCreatable(OutputName(file, text));
+        outputs_[file].CheckCreatable(names_.Of(file, text));
       }
     }
     outputsChecked_ = true;
   }
 
   const CommandLine& line_;
-  const std::span<const std::string> outfiles_;
+  const RunNames names_;
   bool outputsChecked_ = false;
   // The texts' files have their places apart; infile's here stays unused.
   common::EnumArray<Input, common::InFile> inputs_{kDictionarySegment, kRulesSegment,
@@ -410,7 +411,8 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
   RefuseADebugWordThatNamesAFile(line);
   const std::vector<std::string> outfiles = OutfilesOf(line);
   RefuseTwiceNamedOutfiles(line, outfiles);
-  RefuseClashingFiles(line, outfiles);
+  const RunNames names{line, outfiles};
+  RefuseClashingFiles(names);
   const JobSettings settings{.fromImage = !line.data.empty(),
                              .debugMode = line.debugMode,
                              .series = !line.outdir.empty(),
@@ -424,7 +426,7 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
                              .json = !line.json.empty(),
                              .html = !line.html.empty(),
                              .maxForms = line.maxForms};
-  const auto files = std::make_unique<DiskFiles>(line, outfiles);
+  const auto files = std::make_unique<DiskFiles>(names);
   if (line.prepare.empty()) {
     Analyze(*files, console, settings);
   } else {
