@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Many texts in one run beside one run per text: the corpus cut at line ends into texts, then
-`analyzer --outdir` over all of them against a run of the analyzer for each, every processor in
-both, from the image of the imported data.
+`analyzer --outdir` over all of them against a run of the analyzer for each, one after another
+with every processor each and side by side with one processor each, from the image of the
+imported data.
 
     python3 bench/outdir.py CORPUS DATA_DIR [--texts N] [--rounds R] [--analyzer PATH]
 
@@ -76,6 +77,11 @@ def main():
                 "--outdir": f"{run} {report} --outdir={shlex.quote(series)} {listed} > /dev/null",
                 "one run per text": f"cd {shlex.quote(texts)} && for f in *.txt; do {run} {report}"
                                     f" \"$f\" {shlex.quote(each)}/\"$f\" > /dev/null; done",
+                # As many one-search runs at once as there are processors, their reports written
+                # over one another, as a shell loop sent to the background would write them.
+                "a run per text, one per processor": (
+                    f"cd {shlex.quote(texts)} && ls *.txt | xargs -P {os.cpu_count()} -I F sh -c"
+                    f" '{run} --jobs=1 {report} F {shlex.quote(each)}/F > /dev/null'"),
             }
         load_before = os.getloadavg()
         times = {(label, name): [] for label, commands in cases.items() for name in commands}
@@ -89,12 +95,13 @@ def main():
         print(f"{len(names)} texts of {os.path.getsize(args.corpus)} bytes in all, "
               f"{os.cpu_count()} processors; outfiles the same both ways: {same}")
         print(f"load average before {load_before[0]:.2f}, after {load_after[0]:.2f}")
-        print("| report | --outdir (s) | one run per text (s) | speed-up |")
-        print("|---|---|---|---|")
-        for label in cases:
-            series_time = statistics.median(times[(label, "--outdir")])
-            each_time = statistics.median(times[(label, "one run per text")])
-            print(f"| {label} | {series_time:.3f} | {each_time:.3f} | {each_time / series_time:.1f}x |")
+        print("| report | command | median (s) | runs (s) | --outdir faster |")
+        print("|---|---|---|---|---|")
+        for (label, name), runs in times.items():
+            median = statistics.median(runs)
+            faster = median / statistics.median(times[(label, "--outdir")])
+            listed = ", ".join(f"{t:.3f}" for t in runs)
+            print(f"| {label} | {name} | {median:.3f} | {listed} | {faster:.1f}x |")
     finally:
         shutil.rmtree(work)
 
