@@ -417,7 +417,9 @@ TEST(FaultWalk, AnalyzerInParallel) {
 TEST(FaultWalk, AnalyzerOverASeriesOfTexts) {
   Files inputs = ParallelInputs();
   const std::string text = inputs.at("in.txt");
-  inputs["b.txt"] = text.substr(0, 70000);
+  // Two stretches, one, and a part of one.
+  inputs["in.txt"] = text.substr(0, 70000);
+  inputs["b.txt"] = text.substr(0, 20000);
   inputs["sub/c.txt"] = text.substr(0, 5000);
   inputs["o/old.txt"] = "old";
   const std::vector<std::string> texts = {"--outdir=o", "in.txt", "b.txt", "sub/c.txt"};
