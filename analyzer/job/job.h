@@ -1,5 +1,6 @@
 // The analysis over its files, whatever stands behind them: the dictionary and the rules are
-// loaded, the text is analyzed into outfile, and the usage report is written.
+// loaded, the text (or each text of a series) is analyzed into outfile, and the usage report is
+// written.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +72,11 @@ struct JobTuning {
 // first bytes are plainly Russian in another encoding than the one read (encoding_guess.h) gets
 // a remark that names the option to give, and a data file whose text a 0x1A ends before more
 // than line ends one that says where reading stopped.
+//
+// Where the files hold several texts (JobFiles::Texts), every text is opened before anything is
+// read, and each is analyzed in turn exactly as the only text would be, into its own outfile,
+// made once the text before it is analyzed and closed (text_series.h); the report, the word
+// table, the stream and the page are those of all the texts, their counts summed.
 //
 // From an image the run writes every byte the run with the files it was prepared from writes: it
 // maps the image and opens the text, checks the image whole (stopping at a flaw with
