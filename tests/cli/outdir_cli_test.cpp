@@ -125,6 +125,12 @@ TEST_F(Outdir, TheStopsOfTheFilesComeBeforeAnythingIsCreated) {
     std::string console, errors;
   };
   const Case cases[] = {
+      {"no text",
+       {"--outdir=out", ""},
+       "Obr.: progr infile outfile [/otlad].\r\n",
+       "analyzer: no infile given besides the options, where --outdir analyzes one or more (1 "
+       "empty "
+       "argument was given and passed over); analyzer --help shows the command line\n"},
       {"a text that cannot be opened",
        {"--outdir=out", "a.txt", "missing.txt"},
        "Runtime error 002 at 1001:0010.\r\n",
