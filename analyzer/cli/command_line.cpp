@@ -259,8 +259,10 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
   }
   line.infile = words[0];
   line.outfile = words[1];
-  line.debugMode = line.debugMode || count == 3;
-  if (line.debugMode) line.debugWord = words[2];
+  if (count == 3) {
+    line.debugMode = true;
+    line.debugWord = words[2];
+  }
   return line;
 }
 

@@ -378,6 +378,8 @@ TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
       {{"in.txt", "--", "--quiet", "--"}, "in.txt --quiet" + plain + " debug"},
       {{"--", "--x", "out.txt"}, "--x out.txt" + plain},
       {{"--stats", "--", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " stats"},
+      {{"in.txt", "out.txt", "--debug"}, "in.txt out.txt" + plain + " debug"},
+      {{"--debug", "--outdir=o", "a.txt", "b/c.txt", "/otlad"}, "a.txt " + plain + " debug"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsOf(c.words), c.settings) << c.words.front();
 }

@@ -62,7 +62,7 @@ TEST_F(Outdir, EachTextAsARunOfItsOwnAndTheOutputsOfThemAll) {
     std::vector<std::string> alone = outputs;
     alone.insert(alone.end(), {"--jobs=1", debug, "joined.txt", "joined.out"});
     const ProgramResult joinedRun = Run(alone);
-    ASSERT_EQ(joinedRun.status, 0);
+    ASSERT_EQ(joinedRun.status, 0) << joinedRun.output << joinedRun.errors;
     const std::string counts = joinedRun.output.substr(joinedRun.output.rfind("slov="));
     const std::string table = dir.Read("t.tsv"), report = dir.Read("p.txt"),
                       page = dir.Read("h.html"), stream = dir.Read("s.json");
