@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "analyzer/text/letters.h"
 #include "analyzer/text/word_form.h"
@@ -33,10 +34,12 @@ class WordSearch {
 
 // Where the word being read stands in the text, for the outputs that show it: the byte offset of
 // its first letter in infile, from 0, and all its letters as infile holds them (not lower-cased,
-// however many). Kept only where such an output asks for it.
+// however many); and, in a run over a series of texts, infile's name as the run was given it
+// (empty otherwise). Kept only where such an output asks for it.
 struct TextPlace {
   int64_t offset = 0;
   std::string letters;
+  std::string_view file;
 };
 
 // Only the first ten 'е' of a word get a variant.

@@ -449,18 +449,18 @@ void WriteData(common::ByteSink& page, const PageInputs& inputs) {
 
 }  // namespace
 
-TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(text) {
+TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(&text) {
   SetSizeHint(text.SizeHint());
 }
 
 bool TextStartKeeper::Refill() {
-  if (text_.AtEnd()) return false;
-  const std::string_view window = text_.Window();
+  if (text_->AtEnd()) return false;
+  const std::string_view window = text_->Window();
   const size_t room = kKeptBytes - kept_.size();
   kept_.append(window.substr(0, room));
   goesOn_ = goesOn_ || window.size() > room;
   SetWindow(window.data(), window.data() + window.size());
-  text_.Skip(window.size());
+  text_->Skip(window.size());
   return true;
 }
 

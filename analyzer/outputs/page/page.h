@@ -62,6 +62,9 @@ inline constexpr int64_t kPageTreeLines = 10000;
 class TextStartKeeper final : public common::ByteSource {
  public:
   explicit TextStartKeeper(common::ByteSource& text);
+  // Once the text is read to its end: reads on from the next text of a series, its bytes kept
+  // after those of the texts before it.
+  void Follow(common::ByteSource& text) { text_ = &text; }
 
   std::string_view Kept() const { return kept_; }
   // More of the text was read than is kept.
@@ -70,7 +73,7 @@ class TextStartKeeper final : public common::ByteSource {
  private:
   bool Refill() override;
 
-  common::ByteSource& text_;
+  common::ByteSource* text_;
   std::string kept_;
   bool goesOn_ = false;
 };
