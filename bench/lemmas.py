@@ -17,7 +17,9 @@ supplement of scripts/supplement and with --no-supplement. For each it gives
   abbreviations (their lemmas are in the set too, for a guess to be measured against).
 
 --guess adds, for each import, the share of the unknown words whose first guess (--guess) is
-their lemma or an alternative, and lists each unknown word with its guesses.
+their lemma or an alternative, and lists each unknown word with its guesses. The unknown words
+are guessed as the text has them, a capital kept: --guess takes a capitalised word for a name.
+--small guesses them in small letters instead, as a text without capitals would have them.
 
 --misses lists the words whose first entry is not their lemma or an alternative, with the
 supplement. The analyzer is build/analyzer unless --analyzer names one (it is built when
@@ -45,7 +47,8 @@ def rows_of(path):
 
 
 def measure(tokens, entries, top):
-    """The figures of one import: tokens are (word, lemma, alternatives, mark)."""
+    """The figures of one import: tokens are (word, lemma, alternatives, mark, the word as the
+    text has it)."""
     def share(selected, test):
         selected = list(selected)
         hits = sum(1 for t in selected if test(t))
@@ -78,14 +81,24 @@ def measure(tokens, entries, top):
     ]
 
 
-def measure_guesses(tokens, entries, exe, folder, guesses_of):
-    """The figure of the first guesses of one import's unknown words; their guesses go into
-    guesses_of."""
+def measure_guesses(tokens, entries, exe, folder, guesses_of, small):
+    """The figures of the first guesses of one import's unknown words, each guessed as the text
+    has it (in small letters where small is true), alone and beside the first entries of the other
+    words; their guesses go into guesses_of."""
     unknown = [t for t in tokens if not entries[t[0]]]
-    guesses = analyzer.guessed(exe, folder, sorted({t[0] for t in unknown}))
+    form = (lambda t: t[0]) if small else (lambda t: t[4])
+    guesses = analyzer.guessed(exe, folder, sorted({form(t) for t in unknown}))
     guesses_of.update(guesses)
-    hits = sum(1 for t in unknown if guesses[t[0]][:1] and guesses[t[0]][0] in [t[1].lower()] + t[2])
-    return ("unknown words whose first guess is the lemma or an alternative", (hits, len(unknown)))
+    def first_guess_is_either(t):
+        return bool(guesses[form(t)]) and guesses[form(t)][0] in [t[1].lower()] + t[2]
+
+    hits = sum(1 for t in unknown if first_guess_is_either(t))
+    either = sum(1 for t in tokens
+                 if (entries[t[0]][:1] and entries[t[0]][0] in [t[1]] + t[2])
+                 or (not entries[t[0]] and first_guess_is_either(t)))
+    return [("unknown words whose first guess is the lemma or an alternative", (hits, len(unknown))),
+            ("with --guess: the first entry or first guess the lemma or an alternative, all words",
+             (either, len(tokens)))]
 
 
 def main():
@@ -94,13 +107,15 @@ def main():
     parser.add_argument("--heldout", default=HELDOUT, help="the annotated set (default: %(default)s)")
     parser.add_argument("--misses", action="store_true", help="list the words the supplement still misses")
     parser.add_argument("--guess", action="store_true", help="measure the first guess of the unknown words")
+    parser.add_argument("--small", action="store_true",
+                        help="with --guess: guess the unknown words in small letters")
     args = parser.parse_args()
     if not os.path.exists(hunspell.SYSTEM_BASE + ".dic"):
         print("lemmas.py: needs hunspell's ru_RU; bash scripts/install-deps hunspell", file=sys.stderr)
         return 1
     exe = analyzer.executable(args.analyzer)
     guesses_of = {}
-    tokens = [(r[1].lower(), r[2], r[3].split(), r[4]) for r in rows_of(args.heldout)]
+    tokens = [(r[1].lower(), r[2], r[3].split(), r[4], r[1]) for r in rows_of(args.heldout)]
     top = {r[0] for r in rows_of(TOP)}
     words = sorted({t[0] for t in tokens})
     figures = {}
@@ -119,7 +134,8 @@ def main():
             entries = analyzer.first_entries(exe, folder, words)
             figures[name] = measure(tokens, entries, top)
             if args.guess:
-                figures[name].append(measure_guesses(tokens, entries, exe, folder, guesses_of))
+                figures[name] += measure_guesses(tokens, entries, exe, folder, guesses_of,
+                                                 args.small)
     names = list(figures)
     if args.guess:
         for word in sorted(guesses_of):
@@ -138,7 +154,7 @@ def main():
         print("| %s | %s |" % (label, " | ".join(cells)))
     if args.misses:
         print()
-        for word, lemma, alternatives, mark in tokens:
+        for word, lemma, alternatives, mark, _ in tokens:
             got = entries[word]
             if not got or got[0] not in [lemma] + alternatives:
                 print("%s: %s (lemma %s%s)" % (word, "/".join(got) or "no entry", lemma,

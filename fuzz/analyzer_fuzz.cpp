@@ -1,7 +1,8 @@
 // The whole analyzer on a fuzzed dictionary, rule book and text, under every setting that must
 // give the same bytes (the plain search sets them; the fast paths without and with the run cache,
 // two searches at once, the UTF-8 form of the case; with the word table, the word stream and the
-// counts of the words found, and without them), with a small bound on the forms of one
+// counts of the words found, and without them; with guesses for the words that reach no entry
+// for every other size in fifty), with a small bound on the forms of one
 // word's search, so that no input makes a run slow and many reach the bound. The UTF-8 mode must
 // take the raw bytes too.
 #include <cstdio>
@@ -17,6 +18,11 @@ namespace {
 // the search, and words end at the bound inside a run, between runs and at a run given again.
 int64_t MaxFormsFor(size_t size) {
   return 1 + static_cast<int64_t>(size % 50);
+}
+
+// Guesses for the words that reach no entry, for half the inputs of every bound.
+bool GuessesFor(size_t size) {
+  return size / 50 % 2 == 1;
 }
 
 bool EndsWell(int status) {
@@ -37,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       reference::RunUnderEverySetting({.inputs = inputs,
                                        .debugMode = !debug.empty(),
                                        .maxForms = MaxFormsFor(size),
+                                       .guess = GuessesFor(size),
                                        .jobs = 2,
                                        .stretchBytes = 1 + size % 61});
   Require(EndsWell(agreement.plain.status), "the analyzer ends well or with an orderly stop");
@@ -49,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       analyzer::AnalyzeInMemory(inputs, {.debugMode = !debug.empty(),
                                          .encoding = common::TextEncoding::kUtf8,
                                          .stats = true,
+                                         .guess = GuessesFor(size),
                                          .table = true,
                                          .json = true,
                                          .maxForms = MaxFormsFor(size)});

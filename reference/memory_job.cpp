@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "analyzer/data/data_files.h"
 #include "common/enum_array.h"
@@ -60,9 +62,14 @@ class PlacedMemorySink final : public common::ByteSink, public common::PlacedByt
 
 class MemoryFiles final : public JobFiles {
  public:
-  explicit MemoryFiles(const MemoryInputs& inputs) : inputs_(inputs) {}
+  explicit MemoryFiles(const MemoryInputs& inputs) : inputs_(inputs) {
+    for (size_t text = 1; text <= inputs.texts.size(); ++text) {
+      textNames_.push_back("text" + std::to_string(text));
+    }
+  }
 
   common::ByteSource& Open(Input file) override {
+    if (file == Input::kText && Series()) return texts_.emplace_back(inputs_.texts[chosen_]);
     return sources_[file].emplace(inputs_.*kInputs[file]);
   }
   std::string_view Map(Input file) override {
@@ -71,6 +78,7 @@ class MemoryFiles final : public JobFiles {
   void Close(Input) override {}
   common::ByteSink& Create(Output file) override {
     reported_ = reported_ || file == Output::kReport;
+    if (file == Output::kOutfile && Series()) return outfiles_.emplace_back();
     if (file == Output::kOutfile) return outfile_;
     return Sink(file);
   }
@@ -79,12 +87,21 @@ class MemoryFiles final : public JobFiles {
     errors_.append(kNames[file]).append(": ").append(remark).append("\n");
   }
   void Tell(std::string_view line) override { errors_.append(line).append("\n"); }
-  std::string_view Name(Input file) const override { return kNames[file]; }
+  std::string_view Name(Input file) const override {
+    return file == Input::kText && Series() ? std::string_view(textNames_[chosen_]) : kNames[file];
+  }
+  size_t Texts() const override { return Series() ? inputs_.texts.size() : 1; }
+  void ChooseText(size_t text) override { chosen_ = text; }
 
   bool Reported() const { return reported_; }
   const std::string& Errors() const { return errors_; }
   common::MemorySink& Sink(Output file) { return sinks_[file]; }
   const std::string& Outfile() { return outfile_.Bytes(); }
+  std::vector<std::string> Outfiles() {
+    std::vector<std::string> outfiles;
+    for (common::MemorySink& outfile : outfiles_) outfiles.push_back(outfile.Bytes());
+    return outfiles;
+  }
 
  private:
   // The bytes of each input, and the name messages give it.
@@ -93,8 +110,15 @@ class MemoryFiles final : public JobFiles {
   static constexpr common::EnumArray<Input, std::string_view> kNames{kDictionaryFile, kRulesFile,
                                                                      "infile", "image"};
 
+  bool Series() const { return !inputs_.texts.empty(); }
+
   const MemoryInputs& inputs_;
   common::EnumArray<Input, std::optional<common::MemorySource>> sources_;
+  // A series' texts and outfiles, each made as it is opened or created.
+  std::vector<std::string> textNames_;
+  std::deque<common::MemorySource> texts_;
+  std::deque<common::MemorySink> outfiles_;
+  size_t chosen_ = 0;
   std::optional<AlignedBytes> mapped_;
   PlacedMemorySink outfile_;
   common::EnumArray<Output, common::MemorySink> sinks_;  // but outfile's
@@ -116,6 +140,7 @@ MemoryOutcome RunInMemory(const MemoryInputs& inputs, Job job) {
     if (!stop.explanation.empty()) outcome.errors += stop.explanation + "\n";
   }
   outcome.outfile = files.Outfile();
+  outcome.outfiles = files.Outfiles();
   outcome.console = console.Bytes();
   outcome.reported = files.Reported();
   outcome.report = files.Sink(JobFiles::Output::kReport).Bytes();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analyzer/job/job.h"
 
@@ -14,13 +15,17 @@ struct MemoryInputs {
   std::string_view dictionary, rules, text;
   // The prepared data, for a run from the image; at any address.
   std::string_view image = {};
+  // Where not empty, the texts of a run over several, in place of `text`, each into its own
+  // outfile and named "text1", "text2" and so on.
+  std::vector<std::string_view> texts = {};
 };
 
 struct MemoryOutcome {
   int status = 0;
   std::string outfile;
-  std::string console;  // with the line a stop ends it with
-  std::string report;   // empty unless reported
+  std::vector<std::string> outfiles;  // of the texts of a run over several, those made
+  std::string console;                // with the line a stop ends it with
+  std::string report;                 // empty unless reported
   bool reported = false;
   // The word table, the word stream and the page, empty unless asked for.
   std::string table, json, html;

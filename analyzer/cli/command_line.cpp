@@ -62,6 +62,9 @@ std::string OptionsHelp() {
          "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
          "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
          "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
+         "  --outdir=DIR       analyze every word as an infile into DIR/<its name>, with one\r\n"
+         "                     report, table, stream and page for them all\r\n"
+         "  --debug            the debug mode, as a third word gives it\r\n"
          "  --help             write this help\r\n"
          "  --version          write the version\r\n"
          "  --                 end the options: later words are files or the debug word\r\n"
@@ -85,7 +88,8 @@ struct Switch {
 constexpr Switch kSwitches[] = {{"--quiet", &CommandLine::quiet},
                                 {"--stats", &CommandLine::stats},
                                 {"--guess", &CommandLine::guess},
-                                {"--no-report", &CommandLine::noReport}};
+                                {"--no-report", &CommandLine::noReport},
+                                {"--debug", &CommandLine::debugMode}};
 struct FileOption {
   std::string_view name;
   std::string_view CommandLine::*path;
@@ -97,7 +101,8 @@ constexpr FileOption kFileOptions[] = {{"--dictionary=", &CommandLine::dictionar
                                        {"--json=", &CommandLine::json},
                                        {"--html=", &CommandLine::html},
                                        {"--prepare=", &CommandLine::prepare},
-                                       {"--data=", &CommandLine::data}};
+                                       {"--data=", &CommandLine::data},
+                                       {"--outdir=", &CommandLine::outdir}};
 
 constexpr std::string_view kJobs = "--jobs=";
 constexpr std::string_view kMaxForms = "--max-forms=";
@@ -168,17 +173,25 @@ std::string Counted(int count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
-// What the words after the options should have been, and the empty arguments, which count as no
-// word.
+// The empty arguments, which count as no word, where there were any: " (1 empty argument was
+// given and passed over)".
+std::string PassedOverNote(int passedOver) {
+  if (passedOver == 0) return {};
+  return " (" + Counted(passedOver, "empty argument") + (passedOver == 1 ? " was" : " were") +
+         " given and passed over)";
+}
+
+// What the words after the options should have been.
 std::string UsageExplanation(int words, int passedOver) {
-  std::string explanation =
-      Counted(words, "word") +
-      " given besides the options, where infile, outfile and an optional debug word are wanted";
-  if (passedOver > 0) {
-    explanation += " (" + Counted(passedOver, "empty argument") +
-                   (passedOver == 1 ? " was" : " were") + " given and passed over)";
-  }
-  return explanation + "; analyzer --help shows the command line";
+  return Counted(words, "word") +
+         " given besides the options, where infile, outfile and an optional debug word are "
+         "wanted" +
+         PassedOverNote(passedOver) + "; analyzer --help shows the command line";
+}
+
+std::string OutdirUsageExplanation(int passedOver) {
+  return "no infile given besides the options, where --outdir analyzes one or more" +
+         PassedOverNote(passedOver) + "; analyzer --help shows the command line";
 }
 
 std::string PrepareUsageExplanation(int words) {
@@ -235,13 +248,21 @@ CommandLine ReadCommandLine(const common::Arguments& arguments) {
     if (count != 0) common::OrderlyStop(kUsage, PrepareUsageExplanation(count));
     return line;
   }
+  if (!line.outdir.empty()) {
+    if (count == 0) common::OrderlyStop(kUsage, OutdirUsageExplanation(arguments.PassedOver()));
+    line.infiles = std::move(words);
+    line.infile = line.infiles.front();
+    return line;
+  }
   if (count < 2 || count > 3) {
     common::OrderlyStop(kUsage, UsageExplanation(count, arguments.PassedOver()));
   }
   line.infile = words[0];
   line.outfile = words[1];
-  line.debugMode = count == 3;
-  if (line.debugMode) line.debugWord = words[2];
+  if (count == 3) {
+    line.debugMode = true;
+    line.debugWord = words[2];
+  }
   return line;
 }
 

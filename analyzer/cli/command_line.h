@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "analyzer/data/data_files.h"
 #include "common/arguments.h"
@@ -35,6 +36,10 @@ struct CommandLine {
   // Where the image of the data is written, with no text read (--prepare), or read in place of
   // the data files (--data); empty: none.
   std::string_view prepare, data;
+  // With --outdir=DIR, every word besides the options is an infile, and each infile's outfile is
+  // DIR/<its last path component>; infile is the first of them, outfile empty.
+  std::string_view outdir;
+  std::vector<std::string_view> infiles;
 };
 
 // Reads the options from left to right; the first of "--help" (or a single "-h" or "/?"),
@@ -42,7 +47,8 @@ struct CommandLine {
 // the version line with status 0, "neizw. opcija <word> !!!" with the failure status (an option
 // that takes a value given without its "=" is told how to give it). Then a wrong count of the
 // other words stops with the usage text and the failure status, and an explanation that counts
-// the empty arguments passed over too. Every stop comes before anything opens. --prepare takes no
+// the empty arguments passed over too (with --outdir, no word at all). "--debug" switches the
+// debug mode on as a third word does. Every stop comes before anything opens. --prepare takes no
 // other words, and --data goes with neither --prepare nor the options that name the data files.
 CommandLine ReadCommandLine(const common::Arguments& arguments);
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -10,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "analyzer/cli/command_line.h"
 #include "analyzer/data/segments.h"
@@ -125,13 +129,31 @@ struct RunFile {
   std::string_view name;
   int stream;
 };
-RunFile FileOf(const CommandLine& line, Input file) {
-  const std::string_view name = line.*kInputNames[file];
+
+// The names of the run's files: as the command line gives them, and in a series (`outfiles` not
+// empty) infile and outfile of each text.
+struct RunNames {
+  const CommandLine& line;
+  std::span<const std::string> outfiles;
+
+  bool Series() const { return !outfiles.empty(); }
+  size_t Texts() const { return std::max<size_t>(outfiles.size(), 1); }
+  std::string_view Of(Input file, size_t text) const {
+    return file == Input::kText && Series() ? line.infiles[text] : line.*kInputNames[file];
+  }
+  std::string_view Of(Output file, size_t text) const {
+    return file == Output::kOutfile && Series() ? std::string_view(outfiles[text])
+                                                : line.*kOutputNames[file];
+  }
+};
+
+RunFile FileOf(const RunNames& names, Input file, size_t text) {
+  const std::string_view name = names.Of(file, text);
   const bool standard = file == Input::kText && common::NamesStandardStream(name);
   return {kInputRoles[file], name, standard ? STDIN_FILENO : kNamed};
 }
-RunFile FileOf(const CommandLine& line, Output file) {
-  const std::string_view name = line.*kOutputNames[file];
+RunFile FileOf(const RunNames& names, Output file, size_t text) {
+  const std::string_view name = names.Of(file, text);
   return {kOutputRoles[file], name, common::NamesStandardStream(name) ? STDOUT_FILENO : kNamed};
 }
 
@@ -166,15 +188,113 @@ void RefuseClash(const WrittenFile& written, const RunFile& file, const RunFile&
                       what + "; " + std::string(written.remedy));
 }
 
+// The infiles of a series that exist, by device and inode, to find an outfile among them at
+// once, however many there are.
+class ExistingFiles {
+ public:
+  explicit ExistingFiles(std::span<const std::string_view> names) : names_(names) {
+    for (size_t at = 0; at < names.size(); ++at) {
+      if (const std::optional<Identity> identity = IdentityOf(names[at])) {
+        byIdentity_.emplace(*identity, at);
+      }
+    }
+  }
+
+  // Stops the run where the outfile of text `own` is another text's infile.
+  void RefuseOutfileAmong(const WrittenFile& written, const RunFile& outfile, size_t own) const {
+    const std::optional<Identity> identity = IdentityOf(outfile.name);
+    if (!identity) return;
+    const auto found = byIdentity_.find(*identity);
+    if (found == byIdentity_.end() || found->second == own) return;
+    const RunFile infile{kInputRoles[Input::kText], names_[found->second], kNamed};
+    RefuseClash(written, outfile, infile);
+  }
+
+ private:
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Identity& identity) const {
+      return std::hash<uint64_t>()(static_cast<uint64_t>(identity.inode) * 31 +
+                                   static_cast<uint64_t>(identity.device));
+    }
+  };
+  static std::optional<Identity> IdentityOf(std::string_view name) {
+    const std::string path(name);
+    struct stat info;
+    if (common::sys::Stat(path.c_str(), &info) != 0) return std::nullopt;
+    return Identity{info.st_dev, info.st_ino};
+  }
+
+  std::span<const std::string_view> names_;
+  std::unordered_map<Identity, size_t, Hash> byIdentity_;
+};
+
+// A run over a series of texts: each infile's outfile, DIR/<its last path component>.
+std::string OutfileIn(std::string_view outdir, std::string_view infile) {
+  const size_t slash = infile.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? infile : infile.substr(slash + 1);
+  std::string path(outdir);
+  if (!path.ends_with('/')) path += '/';
+  return path + std::string(name);
+}
+
+std::vector<std::string> OutfilesOf(const CommandLine& line) {
+  std::vector<std::string> outfiles;
+  outfiles.reserve(line.infiles.size());
+  for (const std::string_view infile : line.infiles) {
+    outfiles.push_back(OutfileIn(line.outdir, infile));
+  }
+  return outfiles;
+}
+
+// Two infiles of one last component would be analyzed into one outfile, the second over the
+// first.
+void RefuseTwiceNamedOutfiles(const CommandLine& line, std::span<const std::string> outfiles) {
+  std::unordered_map<std::string_view, size_t> first;
+  for (size_t text = 0; text < outfiles.size(); ++text) {
+    const auto [at, isNew] = first.emplace(outfiles[text], text);
+    if (isNew) continue;
+    common::OrderlyStop(outfiles[text] + " dvazhdy !!!",
+                        "infiles " + std::string(line.infiles[at->second]) + " and " +
+                            std::string(line.infiles[text]) +
+                            " have one name, and so one outfile, " + outfiles[text] +
+                            "; give one of them another name, or analyze them in two runs");
+  }
+}
+
 // Writing a file that the run reads, or one it wrote before, would destroy it: every written file
-// is tested against those before anything is opened, and the first clash stops the run.
-void RefuseClashingFiles(const CommandLine& line) {
+// is tested against those before anything is opened, and the first clash stops the run. In a
+// series each outfile is tested against the files of the run, its own infile among them, and
+// against the other infiles by the device and inode of those that exist; each other written file
+// against every text's infile and outfile.
+void RefuseClashingFiles(const RunNames& names) {
+  const CommandLine& line = names.line;
+  const ExistingFiles infiles(line.infiles);
   for (const WrittenFile& written : kWrittenFiles) {
     if (!Written(line, written.file)) continue;
-    const RunFile file = FileOf(line, written.file);
-    for (const Input read : ReadFiles(line)) RefuseClash(written, file, FileOf(line, read));
-    for (const Output other : written.against) {
-      if (Written(line, other)) RefuseClash(written, file, FileOf(line, other));
+    const bool perText = written.file == Output::kOutfile;
+    for (size_t text = 0; text < (perText ? names.Texts() : 1); ++text) {
+      const RunFile file = FileOf(names, written.file, text);
+      for (const Input read : ReadFiles(line)) {
+        if (perText || read != Input::kText) {
+          RefuseClash(written, file, FileOf(names, read, text));
+        } else {
+          for (size_t other = 0; other < names.Texts(); ++other) {
+            RefuseClash(written, file, FileOf(names, read, other));
+          }
+        }
+        if (perText && read == Input::kText) infiles.RefuseOutfileAmong(written, file, text);
+      }
+      for (const Output other : written.against) {
+        if (!Written(line, other)) continue;
+        for (size_t at = 0; at < (other == Output::kOutfile ? names.Texts() : 1); ++at) {
+          RefuseClash(written, file, FileOf(names, other, at));
+        }
+      }
     }
   }
 }
@@ -182,7 +302,7 @@ void RefuseClashingFiles(const CommandLine& line) {
 // A third word that names something (a file, a directory, a link) is most likely a file that a
 // pattern such as *.txt gave, and the debug run would write over the second file of three.
 void RefuseADebugWordThatNamesAFile(const CommandLine& line) {
-  if (!line.debugMode) return;
+  if (line.debugWord.empty()) return;
   const std::string word(line.debugWord);
   struct stat info;
   if (common::sys::LinkStatus(word.c_str(), &info) != 0) return;
@@ -202,11 +322,12 @@ static_assert(std::size(kCreationOrder) == common::kCountOf<Output>);
 // infile and the outputs "-" are the standard streams.
 class DiskFiles final : public JobFiles {
  public:
-  explicit DiskFiles(const CommandLine& line) : line_(line) {}
+  explicit DiskFiles(const RunNames& names)
+      : line_(names.line), names_(names), texts_(names.Texts()) {}
 
   common::ByteSource& Open(Input file) override { return OpenIn(file); }
   std::string_view Map(Input file) override { return OpenIn(file).Map(); }
-  void Close(Input file) override { inputs_[file].Close(); }
+  void Close(Input file) override { In(file).Close(); }
   // The image takes its place once whole; the other files are written where they stand.
   common::ByteSink& Create(Output file) override {
     if (!outputsChecked_) CheckEveryOutput();
@@ -217,7 +338,7 @@ class DiskFiles final : public JobFiles {
           .File();
     }
     common::OutFile& created = outputs_[file];
-    created.CreateFileOrStandardOutput(line_.*kOutputNames[file]);
+    created.CreateFileOrStandardOutput(names_.Of(file, chosen_));
     return created;
   }
   void Close(Output file) override {
@@ -231,11 +352,20 @@ class DiskFiles final : public JobFiles {
     Tell(std::string(Name(file)) + ": " + std::string(remark));
   }
   void Tell(std::string_view line) override { common::TellStandardError("analyzer", line); }
-  std::string_view Name(Input file) const override { return line_.*kInputNames[file]; }
+  std::string_view Name(Input file) const override { return names_.Of(file, chosen_); }
+  size_t Texts() const override { return texts_.size(); }
+  void ChooseText(size_t text) override { chosen_ = text; }
 
  private:
+  // The texts' files are made as they are opened: a series may have many.
+  common::InFile& In(Input file) {
+    if (file != Input::kText) return inputs_[file];
+    std::unique_ptr<common::InFile>& text = texts_[chosen_];
+    if (!text) text = std::make_unique<common::InFile>(kInfileSegment);
+    return *text;
+  }
   common::InFile& OpenIn(Input file) {
-    common::InFile& opened = inputs_[file];
+    common::InFile& opened = In(file);
     if (file == Input::kText) {
       opened.OpenFileOrStandardInput(Name(file));
     } else {
@@ -250,15 +380,22 @@ class DiskFiles final : public JobFiles {
     for (const Output file : kCreationOrder) {
       // The image is written alone, and its replacement makes its own stop.
       if (file == Output::kImage) continue;
-      if (Written(line_, file)) outputs_[file].CheckCreatable(line_.*kOutputNames[file]);
+      if (!Written(line_, file)) continue;
+      for (size_t text = 0; text < (file == Output::kOutfile ? texts_.size() : 1); ++text) {
+        outputs_[file].CheckCreatable(names_.Of(file, text));
+      }
     }
     outputsChecked_ = true;
   }
 
   const CommandLine& line_;
+  const RunNames names_;
   bool outputsChecked_ = false;
+  // The texts' files have their places apart; infile's here stays unused.
   common::EnumArray<Input, common::InFile> inputs_{kDictionarySegment, kRulesSegment,
                                                    kInfileSegment, kImageSegment};
+  std::vector<std::unique_ptr<common::InFile>> texts_;
+  size_t chosen_ = 0;
   // The image's own file is its replacement's; its place here stays unused.
   common::EnumArray<Output, common::OutFile> outputs_{
       kOutfileSegment, kReportSegment, kTableSegment, kStreamSegment, kPageSegment, kImageSegment};
@@ -272,9 +409,13 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
   // Standard output then holds that output's bytes alone.
   if (WritesStandardOutput(line)) console.TurnToStandardError();
   RefuseADebugWordThatNamesAFile(line);
-  RefuseClashingFiles(line);
+  const std::vector<std::string> outfiles = OutfilesOf(line);
+  RefuseTwiceNamedOutfiles(line, outfiles);
+  const RunNames names{line, outfiles};
+  RefuseClashingFiles(names);
   const JobSettings settings{.fromImage = !line.data.empty(),
                              .debugMode = line.debugMode,
+                             .series = !line.outdir.empty(),
                              .encoding = line.encoding,
                              .jobs = line.jobs,
                              .quiet = line.quiet,
@@ -285,7 +426,7 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
                              .json = !line.json.empty(),
                              .html = !line.html.empty(),
                              .maxForms = line.maxForms};
-  const auto files = std::make_unique<DiskFiles>(line);
+  const auto files = std::make_unique<DiskFiles>(names);
   if (line.prepare.empty()) {
     Analyze(*files, console, settings);
   } else {

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analyzer/data/data_load.h"
 #include "analyzer/data/segments.h"
 #include "analyzer/job/parallel_job.h"
 #include "analyzer/job/text_search.h"
+#include "analyzer/job/text_series.h"
 #include "analyzer/outputs/page/page.h"
 #include "analyzer/outputs/usage_report.h"
 #include "analyzer/outputs/word_outputs.h"
@@ -121,27 +124,47 @@ JobData LoadFiles(JobFiles& files, DataRemarker& remarks, const DataInputs& inpu
   return {std::move(loaded), std::move(tables)};
 }
 
-// The text, opened, and the data loaded to read it against.
+// The texts, opened, and the data loaded to read them against.
 struct JobStart {
-  common::ByteSource& text;
+  std::vector<common::ByteSource*> texts;
   JobData data;
 };
+
+// Opens every text of the run in order, each with its remark on its encoding where `noted`.
+std::vector<common::ByteSource*> OpenTexts(JobFiles& files, const JobSettings& settings,
+                                           bool noted) {
+  std::vector<common::ByteSource*> texts;
+  texts.reserve(files.Texts());
+  for (size_t text = 0; text < files.Texts(); ++text) {
+    files.ChooseText(text);
+    texts.push_back(&files.Open(Input::kText));
+    if (noted) NoteEncoding(files, *texts.back(), settings.encoding);
+  }
+  return texts;
+}
+
+void NoteEncodings(JobFiles& files, std::span<common::ByteSource* const> texts,
+                   const JobSettings& settings) {
+  for (size_t text = 0; text < texts.size(); ++text) {
+    files.ChooseText(text);
+    NoteEncoding(files, *texts[text], settings.encoding);
+  }
+}
 
 // Every input opens, and the dictionary and the rules are read and checked, before outfile is
 // made, so that a missing, mistyped or bad one leaves it alone.
 JobStart StartFromFiles(JobFiles& files, const JobSettings& settings, common::ByteSink& console) {
   DataRemarker remarks(files, nullptr);
   const DataInputs data{files.Open(Input::kDictionary), files.Open(Input::kRules)};
-  common::ByteSource& text = files.Open(Input::kText);
-  NoteEncoding(files, text, settings.encoding);
-  return {text, LoadFiles(files, remarks, data, settings, console)};
+  std::vector<common::ByteSource*> texts = OpenTexts(files, settings, true);
+  return {std::move(texts), LoadFiles(files, remarks, data, settings, console)};
 }
 
-// The image maps and the text opens before the image is checked; then the remarks the data files
+// The image maps and the texts open before the image is checked; then the remarks the data files
 // got are told where the run with them tells them, with the loading's lines.
 JobStart StartFromImage(JobFiles& files, const JobSettings& settings, common::ByteSink& console) {
   const std::string_view bytes = files.Map(Input::kImage);
-  common::ByteSource& text = files.Open(Input::kText);
+  std::vector<common::ByteSource*> texts = OpenTexts(files, settings, false);
   ImageData image = ReadDataImage(bytes, files.Name(Input::kImage));
   const auto tell = [&](Moment moment) {
     for (const DataRemark& remark : image.remarks) {
@@ -151,32 +174,12 @@ JobStart StartFromImage(JobFiles& files, const JobSettings& settings, common::By
   Silence silence;
   common::ByteSink& lines = settings.quiet ? silence : console;
   tell(Moment::kWithTheInputs);
-  NoteEncoding(files, text, settings.encoding);
+  NoteEncodings(files, texts, settings);
   tell(Moment::kDictionaryRead);
   ReportSortedLexicon(*image.loaded.lexicon, lines);
   tell(Moment::kRulesRead);
   ReportRuleBook(*image.loaded.book, lines);
-  return {text, {std::move(image.loaded), std::move(image.tables)}};
-}
-
-// Where the text goes as it is analyzed: outfile, and the word stream where asked for.
-struct TextOutputs {
-  common::TextSink outfile;
-  common::ByteSink* stream;
-};
-
-// Creates outfile and the stream, and lists the rules into outfile in debug mode.
-TextOutputs CreateTextOutputs(JobFiles& files, const JobSettings& settings, const RuleBook& book) {
-  TextOutputs outputs{common::TextSink(files.Create(Output::kOutfile), settings.encoding),
-                      settings.json ? &files.Create(Output::kJson) : nullptr};
-  if (settings.debugMode) ListRuleBook(book, outputs.outfile);
-  return outputs;
-}
-
-void CloseText(JobFiles& files, const TextOutputs& outputs) {
-  files.Close(Output::kOutfile);
-  if (outputs.stream != nullptr) files.Close(Output::kJson);
-  files.Close(Input::kText);
+  return {std::move(texts), {std::move(image.loaded), std::move(image.tables)}};
 }
 
 // What the word outputs keep of the words: the table's rows for the table and the page.
@@ -196,49 +199,58 @@ int JobsFor(const JobSettings& settings) {
   return std::clamp(jobs, 1, kMostJobs);
 }
 
-// The one search of the text, counting straight into the lexicon.
-void SearchAlone(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
-                 const SearchTables& tables, const SearchOptions& options, Lexicon& lexicon,
-                 const ScanOutputs& scan) {
+// The one search of each text in turn, counting straight into the lexicon.
+void SearchAlone(TextSeries& texts, common::ByteSink& console, const SearchTables& tables,
+                 const SearchOptions& options, Lexicon& lexicon, const ScanOutputs& scan) {
   LexiconHits hits(lexicon);
   Silence silence;
-  SearchText(text, tables, options,
-             {.outfile = outfile,
-              .console = console,
-              .progress = scan.progress ? console : silence,
-              .hits = hits},
-             scan.words);
+  for (size_t text = 0; text < texts.Count(); ++text) {
+    SearchText(texts.Text(text), tables, options,
+               {.outfile = texts.Outfile(text),
+                .console = console,
+                .progress = scan.progress ? console : silence,
+                .hits = hits},
+               scan.words, texts.StreamName(text));
+  }
+  if (scan.words != nullptr) scan.words->Gather();
 }
 
-void AnalyzeText(common::ByteSource& text, common::TextSink& outfile, common::ByteSink& console,
-                 const JobData& data, const JobSettings& settings, const JobTuning& tuning,
-                 const ScanOutputs& scan) {
+// The bytes of every text, as far as their sources tell them.
+size_t SeriesBytes(TextSeries& texts) {
+  size_t bytes = 0;
+  for (size_t text = 0; text < texts.Count(); ++text) bytes += texts.SizeHint(text);
+  return bytes;
+}
+
+void AnalyzeTexts(TextSeries& texts, common::ByteSink& console, const JobData& data,
+                  const JobSettings& settings, const JobTuning& tuning, const ScanOutputs& scan,
+                  const GuessTable* guesses) {
   const int jobs = JobsFor(settings);
-  const size_t textBytes = text.SizeHint();
+  const size_t textBytes = SeriesBytes(texts);
   const size_t cacheBytes = tuning.keptRunBytes.value_or(RunCache::BytesFor(jobs, textBytes));
-  // Several searches keep the runs of the text's common words once for all of them.
+  // Several searches keep the runs of the texts' common words once for all of them.
   std::unique_ptr<SharedRunCache> shared;
   if (jobs > 1 && cacheBytes != 0) {
     shared = std::make_unique<SharedRunCache>(
         tuning.keptRunBytes.value_or(RunCache::SharedBytes(textBytes)));
   }
-  std::unique_ptr<GuessTable> guesses;
-  if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables);
   const SearchOptions options{.debugMode = settings.debugMode,
                               .encoding = settings.encoding,
                               .cacheBytes = cacheBytes,
                               .sharedRuns = shared.get(),
                               .maxForms = settings.maxForms,
                               .run = tuning.run,
-                              .guesses = guesses.get()};
+                              .guesses = guesses};
   if (jobs > 1) {
+    // Bytes in their places are for one text's outfile: a series writes its outfiles in order.
     common::PlacedBytes* const placed =
-        jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes ? outfile.Bytes().Placed()
-                                                                         : nullptr;
-    AnalyzeInParallel(text, outfile, console, *data.tables, options, *data.loaded.lexicon, jobs,
+        texts.Count() == 1 && jobs >= tuning.placedJobs && textBytes >= tuning.placedTextBytes
+            ? texts.Outfile(0).Bytes().Placed()
+            : nullptr;
+    AnalyzeInParallel(texts, console, *data.tables, options, *data.loaded.lexicon, jobs,
                       tuning.stretchBytes, scan, placed);
   } else {
-    SearchAlone(text, outfile, console, *data.tables, options, *data.loaded.lexicon, scan);
+    SearchAlone(texts, console, *data.tables, options, *data.loaded.lexicon, scan);
   }
 }
 
@@ -267,18 +279,24 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
   const JobStart start = settings.fromImage ? StartFromImage(files, settings, console)
                                             : StartFromFiles(files, settings, console);
   const JobData& data = start.data;
-  TextOutputs outputs = CreateTextOutputs(files, settings, *data.loaded.book);
-  WordOutputs words(*data.loaded.lexicon, outputs.stream, TableFor(settings));
-  // The page shows the start of the text: it is kept as it is read.
-  std::optional<TextStartKeeper> textStart;
-  if (settings.html) textStart.emplace(start.text);
+  TextSeries texts(files, start.texts, console, *data.loaded.book,
+                   {.encoding = settings.encoding,
+                    .debugMode = settings.debugMode,
+                    .stream = settings.json,
+                    .told = settings.series});
+  // The page shows the start of the texts: it is kept as they are read.
+  if (settings.html) texts.KeepPageText();
+  texts.Outfile(0);
+  WordOutputs words(*data.loaded.lexicon, texts.Stream(), TableFor(settings));
   const ScanOutputs scan{.progress = !settings.quiet,
                          .words = ReadsWords(settings) ? &words : nullptr};
+  // The guesses of the texts' words, and of the page's.
+  std::unique_ptr<GuessTable> guesses;
   common::Holding(kConsoleSegment, "not enough memory to analyze the text", [&] {
-    AnalyzeText(textStart ? *textStart : start.text, outputs.outfile, console, data, settings,
-                tuning, scan);
+    if (settings.guess) guesses = std::make_unique<GuessTable>(*data.tables, JobsFor(settings));
+    AnalyzeTexts(texts, console, data, settings, tuning, scan, guesses.get());
   });
-  CloseText(files, outputs);
+  texts.Finish();
   if (settings.stats) words.WriteStats(console);
   if (settings.report) WriteReportFile(files, *data.loaded.lexicon, settings.encoding);
   if (settings.table) WriteTableFile(files, words);
@@ -287,8 +305,9 @@ void Analyze(JobFiles& files, common::ByteSink& console, const JobSettings& sett
                           .debugMode = settings.debugMode,
                           .maxForms = settings.maxForms,
                           .encoding = settings.encoding,
-                          .text = *textStart,
-                          .words = words});
+                          .text = *texts.PageText(),
+                          .words = words,
+                          .guesses = guesses.get()});
   }
   if (settings.fromImage) files.Close(Input::kImage);
 }

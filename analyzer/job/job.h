@@ -1,11 +1,13 @@
 // The analysis over its files, whatever stands behind them: the dictionary and the rules are
-// loaded, the text is analyzed into outfile, and the usage report is written.
+// loaded, the text (or each text of a series) is analyzed into outfile, and the usage report is
+// written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "analyzer/job/job_files.h"
 #include "analyzer/search/search_setup.h"
 #include "common/byte_stream.h"
 #include "common/text_encoding.h"
@@ -13,40 +15,13 @@
 
 namespace analyzer {
 
-// The files of an analysis, each opened when the analysis comes to it and closed once it is done
-// with it. The analysis owns this interface; the program gives it files, tests and fuzzers give
-// it memory.
-class JobFiles {
- public:
-  // kCount, after the files, is how many there are (common::EnumArray). The image is the
-  // prepared data: written in place of a text's outputs, read in place of the data files.
-  enum class Input { kDictionary, kRules, kText, kImage, kCount };
-  enum class Output { kOutfile, kReport, kTable, kJson, kHtml, kImage, kCount };
-
-  virtual common::ByteSource& Open(Input file) = 0;
-  // Opens an input that is read in place (the image) and gives its bytes, mapped read-only, at a
-  // multiple of 64; they stay until it is closed.
-  virtual std::string_view Map(Input file) = 0;
-  virtual void Close(Input file) = 0;
-  // Makes a new empty file, or empties an existing one; the image is written apart and takes the
-  // place of any old one when it is closed.
-  virtual common::ByteSink& Create(Output file) = 0;
-  virtual void Close(Output file) = 0;
-  // A remark about an input for standard error, after the input's name.
-  virtual void Note(Input file, std::string_view remark) = 0;
-  // A line for standard error as it stands: a remark on the data files that their image keeps.
-  virtual void Tell(std::string_view line) = 0;
-  // The name messages give an input by: the name the user gave it, or its usual one.
-  virtual std::string_view Name(Input file) const = 0;
-
- protected:
-  ~JobFiles() = default;
-};
-
 struct JobSettings {
   // The dictionary and the rules come from their image (Input::kImage), read in place.
   bool fromImage = false;
   bool debugMode = false;
+  // The run's texts are a series (--outdir), however many: the console tells each with
+  // "fajl <infile>" before its lines, and each line of the word stream names its text first.
+  bool series = false;
   // The encoding infile is read in, and outfile, the report and the console written in.
   common::TextEncoding encoding = common::TextEncoding::kCp866;
   // The searches at once, each on a stretch of the text; 0: one for every processor the program
@@ -97,6 +72,11 @@ struct JobTuning {
 // first bytes are plainly Russian in another encoding than the one read (encoding_guess.h) gets
 // a remark that names the option to give, and a data file whose text a 0x1A ends before more
 // than line ends one that says where reading stopped.
+//
+// Where the files hold several texts (JobFiles::Texts), every text is opened before anything is
+// read, and each is analyzed in turn exactly as the only text would be, into its own outfile,
+// made once the text before it is analyzed and closed (text_series.h); the report, the word
+// table, the stream and the page are those of all the texts, their counts summed.
 //
 // From an image the run writes every byte the run with the files it was prepared from writes: it
 // maps the image and opens the text, checks the image whole (stopping at a flaw with

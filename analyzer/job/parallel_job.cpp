@@ -25,8 +25,13 @@ constexpr size_t kTasksPerSearch = 2;
 
 // A stretch with what its search made of it.
 struct Task {
-  size_t number = 0;  // of the stretches handed over before it
+  size_t number = 0;      // of the stretches handed over before it
+  size_t text = 0;        // of the series
+  std::string_view file;  // the text's name in the word stream's lines
   Stretch stretch;
+  // Where it is the last stretch of its text: the failure that ended the text's reading, if one
+  // did.
+  std::optional<common::Stop> readFailure;
   Recording recording;
   std::vector<int32_t> hits;
   WordLog words;
@@ -37,6 +42,7 @@ struct Task {
     hits.clear();
     words.Clear();
     stop.reset();
+    readFailure.reset();
   }
 };
 
@@ -65,6 +71,7 @@ class Worker {
     console_.Into(task.recording);
     hits_.Into(task.hits);
     logger_.Into(task.words);
+    place_.file = task.file;
     try {
       try {
         Scan(task.stretch);
@@ -173,6 +180,45 @@ class Searches {
   common::WorkQueue<Task> tasks_{kTasksPerSearch};
 };
 
+// The stretches of the series' texts, one text after another, each stretch told its text.
+class SeriesReader {
+ public:
+  SeriesReader(TextSeries& texts, common::TextEncoding encoding, size_t stretchBytes,
+               bool wholeWords)
+      : texts_(texts), encoding_(encoding), stretchBytes_(stretchBytes), wholeWords_(wholeWords) {
+    Read(0);
+  }
+
+  bool More() {
+    while (!reader_->More() && text_ + 1 < texts_.Count()) Read(text_ + 1);
+    return reader_->More();
+  }
+  void Next(Task& task) {
+    reader_->Next(task.stretch);
+    task.text = text_;
+    task.file = texts_.StreamName(text_);
+    if (reader_->More()) return;
+    try {
+      reader_->StopIfReadingFailed();
+    } catch (const common::Stop& failure) {
+      task.readFailure = failure;
+    }
+  }
+
+ private:
+  void Read(size_t text) {
+    text_ = text;
+    reader_.emplace(texts_.Text(text), encoding_, stretchBytes_, wholeWords_);
+  }
+
+  TextSeries& texts_;
+  const common::TextEncoding encoding_;
+  const size_t stretchBytes_;
+  const bool wholeWords_;
+  size_t text_ = 0;
+  std::optional<StretchReader> reader_;
+};
+
 // Counts what a stretch gave: its hits and its words' stream (its search counted its words), and
 // makes its stop.
 void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
@@ -186,12 +232,12 @@ void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
 // the failure, which fails the analysis.)
 class InOrder {
  public:
-  InOrder(StretchReader& reader, common::WorkQueue<Task>& tasks, common::TextSink& outfile,
+  InOrder(SeriesReader& reader, common::WorkQueue<Task>& tasks, TextSeries& texts,
           common::ByteSink& console, LexiconHits& hits, WordOutputs* words, PlacedText* placed,
           const common::PlacedBytes* placedBytes)
       : reader_(reader),
         tasks_(tasks),
-        outfile_(outfile),
+        texts_(texts),
         console_(console),
         hits_(hits),
         words_(words),
@@ -200,12 +246,14 @@ class InOrder {
 
   void SearchAll() {
     while (Task* task = TakeBackNext()) {
+      common::TextSink& outfile = texts_.Outfile(task->text);
       PlacedText::Failure failure;
       if (placed_ != nullptr && !placed_->TakeBack(task->number, failure)) {
         StopAtFailedWrite(*task, failure);
       }
-      PlayBack(task->recording, placed_ != nullptr ? nullptr : &outfile_.Bytes(), console_);
+      PlayBack(task->recording, placed_ != nullptr ? nullptr : &outfile.Bytes(), console_);
       CountIn(*task, hits_, words_);
+      if (task->readFailure) throw *task->readFailure;
     }
   }
 
@@ -216,7 +264,7 @@ class InOrder {
       Task& task = tasks_.Next();
       task.Begin();
       task.number = handed_++;
-      reader_.Next(task.stretch);
+      reader_.Next(task);
       tasks_.Hand();
     }
     return tasks_.Empty() ? nullptr : &tasks_.TakeBack();
@@ -237,9 +285,9 @@ class InOrder {
     std::rethrow_exception(failure.stop);
   }
 
-  StretchReader& reader_;
+  SeriesReader& reader_;
   common::WorkQueue<Task>& tasks_;
-  common::TextSink& outfile_;
+  TextSeries& texts_;
   common::ByteSink& console_;
   LexiconHits& hits_;
   WordOutputs* const words_;
@@ -251,7 +299,7 @@ class InOrder {
 // The searches made and ended, the placed bytes ended where a stop or a failure leaves them.
 void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
                     const ScanOutputs& scan, int jobs, common::PlacedBytes* placedBytes,
-                    StretchReader& reader, common::TextSink& outfile, common::ByteSink& console,
+                    SeriesReader& reader, TextSeries& texts, common::ByteSink& console,
                     LexiconHits& hits) {
   std::optional<PlacedText> placed;
   if (placedBytes != nullptr) {
@@ -260,7 +308,7 @@ void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
   PlacedText* const placing = placed ? &*placed : nullptr;
   std::optional<Searches> searches(std::in_place, tables, options, scan, placing, jobs);
   try {
-    InOrder(reader, searches->Tasks(), outfile, console, hits, scan.words, placing, placedBytes)
+    InOrder(reader, searches->Tasks(), texts, console, hits, scan.words, placing, placedBytes)
         .SearchAll();
   } catch (...) {
     // No search writes once its thread has ended; the first failure is the one told.
@@ -278,17 +326,15 @@ void SearchAndPlace(const SearchTables& tables, const SearchOptions& options,
 
 }  // namespace
 
-void AnalyzeInParallel(common::ByteSource& text, common::TextSink& outfile,
-                       common::ByteSink& console, const SearchTables& tables,
+void AnalyzeInParallel(TextSeries& texts, common::ByteSink& console, const SearchTables& tables,
                        const SearchOptions& options, Lexicon& lexicon, int jobs,
                        size_t stretchBytes, const ScanOutputs& scan,
                        common::PlacedBytes* placedOutfile) {
-  StretchReader reader(text, options.encoding, stretchBytes,
-                       scan.words != nullptr && scan.words->WantsPlaces());
+  SeriesReader reader(texts, options.encoding, stretchBytes,
+                      scan.words != nullptr && scan.words->WantsPlaces());
   LexiconHits hits(lexicon);
   const auto writeAll = [&] {
-    SearchAndPlace(tables, options, scan, jobs, placedOutfile, reader, outfile, console, hits);
-    reader.StopIfReadingFailed();
+    SearchAndPlace(tables, options, scan, jobs, placedOutfile, reader, texts, console, hits);
   };
   if (scan.words == nullptr) return writeAll();
   // The stream is written beside outfile's writing; what ends the run waits for the lines handed

@@ -14,12 +14,13 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
 }
 
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
-                const TextSearchSinks& sinks, WordOutputs* words) {
+                const TextSearchSinks& sinks, WordOutputs* words, std::string_view file) {
   if (words == nullptr) {
     SearchText(text, tables, options, sinks, nullptr, nullptr);
     return;
   }
   TextPlace place;
+  place.file = file;
   TextPlace* const places = words->WantsPlaces() ? &place : nullptr;
   ResultsInBatches reader(*words, places, options.encoding, tables.lexicon);
   try {
@@ -30,7 +31,6 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
     throw;
   }
   reader.GiveOut();
-  words->Gather();
 }
 
 }  // namespace analyzer

@@ -26,9 +26,10 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
                 const TextSearchSinks& sinks, WordResultReader* reader, TextPlace* place);
 
 // The same, each word's result given to the word outputs, where there are any, a batch of words at
-// a time (with its place where they want places), and gathered at the end; a stop gives them the
-// words before it first.
+// a time (with its place, and `file` as the text's name in it, where they want places); a stop
+// gives them the words before it first. The words are not gathered: the caller gathers them once
+// every text is searched.
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
-                const TextSearchSinks& sinks, WordOutputs* words);
+                const TextSearchSinks& sinks, WordOutputs* words, std::string_view file = {});
 
 }  // namespace analyzer

@@ -17,11 +17,13 @@
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
 #include "analyzer/search/data_image.h"
+#include "analyzer/search/guess.h"
 #include "analyzer/search/run_cache.h"
 #include "analyzer/search/search_setup.h"
 #include "common/cp866_utf8.h"
 #include "common/files.h"
 #include "common/stops.h"
+#include "common/system_calls.h"
 #include "cp_tools/analyzer.h"
 
 namespace cp_tools {
@@ -91,6 +93,7 @@ struct AnalyzerData {
   std::filesystem::path imagePath;
   analyzer::LoadedData loaded;
   std::unique_ptr<SearchTables> tables;
+  std::unique_ptr<const analyzer::GuessTable> guesses;  // over the tables, where guesses are asked
   std::unique_ptr<EntryStrings> entryStrings;
   AnalyzerOptions options;
 
@@ -270,7 +273,8 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
   const analyzer::SearchOptions options{
       .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
-      .maxForms = data.options.maxForms};
+      .maxForms = data.options.maxForms,
+      .guesses = data.guesses.get()};
   common::MemorySource source(text);
   Stopping([&] {
     analyzer::SearchText(
@@ -284,6 +288,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
 void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
   UsageHits nowhere(nullptr);
   SearchForCaller(data, text, nowhere, /*keepsRuns=*/true, &outputs);
+  outputs.Gather();
 }
 
 void AssignText(std::string& into, std::string_view cp866, bool utf8) {
@@ -308,6 +313,18 @@ void AssignEntry(Analysis& analysis, const AnalyzerData& data, int entry) {
   analysis.line = data.loaded.lexicon->entries[static_cast<size_t>(entry)].lineNumber;
 }
 
+// A guessed entry as an Analysis or a table row holds it: line 0, no variant, the rule that
+// derived it, none for the word itself.
+template <typename Row>
+void AssignGuess(Row& row, std::string_view word, char classLetter, int rule, bool utf8) {
+  AssignText(row.entry, word, utf8);
+  AssignText(row.classLetter, {&classLetter, 1}, utf8);
+  row.note.assign(analyzer::kGuessNote);
+  row.line = 0;
+  row.variant.clear();
+  row.rules.assign(rule != 0 ? 1 : 0, rule);
+}
+
 // Gives each word's result to the caller as a Word, the same one each time, so that its strings
 // keep their storage from word to word.
 class WordsToCaller final : public analyzer::WordResultReader {
@@ -329,6 +346,10 @@ class WordsToCaller final : public analyzer::WordResultReader {
           AssignText(analysis.variant, variant.View(), utf8_);
           analysis.rules.assign(rules.begin(), rules.end());
         });
+    for (const analyzer::GuessedEntry& guess : result.Guesses()) {
+      if (count == word_.analyses.size()) word_.analyses.emplace_back();
+      AssignGuess(word_.analyses[count++], guess.word.View(), guess.classLetter, guess.rule, utf8_);
+    }
     word_.analyses.resize(count);
     each_(word_);
   }
@@ -391,14 +412,24 @@ void CheckPath(const std::filesystem::path& path, std::string_view file) {
   }
 }
 
-// Loads the data through the files and makes the search's indexes over them; the console has
-// taken every line of the load once it returns.
 // Which load this is, from 1: each gives its data its own number.
 uint64_t NextLoad() {
   static std::atomic<uint64_t> loads = 0;
   return ++loads;
 }
 
+// What a load makes over the search tables, however it read them: the guesses' table sorted on
+// every processor the process may use.
+void MakeTheRest(AnalyzerData& data) {
+  if (data.options.guess) {
+    data.guesses =
+        std::make_unique<analyzer::GuessTable>(*data.tables, common::sys::UsableProcessors());
+  }
+  data.entryStrings = std::make_unique<EntryStrings>(*data.loaded.lexicon, data.Utf8Text());
+}
+
+// Loads the data through the files and makes the search's indexes over them; the console has
+// taken every line of the load once it returns.
 std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& console,
                                    const AnalyzerOptions& options) {
   std::unique_ptr<AnalyzerData> loaded = Stopping([&] {
@@ -411,7 +442,7 @@ std::unique_ptr<AnalyzerData> Load(analyzer::DataFiles& files, ConsoleSink& cons
                                                            : analyzer::DataEncoding::kCp866,
                            console);
     data->tables = analyzer::MakeSearchTables(*data->loaded.lexicon, *data->loaded.book);
-    data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
+    MakeTheRest(*data);
     return data;
   });
   console.Flush();
@@ -451,7 +482,7 @@ std::unique_ptr<AnalyzerData> LoadImage(const std::filesystem::path& path, Conso
     analyzer::ReportRuleBook(*image.loaded.book, console);
     data->loaded = std::move(image.loaded);
     data->tables = std::move(image.tables);
-    data->entryStrings = std::make_unique<EntryStrings>(*data->loaded.lexicon, data->Utf8Text());
+    MakeTheRest(*data);
     return data;
   });
   console.Flush();
@@ -483,6 +514,10 @@ Analyzer Analyzer::FromImage(const std::filesystem::path& image, const AnalyzerO
   CheckPath(image, "image");
   ConsoleSink console(options.console);
   return Analyzer(LoadImage(image, console, options));
+}
+
+bool Analyzer::Guesses() const {
+  return Data().options.guess;
 }
 
 const std::filesystem::path* Analyzer::ImagePath() const {
@@ -549,6 +584,7 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
       row.word = letters;
       return row;
     };
+    const size_t wordRows = rows.size();
     word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
       TableRow& row = newRow();
       row.entry = Cell(strings.Of(e, EntryStrings::kWord));
@@ -558,7 +594,10 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
       AppendText(row.variant, variant, utf8);
       for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
     });
-    if (!word.ReachedAny()) newRow();
+    word.ForEachGuess([&](const analyzer::LoggedWord::Guess& guess) {
+      AssignGuess(newRow(), guess.word, guess.classLetter, guess.rule, utf8);
+    });
+    if (rows.size() == wordRows) newRow();
   });
   return rows;
 }

@@ -14,7 +14,8 @@ LoggedWord::LoggedWord(std::span<const int64_t> numbers, std::string_view letter
       guesses_(numbers.subspan(kHeaderNumbers + entries_.size(),
                                kGuessNumbers * static_cast<size_t>(numbers[kGuesses]))),
       guessWords_(letters.substr(word_.size() + variants_.size(),
-                                 static_cast<size_t>(numbers[kGuessLetters]))) {}
+                                 static_cast<size_t>(numbers[kGuessLetters]))),
+      guessedCase_(static_cast<WordCase>(numbers[kGuessedCase])) {}
 
 void WordLogger::Read(const WordResult& result) {
   WordLog& log = *log_;
@@ -22,12 +23,15 @@ void WordLogger::Read(const WordResult& result) {
   if (place_ != nullptr) AppendStreamHead(log.stream, *place_, encoding_);
   const std::string_view word = result.Word().View();
   const uint64_t hash = HashOfWord(word);
+  const auto guessedCase = static_cast<int64_t>(result.GuessedCase());
   const uint64_t number = log.slots.Enter(
       hash, log.distinct.size(),
       [&](uint64_t n) {
         const WordLog::Distinct& seen = log.distinct[n];
-        const auto length = static_cast<size_t>(log.numbers[seen.numbers + LoggedWord::kLetters]);
-        return std::string_view(log.letters).substr(seen.letters, length) == word;
+        const int64_t* const header = log.numbers.data() + seen.numbers;
+        const auto length = static_cast<size_t>(header[LoggedWord::kLetters]);
+        return std::string_view(log.letters).substr(seen.letters, length) == word &&
+               header[LoggedWord::kGuessedCase] == guessedCase;
       },
       [&](uint64_t n) {
         return static_cast<uint64_t>(log.numbers[log.distinct[n].numbers + LoggedWord::kHash]);
@@ -49,8 +53,8 @@ void WordLogger::LogWhole(const WordResult& result, uint64_t hash) {
   const std::string_view word = result.Word().View();
   const size_t tail = log.stream.Size();
   log.distinct.push_back({header, letters.size(), tail, 0});
-  numbers.insert(numbers.end(),
-                 {static_cast<int64_t>(hash), 1, static_cast<int64_t>(word.size()), 0, 0, 0, 0, 0});
+  numbers.insert(numbers.end(), {static_cast<int64_t>(hash), 1, static_cast<int64_t>(word.size()),
+                                 0, 0, 0, 0, 0, static_cast<int64_t>(result.GuessedCase())});
   letters.append(word);
   // The stream line's tail is made as the entries are logged.
   const bool makesTail = place_ != nullptr;

@@ -1,7 +1,8 @@
 // What the outputs that read the words' results need of each word, kept as plain numbers and
 // bytes for the words of a stretch (or of a batch of words), read out on the thread that writes the
 // outputs. A word is logged whole only the first time the log holds it; after that, only counted,
-// its stream line's tail copied from its first.
+// its stream line's tail copied from its first. A word guessed for a capital and for a small first
+// letter is two words of the log, as their guesses may differ.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,8 @@ namespace analyzer {
 
 // Each distinct word, in the order first logged: a header of kHeaderNumbers numbers (its hash,
 // how many times it was logged, the length of its letters, its entries, the numbers of the
-// entries and the letters of their variants, its guesses and their letters), then for each entry
+// entries and the letters of their variants, its guesses and their letters, the case they were
+// made for), then for each entry
 // its number, its variant's length, its rules' count and the rules, then for each guess its class
 // letter, its word's length and its rule (0 for the word itself). The letters: the word's, then
 // each entry's variant, then each guess's word.
@@ -58,7 +60,7 @@ struct WordLog {
 // One distinct word as the log gives it back.
 class LoggedWord {
  public:
-  static constexpr size_t kHeaderNumbers = 8;
+  static constexpr size_t kHeaderNumbers = 9;
   enum Header : size_t {
     kHash,
     kCount,
@@ -67,7 +69,8 @@ class LoggedWord {
     kEntryNumbers,
     kVariantLetters,
     kGuesses,
-    kGuessLetters
+    kGuessLetters,
+    kGuessedCase
   };
   static constexpr size_t kGuessNumbers = 3;
 
@@ -81,6 +84,8 @@ class LoggedWord {
   // How many words of the log it stands for.
   int64_t Count() const { return count_; }
   bool ReachedAny() const { return entryCount_ != 0; }
+  // The case its guesses were made for; small for a word without guesses.
+  WordCase GuessedCase() const { return guessedCase_; }
 
   // Calls each(entry, variant, rules) for every distinct entry the word reached, in the order first
   // reached: the variant's letters in CP866, empty for the word's own run.
@@ -133,6 +138,7 @@ class LoggedWord {
   std::string_view variants_;
   std::span<const int64_t> guesses_;
   std::string_view guessWords_;
+  WordCase guessedCase_;
 };
 
 // Calls each(word) for every distinct word in the log, in the order first logged.

@@ -4,8 +4,8 @@
 // analyzed, or given as it is) and the counts of the words analyzed and of those that reached an
 // entry (a word with guesses only reached none). One search's words are counted here as they are
 // taken; several searches count each its own stretches' words, into one table in shards, put in
-// the text's order once the text is analyzed. Both files are UTF-8 with LF line ends, whatever the
-// mode; they read the lexicon for the entries' fields.
+// the texts' order once every text is analyzed. Both files are UTF-8 with LF line ends, whatever
+// the mode; they read the lexicon for the entries' fields.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +50,8 @@ class WordOutputs {
   void TakeAside();
   void TakeHere();
 
-  // Once every word is taken: the counts of every search, and the distinct words in the text's
-  // order. What follows reads them.
+  // Once every word of every text is taken: the counts of every search, and the distinct words in
+  // the texts' order. What follows reads them.
   void Gather();
 
   // "slov=W najdeno=F neizw.=U" and the line end.
@@ -68,13 +68,16 @@ class WordOutputs {
       each(word.count, word.table->LoggedOf(word.word));
     }
   }
-  // Calls each(word, count) for every distinct word, in the order of its first appearance: the
-  // word as its header line writes it, in CP866. Only where the table is kept.
+  // Calls each(word, count, guessedCase) for every distinct word, in the order of its first
+  // appearance: the word as its header line writes it, in CP866, and the case its guesses were
+  // made for there. Only where the table is kept.
   template <typename Each>
   void ForEachDistinctWord(Each each) const {
     std::vector<MergedWord> words = merged_;
     PutInTextOrder(words);
-    for (const MergedWord& word : words) each(word.table->LettersOf(word.word), word.count);
+    for (const MergedWord& word : words) {
+      each(word.table->LettersOf(word.word), word.count, word.table->GuessedCaseOf(word.word));
+    }
   }
 
  private:

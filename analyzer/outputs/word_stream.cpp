@@ -7,6 +7,7 @@ namespace analyzer {
 namespace {
 
 // The keys and marks around each part of the line.
+constexpr std::string_view kFile = "{\"file\":\"", kFileOffset = "\",\"offset\":";
 constexpr std::string_view kOffset = "{\"offset\":", kText = ",\"text\":\"", kWord = ",\"word\":\"",
                            kEntries = "\",\"entries\":[", kEnd = "]}\n";
 constexpr std::string_view kEntry = "{\"entry\":\"", kClass = "\",\"class\":\"",
@@ -21,9 +22,16 @@ constexpr size_t kEntryMarks = 1 + kEntry.size() + kClass.size() + kNote.size() 
 
 void AppendStreamHead(TextBuffer& lines, const TextPlace& place, common::TextEncoding encoding) {
   const std::string_view letters = place.letters;
-  char* at = lines.Room(kOffset.size() + kMostNumberBytes + kText.size() +
-                        kMostSpelledBytes * letters.size() + 1);
-  at = Put(at, kOffset);
+  const std::string_view file = place.file;
+  char* at = lines.Room(kFile.size() + kMostSpelledBytes * file.size() + kFileOffset.size() +
+                        kMostNumberBytes + kText.size() + kMostSpelledBytes * letters.size() + 1);
+  if (file.empty()) {
+    at = Put(at, kOffset);
+  } else {
+    at = Put(at, kFile);
+    at = PutSpelledUtf8(at, file, kJsonSpellings);
+    at = Put(at, kFileOffset);
+  }
   at = PutNumber(at, place.offset);
   at = Put(at, kText);
   // Letters that stand for CP866 letters are well-formed UTF-8 and need no escape, in UTF-8 and

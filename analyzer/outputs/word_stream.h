@@ -4,7 +4,8 @@
 // and '\' after a backslash and the control characters as \u00XX (lower-case hex). The line is
 // made in two parts: its head, up to the text, tells where the word stands; its tail, from
 // ,"word": on, is the same for every word with the same header. A guessed entry is an entry of
-// line 0 and note "guess".
+// line 0 and note "guess". In a run over a series of texts, each line names its text first,
+// {"file":"F","offset":..., F the name's bytes (UTF-8, as names are) escaped as the rest.
 #pragma once
 
 #include <span>

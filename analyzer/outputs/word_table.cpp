@@ -31,13 +31,17 @@ int64_t WordTable::CountOf(size_t word) const {
 
 WordTable::Appearance WordTable::FirstOf(size_t word) const {
   Appearance first;
-  std::memcpy(&first, records_.View().data() + recordAt_[word] + kCountBytes, sizeof first);
+  std::memcpy(&first, records_.View().data() + recordAt_[word] + kFirstAt, sizeof first);
   return first;
 }
 
+WordCase WordTable::GuessedCaseOf(size_t word) const {
+  return static_cast<WordCase>(records_.View()[recordAt_[word] + kCaseAt]);
+}
+
 std::string_view WordTable::RowsOf(size_t word) const {
-  const size_t begin = word == 0 ? 0 : rowsEnd_[word - 1];
-  return rows_.View().substr(begin, rowsEnd_[word] - begin);
+  const RowsAt& at = rowsAt_[word];
+  return rows_.View().substr(at.begin, at.end - at.begin);
 }
 
 LoggedWord WordTable::LoggedOf(size_t word) const {
@@ -61,7 +65,7 @@ std::string_view WordTable::LettersAt(size_t record) const {
                         static_cast<unsigned char>(records[record + kRecordHeader - 1]));
 }
 
-bool WordTable::Tabulate(const LoggedWord& word, Appearance first) {
+void WordTable::Tabulate(const LoggedWord& word, Appearance first) {
   const std::string_view letters = word.Word();
   const size_t added = records_.Size();
   const uint64_t record = slots_.Enter(
@@ -74,18 +78,31 @@ bool WordTable::Tabulate(const LoggedWord& word, Appearance first) {
     count += word.Count();
     std::memcpy(at, &count, sizeof count);
     Appearance seen;
-    std::memcpy(&seen, at + kCountBytes, sizeof seen);
-    if (first < seen) std::memcpy(at + kCountBytes, &first, sizeof first);
-    return false;
+    std::memcpy(&seen, at + kFirstAt, sizeof seen);
+    if (first < seen) {
+      std::memcpy(at + kFirstAt, &first, sizeof first);
+      // The word guessed for the other case in an earlier stretch, counted later.
+      const auto guessedCase = static_cast<char>(word.GuessedCase());
+      if (at[kCaseAt] != guessedCase) {
+        at[kCaseAt] = guessedCase;
+        uint64_t number;
+        std::memcpy(&number, at + kNumberAt, sizeof number);
+        toKeep_.push_back({word, number});
+      }
+    }
+    return;
   }
   char* at = records_.Room(kRecordHeader + letters.size());
   const int64_t count = word.Count();
+  const uint64_t number = recordAt_.size();
   std::memcpy(at, &count, sizeof count);
-  std::memcpy(at + kCountBytes, &first, sizeof first);
+  std::memcpy(at + kFirstAt, &first, sizeof first);
+  std::memcpy(at + kNumberAt, &number, sizeof number);
+  at[kCaseAt] = static_cast<char>(word.GuessedCase());
   at[kRecordHeader - 1] = static_cast<char>(letters.size());
   records_.EndAt(Put(at + kRecordHeader, letters));
   recordAt_.push_back(added);
-  return true;
+  toKeep_.push_back({word, number});
 }
 
 void WordTable::KeepNewWords() {
@@ -94,27 +111,30 @@ void WordTable::KeepNewWords() {
   } else {
     MakeRows();
   }
-  newWords_.clear();
+  toKeep_.clear();
 }
 
 void WordTable::MakeRows() {
-  // The rows of the words new to the table are made once all their entries are asked for.
-  for (const LoggedWord& word : newWords_) {
+  rowsAt_.resize(Distinct());
+  // The rows are made once all their words' entries are asked for.
+  for (const auto& [word, number] : toKeep_) {
     word.ForEachEntry([this](int e, std::string_view, std::span<const int64_t>) {
       const LexEntry& entry = lexicon_.entries[static_cast<size_t>(e)];
       PrefetchAt(&entry);
       PrefetchAt(reinterpret_cast<const char*>(&entry + 1) - 1);
     });
   }
-  for (const LoggedWord& word : newWords_) {
+  for (const auto& [word, number] : toKeep_) {
+    const size_t begin = rows_.Size();
     AppendRows(word);
-    rowsEnd_.push_back(rows_.Size());
+    rowsAt_[number] = {begin, rows_.Size()};
   }
 }
 
 void WordTable::KeepEntries() {
-  for (const LoggedWord& word : newWords_) {
-    keptAt_.push_back({keptNumbers_.size(), keptLetters_.size()});
+  keptAt_.resize(Distinct());
+  for (const auto& [word, number] : toKeep_) {
+    keptAt_[number] = {keptNumbers_.size(), keptLetters_.size()};
     const std::span<const int64_t> numbers = word.OwnNumbers();
     keptNumbers_.insert(keptNumbers_.end(), numbers.begin(), numbers.end());
     keptLetters_.append(word.OwnLetters());

@@ -1,11 +1,13 @@
 // The word table: how many words were analyzed and how many reached an entry, and each distinct
 // word with its count, its first appearance (the number of the stretch, or batch of words, that
-// first held it, and its place among that log's distinct words) and its rows as the word table
-// writes them, or the entries its search reached. One search counts into a table of its own;
-// several count each its own stretches' words into a table in shards (ShardedWordTable).
-// MergeTables gives the words of tables that hold different words, to be put in the order of the
-// text or of the table's rows. A guessed entry's row gives its word and class, the note "guess",
-// line 0, no variant and the rule that derived it; the rows are UTF-8 with LF line ends.
+// first held it, and its place among that log's distinct words; the stretches of a series of texts
+// numbered one after another) and, as that appearance gave them, the case its guesses were made for
+// and its rows as the word table writes them, or the entries its search reached. One search counts
+// into a table of its own; several count each its own stretches' words into a table in shards
+// (ShardedWordTable). MergeTables gives the words of tables that hold different words, to be put in
+// the order of the text or of the table's rows. A guessed entry's row gives its word and class, the
+// note "guess", line 0, no variant and the rule that derived it; the rows are UTF-8 with LF line
+// ends.
 #pragma once
 
 #include <cstddef>
@@ -45,15 +47,14 @@ class WordTable {
   // Counts words of the log numbered `logNumber` into the table only: words(each) calls
   // each(word, place) for each of them, with its place among the log's distinct words, and is
   // called three times: twice to fetch their memory, then to count them. The logs may come in any
-  // order: a word's first appearance is its earliest.
+  // order: a word's first appearance is its earliest, and where that gives its guesses for another
+  // case than the one counted before, its rows are made again from it.
   template <typename Words>
   void CountWords(Words words, uint64_t logNumber) {
     if (keeps_ == Keeps::kNone) return;
     words([this](const LoggedWord& word, uint64_t) { PrefetchSlot(word); });
     words([this](const LoggedWord& word, uint64_t) { PrefetchRecord(word); });
-    words([&](const LoggedWord& word, uint64_t place) {
-      if (Tabulate(word, {logNumber, place})) newWords_.push_back(word);
-    });
+    words([&](const LoggedWord& word, uint64_t place) { Tabulate(word, {logNumber, place}); });
     KeepNewWords();
   }
 
@@ -65,6 +66,8 @@ class WordTable {
   std::string_view LettersOf(size_t word) const { return LettersAt(recordAt_[word]); }
   int64_t CountOf(size_t word) const;
   Appearance FirstOf(size_t word) const;
+  // The case its first appearance's guesses were made for.
+  WordCase GuessedCaseOf(size_t word) const;
   // Its rows without their counts, "word\tentry\t...\trules\n" each. Only where rows are kept.
   std::string_view RowsOf(size_t word) const;
   // The word as it was first logged, whose own count is not the table's. Only where entries are
@@ -76,9 +79,10 @@ class WordTable {
   // memory of a log's words is fetched together.
   void PrefetchSlot(const LoggedWord& word) const;
   void PrefetchRecord(const LoggedWord& word) const;
-  // Counts the word in its record, or makes its record and returns true when it is new.
-  bool Tabulate(const LoggedWord& word, Appearance first);
-  // The rows, or the entries, of the words new to the table.
+  // Counts the word in its record, or makes its record; a word new to the table, or appearing
+  // first here with guesses for another case, is kept to have its rows made.
+  void Tabulate(const LoggedWord& word, Appearance first);
+  // The rows, or the entries, of the words kept to have them made.
   void KeepNewWords();
   void MakeRows();
   void KeepEntries();
@@ -93,22 +97,28 @@ class WordTable {
   void AppendRow(std::string_view letters, const RowCells& cells, std::string_view variant,
                  std::span<const int64_t> rules);
 
-  // A distinct word's record: its count, its first appearance, the length of its letters, its
-  // letters.
+  // A distinct word's record: its count, its first appearance, its number in the table, the case
+  // of its first appearance's guesses, the length of its letters, its letters.
   static constexpr size_t kCountBytes = sizeof(int64_t);
-  static constexpr size_t kFirstBytes = sizeof(Appearance);
-  static constexpr size_t kRecordHeader = kCountBytes + kFirstBytes + 1;
+  static constexpr size_t kFirstAt = kCountBytes;
+  static constexpr size_t kNumberAt = kFirstAt + sizeof(Appearance);
+  static constexpr size_t kCaseAt = kNumberAt + sizeof(uint64_t);
+  static constexpr size_t kRecordHeader = kCaseAt + 2;
   std::string_view LettersAt(size_t record) const;
 
   const Lexicon& lexicon_;
   const Keeps keeps_;
   int64_t words_ = 0;
   int64_t found_ = 0;
-  // The distinct words' records and their rows, in the order this table first met the words.
+  // The distinct words' records and their rows, in the order this table first met the words (a
+  // word's rows made again are added at the end, its first ones left unread).
   TextBuffer records_;
   TextBuffer rows_;
   std::vector<size_t> recordAt_;  // where each distinct word's record begins
-  std::vector<size_t> rowsEnd_;   // where each distinct word's rows end
+  struct RowsAt {
+    size_t begin, end;
+  };
+  std::vector<RowsAt> rowsAt_;  // where each distinct word's rows are
   // Or each distinct word's numbers and letters as logged, and where they begin.
   std::vector<int64_t> keptNumbers_;
   std::string keptLetters_;
@@ -116,8 +126,13 @@ class WordTable {
     size_t numbers, letters;
   };
   std::vector<KeptAt> keptAt_;
-  WordSlots slots_;                   // over the records, by where they begin
-  std::vector<LoggedWord> newWords_;  // of the words being counted, those new to the table
+  WordSlots slots_;  // over the records, by where they begin
+  // Of the words being counted, those to have their rows made, with their numbers.
+  struct ToKeep {
+    LoggedWord word;
+    size_t number;
+  };
+  std::vector<ToKeep> toKeep_;
 };
 
 // The word table of several searches, in shards by the words' hashes, each a table of its own

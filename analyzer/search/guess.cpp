@@ -1,8 +1,10 @@
 #include "analyzer/search/guess.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "analyzer/search/rule_application.h"
+#include "common/work_queue.h"
 
 namespace analyzer {
 
@@ -54,17 +56,18 @@ uint64_t KeyAt(const LexEntry& entry, size_t depth) {
 }
 
 // Sorts by key, keeping the order of equal keys: one pass of buckets for each byte from the
-// last, a byte that is the same in every key skipped.
-void SortByKey(std::vector<Keyed>& keyed) {
-  std::vector<Keyed> sorted(keyed.size());
+// last, a byte that is the same in every key skipped; `room` holds as many keys.
+void SortByKey(std::span<Keyed> keyed, std::span<Keyed> room) {
+  std::span<Keyed> from = keyed, to = room;
   for (int shift = 0; shift < 64; shift += 8) {
     size_t starts[257] = {};
-    for (const Keyed& k : keyed) ++starts[(k.key >> shift & 0xFF) + 1];
-    if (std::find(starts + 1, starts + 257, keyed.size()) != starts + 257) continue;
+    for (const Keyed& k : from) ++starts[(k.key >> shift & 0xFF) + 1];
+    if (std::find(starts + 1, starts + 257, from.size()) != starts + 257) continue;
     for (int b = 1; b <= 256; ++b) starts[b] += starts[b - 1];
-    for (const Keyed& k : keyed) sorted[starts[k.key >> shift & 0xFF]++] = k;
-    keyed.swap(sorted);
+    for (const Keyed& k : from) to[starts[k.key >> shift & 0xFF]++] = k;
+    std::swap(from, to);
   }
+  if (from.data() != keyed.data()) std::copy(from.begin(), from.end(), keyed.begin());
 }
 
 // Orders each run of equal keys by the next eight bytes of their places, as far
@@ -85,10 +88,84 @@ void SortRuns(const Lexicon& lexicon, std::span<Keyed> keyed, size_t depth) {
   }
 }
 
+// An entry's first two bytes of its place (its class letter and its last letter) put it in a
+// group; the groups in their order, each sorted alone, are the order of every entry.
+constexpr size_t kGroups = size_t{1} << 16;
+
+size_t GroupOf(const LexEntry& entry) {
+  return size_t{PlaceByte(entry, 0)} << 8 | PlaceByte(entry, 1);
+}
+
+// The entries parted by their groups into `parted`, in the order of their numbers within each;
+// where each group begins, and where the last ends.
+std::vector<size_t> PartByGroup(const Lexicon& lexicon, std::span<int32_t> parted) {
+  std::vector<size_t> starts(kGroups + 1, 0);
+  for (int e = 1; e <= lexicon.Count(); ++e) {
+    ++starts[GroupOf(lexicon.entries[static_cast<size_t>(e)]) + 1];
+  }
+  for (size_t g = 1; g <= kGroups; ++g) starts[g] += starts[g - 1];
+  std::vector<size_t> next(starts.begin(), starts.end() - 1);
+  for (int32_t e = 1; e <= lexicon.Count(); ++e) {
+    parted[next[GroupOf(lexicon.entries[static_cast<size_t>(e)])]++] = e;
+  }
+  return starts;
+}
+
+// Sorts a part of whole groups in place: its entries' keys made, sorted by key, and each run of
+// equal keys further.
+void SortPart(const Lexicon& lexicon, std::span<int32_t> part) {
+  std::vector<Keyed> keyed(part.size()), room(part.size());
+  for (size_t i = 0; i < part.size(); ++i) {
+    keyed[i] = {KeyAt(lexicon.entries[static_cast<size_t>(part[i])], 0), part[i]};
+  }
+  SortByKey(keyed, room);
+  SortRuns(lexicon, keyed, 0);
+  for (size_t i = 0; i < part.size(); ++i) part[i] = keyed[i].entry;
+}
+
+// The most threads that sort the parts, and the parts of about equal size, a few for each
+// thread, they are handed in.
+constexpr int kMostSortThreads = 8;
+constexpr size_t kPartsPerThread = 4;
+
+// Sorts the entries parted by their groups, part by part, on up to `mostThreads` threads beside
+// this one (on this one where none starts): the order of SortPart over them all, however many.
+void SortGroups(const Lexicon& lexicon, std::span<int32_t> parted,
+                const std::vector<size_t>& groupStarts, int mostThreads) {
+  const int threads = std::min(mostThreads, kMostSortThreads);
+  const size_t parts = kPartsPerThread * static_cast<size_t>(threads);
+  // Part p ends at the first group that ends at or after p + 1 parts' share of the entries.
+  std::vector<size_t> partEnds;
+  for (size_t g = 1, p = 1; p <= parts; ++p) {
+    const size_t share = parted.size() * p / parts;
+    while (g < kGroups && groupStarts[g] < share) ++g;
+    partEnds.push_back(groupStarts[g]);
+  }
+  const auto work = [&](size_t job) {
+    const size_t begin = job == 0 ? 0 : partEnds[job - 1];
+    SortPart(lexicon, parted.subspan(begin, partEnds[job] - begin));
+  };
+  common::OrderedWork jobs(kPartsPerThread);
+  for (int t = 0; t < threads; ++t) {
+    if (!jobs.AddThread(work)) break;
+  }
+  if (jobs.Threads() == 0) jobs.WorkHere(work);
+  for (size_t job = 0; job < parts; ++job) {
+    if (jobs.Full()) jobs.TakeBack();
+    jobs.Hand();
+  }
+  while (!jobs.Empty()) jobs.TakeBack();
+}
+
 int CommonEnding(std::string_view a, std::string_view b) {
   const auto [ai, bi] = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend());
   return static_cast<int>(ai - a.rbegin());
 }
+
+// A candidate's count is at most the letters of two forms; one taken for a name is ranked above
+// every count.
+constexpr int kAheadAsName = 1 << 8;
+static_assert(kAheadAsName > 2 * FormWord::kCapacity);
 
 struct Candidate {
   GuessedEntry entry;
@@ -136,8 +213,8 @@ WordForm GuessedForm(const GuessedEntry& entry) {
   return form;
 }
 
-GuessTable::GuessTable(const SearchTables& tables) : tables_(tables) {
-  SortEntries();
+GuessTable::GuessTable(const SearchTables& tables, int threads) : tables_(tables) {
+  SortEntries(threads);
   const RuleBook& book = tables.book;
   takenAway_.resize(book.rules.size());
   putThere_.resize(book.rules.size());
@@ -147,17 +224,16 @@ GuessTable::GuessTable(const SearchTables& tables) : tables_(tables) {
   }
 }
 
-void GuessTable::SortEntries() {
+void GuessTable::SortEntries(int threads) {
   const Lexicon& lexicon = tables_.lexicon;
-  std::vector<Keyed> keyed;
-  keyed.reserve(static_cast<size_t>(lexicon.Count()));
-  for (int32_t e = 1; e <= lexicon.Count(); ++e) {
-    keyed.push_back({KeyAt(lexicon.entries[static_cast<size_t>(e)], 0), e});
+  byEnding_.resize(static_cast<size_t>(lexicon.Count()));
+  // One thread sorts them all as one part, which need not be parted first.
+  if (threads <= 1) {
+    std::iota(byEnding_.begin(), byEnding_.end(), 1);
+    SortPart(lexicon, byEnding_);
+    return;
   }
-  SortByKey(keyed);
-  SortRuns(lexicon, keyed, 0);
-  byEnding_.reserve(keyed.size());
-  for (const Keyed& k : keyed) byEnding_.push_back(k.entry);
+  SortGroups(lexicon, byEnding_, PartByGroup(lexicon, byEnding_), threads);
 }
 
 int GuessTable::SharedEnding(const FormWord& word, char classLetter) const {
@@ -181,12 +257,16 @@ int GuessTable::SharedEnding(const FormWord& word, char classLetter) const {
   return shared;
 }
 
-int GuessTable::Guess(const WordForm& textForm, std::span<GuessedEntry, kMaxGuesses> out) const {
+int GuessTable::Guess(const WordForm& textForm, WordCase wordCase,
+                      std::span<GuessedEntry, kMaxGuesses> out) const {
   BestCandidates best;
   const auto offer = [&](const FormWord& word, char classLetter, int rule, int takenAway,
                          int putThere) {
     const int shared = SharedEnding(word, classLetter);
-    if (shared > putThere) best.Offer(word, classLetter, rule, shared - putThere + takenAway);
+    if (shared <= putThere) return;
+    const bool asName = wordCase == WordCase::kCapital && word.Length() <= textForm.word.Length();
+    best.Offer(word, classLetter, rule,
+               shared - putThere + takenAway + (asName ? kAheadAsName : 0));
   };
   const PackedForm packed = PackForm(textForm);
   Bindings bindings;

@@ -7,7 +7,9 @@
 // dictionary entry, so the guess is the lemma of the most alike known form with its ending
 // replaced. A candidate must share at least one letter more than the rule put there (a stem
 // letter borne out by the dictionary). The best count first, then book order, the word itself
-// after every rule; a word and class guessed once is not guessed again.
+// after every rule; a word and class guessed once is not guessed again. A capitalised word is
+// taken for a name: a name stands as it is or with a case ending added, so the candidates whose
+// word is no longer than the word's come before every other, each group in that order.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "analyzer/search/search_setup.h"
 #include "analyzer/text/word_form.h"
+#include "analyzer/text/word_search.h"
 
 namespace analyzer {
 
@@ -37,18 +40,22 @@ WordForm GuessedForm(const GuessedEntry& entry);
 // The tables of the guesses, made once from the search tables; they must outlive it.
 class GuessTable {
  public:
-  explicit GuessTable(const SearchTables& tables);
+  // threads: how many may sort its table of entries at once, from 1 (at most 8 do); the table
+  // is the same however many.
+  GuessTable(const SearchTables& tables, int threads);
 
-  // The guesses for a word's text form, best first, into `out`; how many. A rule whose output
-  // pattern holds neither "*" nor "1", or whose procedure is not ".", guesses nothing (the
-  // word's own run has warned of it or stopped). Writes nothing and allocates nothing.
-  int Guess(const WordForm& textForm, std::span<GuessedEntry, kMaxGuesses> out) const;
+  // The guesses for a word's text form, best first, into `out`; how many; wordCase: how its
+  // first letter stands in the text. A rule whose output pattern holds neither "*" nor "1", or
+  // whose procedure is not ".", guesses nothing (the word's own run has warned of it or stopped).
+  // Writes nothing and allocates nothing.
+  int Guess(const WordForm& textForm, WordCase wordCase,
+            std::span<GuessedEntry, kMaxGuesses> out) const;
 
   // The longest ending the word shares with an entry of the class letter.
   int SharedEnding(const FormWord& word, char classLetter) const;
 
  private:
-  void SortEntries();
+  void SortEntries(int threads);
 
   const SearchTables& tables_;
   // The entries sorted by class letter, then by their words read from the end.

@@ -22,13 +22,13 @@ WordLevelSearch::WordLevelSearch(const SearchTables& tables, const SearchOptions
       guessTrace_(outfile, options.encoding),
       derivation_(tables, options.debugMode, options.maxForms, trace_, warnings_) {}
 
-void WordLevelSearch::SearchWord(const TextWord& word) {
+void WordLevelSearch::SearchWord(const TextWord& word, WordCase wordCase) {
   result_.Begin(word);
   derivation_.BeginWord();
   reachedAny_ = false;
   try {
     ForEachRun(word, [this](const WordForm& form, int yoAt) { Run(form, yoAt); });
-    if (guesses_ != nullptr && !reachedAny_) TraceGuesses(word);
+    if (guesses_ != nullptr && !reachedAny_) TraceGuesses(word, wordCase);
   } catch (const Derivation::BoundReached&) {
     WriteFormBoundWarning(wordWarnings_, derivation_.MaxForms(), word);
   }
@@ -65,8 +65,9 @@ void WordLevelSearch::CountHits(const ReachedEntries& reached) {
   for (int i = 0; i < reached.Count(); ++i) hits_.Count(reached.Entry(i));
 }
 
-void WordLevelSearch::TraceGuesses(const TextWord& word) {
-  result_.SetGuessCount(guesses_->Guess(TextForm(word.View()), result_.GuessRoom()));
+void WordLevelSearch::TraceGuesses(const TextWord& word, WordCase wordCase) {
+  result_.SetGuesses(guesses_->Guess(TextForm(word.View()), wordCase, result_.GuessRoom()),
+                     wordCase);
   const Note note(kGuessNote);
   for (const GuessedEntry& guessed : result_.Guesses()) {
     WriteTraceLine(guessTrace_, 1, kGuessMark, GuessedForm(guessed), 0, &note);
@@ -90,7 +91,8 @@ void WordLevelSearch::Search(const WordForm& form, const PackedForm& packed,
     const int64_t forms = formsBefore - derivation_.FormsLeft();
     const std::string_view outfile = runOutfile_.Held();
     const std::string_view console = runConsole_.Held();
-    if (shared_ == nullptr || !shared_->Keep(sharedPart_, form, packed, forms, outfile, console, reached)) {
+    if (shared_ == nullptr ||
+        !shared_->Keep(sharedPart_, form, packed, forms, outfile, console, reached)) {
       cache_->Keep(form, packed, forms, outfile, console, reached);
     }
   }

@@ -58,7 +58,7 @@ class WordLevelSearch final : public WordSearch {
   WordLevelSearch(const SearchTables& tables, const SearchOptions& options, HitCounter& hits,
                   common::ByteSink& outfile, common::ByteSink& console);
 
-  void SearchWord(const TextWord& word) override;
+  void SearchWord(const TextWord& word, WordCase wordCase) override;
 
   // The reader, given before the first word, reads each word's result as the word ends. Without
   // one, what runs given again from the cache reached is counted but not put into a result that
@@ -77,7 +77,7 @@ class WordLevelSearch final : public WordSearch {
   // Writes what a kept run wrote and counts what it reached and the forms it searched.
   void Replay(const RunRecord& record, int yoAt);
   void CountHits(const ReachedEntries& reached);
-  void TraceGuesses(const TextWord& word);
+  void TraceGuesses(const TextWord& word, WordCase wordCase);
 
   HitCounter& hits_;
   const GuessTable* const guesses_;

@@ -62,6 +62,7 @@ class WordResult {
     word_ = &word;
     runCount_ = 0;
     guessCount_ = 0;
+    guessedCase_ = WordCase::kSmall;
   }
   // Where the word's next run puts what it reaches, empty: yoAt is the position of the 'е' that
   // the run's form writes 'ё', 0 for the word's own run. A word has at most 1 + kMaxYeVariants.
@@ -74,12 +75,19 @@ class WordResult {
 
   const TextWord& Word() const { return *word_; }
 
-  // The guesses for the word, best first, once its runs reached no entry; none until then.
+  // The guesses for the word, best first, once its runs reached no entry; none until then. They
+  // were made for the case its first letter has in the text, which the outputs tell apart where
+  // the word has guesses.
   std::span<GuessedEntry, kMaxGuesses> GuessRoom() { return guesses_; }
-  void SetGuessCount(int count) { guessCount_ = count; }
+  void SetGuesses(int count, WordCase wordCase) {
+    guessCount_ = count;
+    guessedCase_ = wordCase;
+  }
   std::span<const GuessedEntry> Guesses() const {
     return std::span(guesses_).first(static_cast<size_t>(guessCount_));
   }
+  // The case the guesses were made for; small for a word without guesses.
+  WordCase GuessedCase() const { return guessCount_ != 0 ? guessedCase_ : WordCase::kSmall; }
 
   // Calls each(entry, variant, rules) for every distinct entry the word's runs reached, in the
   // order first reached, with the е-variant whose run reached it (the word with that 'е' written
@@ -107,6 +115,7 @@ class WordResult {
   int runCount_ = 0;
   GuessedEntry guesses_[kMaxGuesses];
   int guessCount_ = 0;
+  WordCase guessedCase_ = WordCase::kSmall;
   // The entries given so far while the runs are read.
   mutable SeenEntries seen_;
 };

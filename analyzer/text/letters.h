@@ -13,6 +13,11 @@ constexpr bool IsCyrillicLetter(unsigned char byte) {
   return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xF1);
 }
 
+// А…Я (0x80-0x9F) and Ё (0xF0).
+constexpr bool IsCapitalCyrillic(unsigned char byte) {
+  return (byte >= 0x80 && byte <= 0x9F) || byte == 0xF0;
+}
+
 // А…П become а…п, Р…Я become р…я and Ё becomes ё; every other byte stays as it is.
 constexpr unsigned char ToLowerCyrillic(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x8F) return byte + 0x20;

@@ -31,11 +31,18 @@ void KeepPlace(TextPlace& place, bool wordBegins, int64_t offset, std::string_vi
   place.letters.append(letters);
 }
 
-// Scans bytes of a single-byte text that hold no progress point: letters go into the word, and
-// the first byte after a word hands the word on before the non-letters from there on are copied.
-// With kPlaces, `offset` is where the bytes stand in the text.
+// The case of a word of a single-byte text whose first letter is the byte.
+WordCase CaseOfByte(char byte, common::TextEncoding encoding) {
+  return CaseOfFirstLetter(CharacterAt({&byte, 1}, encoding).cp866);
+}
+
+// Scans bytes of a single-byte text that hold no progress point: letters go into the word (the
+// case of its first one into wordCase), and the first byte after a word hands the word on before
+// the non-letters from there on are copied. With kPlaces, `offset` is where the bytes stand in
+// the text.
 template <bool kPlaces>
-void ScanUpToProgressPoint(std::string_view bytes, const LetterTable& letterOf, TextWord& word,
+void ScanUpToProgressPoint(std::string_view bytes, common::TextEncoding encoding,
+                           const LetterTable& letterOf, TextWord& word, WordCase& wordCase,
                            common::TextSink& outfile, WordSearch& search, TextPlace* place,
                            int64_t offset) {
   const auto LetterOf = [&](char byte) { return letterOf[static_cast<unsigned char>(byte)]; };
@@ -45,6 +52,7 @@ void ScanUpToProgressPoint(std::string_view bytes, const LetterTable& letterOf, 
     const char* const letters = at;
     const bool wordBegins = word.IsEmpty();
     for (; at < end && LetterOf(*at) != 0; ++at) word.Append(static_cast<char>(LetterOf(*at)));
+    if (wordBegins && at > letters) wordCase = CaseOfByte(*letters, encoding);
     if constexpr (kPlaces) {
       if (at > letters) {
         KeepPlace(*place, wordBegins, offset + (letters - bytes.data()),
@@ -52,7 +60,7 @@ void ScanUpToProgressPoint(std::string_view bytes, const LetterTable& letterOf, 
       }
     }
     if (at == end) break;
-    if (!word.IsEmpty()) AnalyzeWord(word, outfile, search);
+    if (!word.IsEmpty()) AnalyzeWord(word, wordCase, outfile, search);
     const char* const nonLetters = at;
     while (at < end && LetterOf(*at) == 0) ++at;
     outfile.Raw({nonLetters, static_cast<size_t>(at - nonLetters)});
@@ -73,6 +81,7 @@ TextScanner::TextScanner(common::TextSink& outfile, common::ByteSink& console, W
     : outfile_(outfile),
       console_(console),
       search_(search),
+      encoding_(encoding),
       utf8_(encoding == common::TextEncoding::kUtf8),
       letters_(LettersOf(encoding)),
       count_(count) {}
@@ -96,6 +105,7 @@ void TextScanner::ResumeWord(std::string_view letters) {
     return;
   }
   if (place_ != nullptr) KeepPlace(*place_, true, offset, letters);
+  if (!letters.empty()) wordCase_ = CaseOfByte(letters[0], encoding_);
   for (const char byte : letters) {
     word_.Append(static_cast<char>(letters_[static_cast<unsigned char>(byte)]));
   }
@@ -118,10 +128,12 @@ void TextScanner::FeedSingleByte(std::string_view bytes) {
         std::min<size_t>(bytes.size(), static_cast<size_t>(kProgressStep - count_ % kProgressStep));
     const std::string_view piece = bytes.substr(0, untilProgress);
     if (place_ != nullptr) {
-      ScanUpToProgressPoint<true>(piece, letters_, word_, outfile_, search_, place_, bytes_);
+      ScanUpToProgressPoint<true>(piece, encoding_, letters_, word_, wordCase_, outfile_, search_,
+                                  place_, bytes_);
       bytes_ += static_cast<int64_t>(untilProgress);
     } else {
-      ScanUpToProgressPoint<false>(piece, letters_, word_, outfile_, search_, nullptr, 0);
+      ScanUpToProgressPoint<false>(piece, encoding_, letters_, word_, wordCase_, outfile_, search_,
+                                   nullptr, 0);
     }
     count_ += static_cast<int64_t>(untilProgress);
     bytes.remove_prefix(untilProgress);
@@ -181,6 +193,7 @@ size_t TextScanner::ScanUtf8UpToProgressPoint(std::string_view bytes, int64_t bu
         KeepPlace(*place, word_.IsEmpty(), offset + static_cast<int64_t>(at),
                   bytes.substr(at, length));
       }
+      if (word_.IsEmpty()) wordCase_ = CaseOfFirstLetter(character.cp866);
       if (!word_.Append(static_cast<char>(letter))) wordFull_ = true;
       uncopied = at + length;
     } else if (!word_.IsEmpty() && character.cp866 != kWordMark) {
@@ -245,7 +258,7 @@ bool TextScanner::ComposeWithLetterBefore(TextCharacter mark, std::string_view b
 }
 
 void TextScanner::EndWord() {
-  AnalyzeWord(word_, outfile_, search_);
+  AnalyzeWord(word_, wordCase_, outfile_, search_);
   wordFull_ = false;
 }
 

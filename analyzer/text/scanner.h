@@ -16,7 +16,8 @@
 namespace analyzer {
 
 // Scans a text fed to it a piece at a time, writes the progress counts 1, 1001, 2001, ... to the
-// console as it reaches them and hands every finished word to AnalyzeWord. A text in a
+// console as it reaches them and hands every finished word to AnalyzeWord, with the case of its
+// first letter as the text has it. A text in a
 // single-byte code page counts bytes; in one other than CP866 a byte whose character CP866 holds
 // stands for its CP866 byte, and every other byte is a non-letter, copied as it stands. In a
 // UTF-8 text a character that CP866 holds stands for its CP866 byte, every other character and
@@ -67,12 +68,14 @@ class TextScanner {
   common::TextSink& outfile_;
   common::ByteSink& console_;
   WordSearch& search_;
+  const common::TextEncoding encoding_;
   const bool utf8_;
   const LetterTable& letters_;  // of a single-byte text
   int64_t count_;
   TextWord word_;
-  TextPlace* place_ = nullptr;  // none unless asked for
-  int64_t bytes_ = 0;           // the bytes of the text scanned, where places are kept
+  WordCase wordCase_ = WordCase::kSmall;  // of the word being read
+  TextPlace* place_ = nullptr;            // none unless asked for
+  int64_t bytes_ = 0;                     // the bytes of the text scanned, where places are kept
   // A UTF-8 piece is scanned behind the bytes of a character the one before it cut short.
   std::vector<char> staged_;
   // Marks after the word's last letter in the bytes scanned before: the character after them

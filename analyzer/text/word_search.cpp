@@ -4,11 +4,11 @@
 
 namespace analyzer {
 
-void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search) {
+void AnalyzeWord(TextWord& word, WordCase wordCase, common::TextSink& outfile, WordSearch& search) {
   common::ByteSink& bytes = outfile.Bytes();
   outfile.Text(word.View());
   common::PutLine(bytes, " ----------------");
-  search.SearchWord(word);
+  search.SearchWord(word, wordCase);
   word.Clear();
 }
 

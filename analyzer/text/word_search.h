@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "analyzer/text/letters.h"
 #include "analyzer/text/word_form.h"
@@ -11,11 +12,21 @@
 
 namespace analyzer {
 
+// How the word's first letter stands in the text, which its letters (lower-cased) do not tell:
+// the guesses take a capitalised word that reaches no entry for a name.
+enum class WordCase : bool { kSmall, kCapital };
+
+// The case of a word whose first letter is the CP866 byte.
+constexpr WordCase CaseOfFirstLetter(int cp866) {
+  return cp866 >= 0 && IsCapitalCyrillic(static_cast<unsigned char>(cp866)) ? WordCase::kCapital
+                                                                            : WordCase::kSmall;
+}
+
 // The derivation search as the scanner sees it: it searches a word through the runs that
 // ForEachRun gives.
 class WordSearch {
  public:
-  virtual void SearchWord(const TextWord& word) = 0;
+  virtual void SearchWord(const TextWord& word, WordCase wordCase) = 0;
 
  protected:
   ~WordSearch() = default;
@@ -23,10 +34,12 @@ class WordSearch {
 
 // Where the word being read stands in the text, for the outputs that show it: the byte offset of
 // its first letter in infile, from 0, and all its letters as infile holds them (not lower-cased,
-// however many). Kept only where such an output asks for it.
+// however many); and, in a run over a series of texts, infile's name as the run was given it
+// (empty otherwise). Kept only where such an output asks for it.
 struct TextPlace {
   int64_t offset = 0;
   std::string letters;
+  std::string_view file;
 };
 
 // Only the first ten 'е' of a word get a variant.
@@ -52,6 +65,6 @@ void ForEachRun(const TextWord& word, Run run) {
 }
 
 // Writes the header line and has the word searched; returns with the word empty.
-void AnalyzeWord(TextWord& word, common::TextSink& outfile, WordSearch& search);
+void AnalyzeWord(TextWord& word, WordCase wordCase, common::TextSink& outfile, WordSearch& search);
 
 }  // namespace analyzer

@@ -46,6 +46,11 @@ struct AnalyzerOptions {
   // The forms one word's search may search, from 1, as the program's --max-forms; where one more
   // is due, the word's search ends with what it reached so far. A bound below 1 is refused.
   int64_t maxForms = kDefaultMaxForms;
+  // A word whose search reaches no entry is given up to three guessed entries instead, as the
+  // program's --guess gives them (docs/outputs.md tells how they are made): each an Analysis of
+  // line 0 and note "guess", its class as guessed, no variant, and as its rules the one rule that
+  // derived it from the word, none for the word itself. The load makes the table of the guesses.
+  bool guess = false;
   // Where the lines the program writes on its console go: the counts of the loading ("n_slov=",
   // "Otsortir. slovarh.", "n_pravil="), remarks on the data files and the warnings of the
   // searches. None: they are dropped. Callers that search from several threads at once keep
@@ -62,7 +67,7 @@ struct Analysis {
   std::string entry;        // the entry's word
   std::string classLetter;  // its class letter
   std::string note;
-  int64_t line = 0;        // its line in the dictionary file, from 1
+  int64_t line = 0;        // its line in the dictionary file, from 1; 0 for a guessed entry
   std::string variant;     // the word with one 'е' written 'ё' whose search reached it; empty for
                            // the word's own search
   std::vector<int> rules;  // the rules applied from the searched form to the entry, in order
@@ -82,7 +87,8 @@ struct Word {
 
 // A row of the word table: its cells as the program's --table writes them (a tab in a note
 // stands as a blank there), but in the text's encoding, and its count and line as numbers. A word
-// that reached no entry has one row, its entry's cells empty and its line 0.
+// that reached no entry has one row, its entry's cells empty and its line 0, unless it was given
+// guesses: then a row for each, as its Analysis gives it.
 struct TableRow {
   int64_t count = 0;  // how many times the word stands in the text
   std::string word;   // lower-cased, as the analyzer writes it
@@ -203,6 +209,9 @@ class CP_TOOLS_API Analyzer {
   std::vector<DictionaryEntry> Entries() const;
   int EntryCount() const;
   int RuleCount() const;
+
+  // Whether it gives guesses (AnalyzerOptions::guess).
+  bool Guesses() const;
 
   // The image's path as given to FromImage, for one loaded from an image; null for one loaded
   // from files or bytes.

@@ -10,14 +10,16 @@ checks them as the program does; a file the system will not open raises the OSEr
 (FileNotFoundError, PermissionError...), a bad line AnalyzerError with the program's message and
 the line. Texts and words are str whatever the files are written in; the results are the named
 tuples Word, Analysis and TableRow. An Analyzer is never changed once loaded and may be used from
-several threads; its long calls release the GIL.
+several threads; its long calls release the GIL. With guess=True (in from_bytes and from_image
+too) a word that reaches no entry is given up to three guessed entries, as the program's --guess
+gives them: analyses of line 0 and note "guess", as the word table's rows are.
 
 Analyzer.from_image(path) maps an image that `analyzer --prepare=IMAGE` wrote (path a str, bytes
 or a path object) and reads its tables in place, after checking it whole: the quick load for
 processes that each need an Analyzer. An image the system will not open raises the OSError open()
 would, as a data file does. An Analyzer loaded so can be pickled: it pickles as the image's path,
 as given (a relative path is read from the working directory of the process that unpickles it),
-and the image is loaded again where it is unpickled, so process pools and cluster workers can
+with its guess, and the image is loaded again where it is unpickled, so process pools and cluster workers can
 take it. Pickling one loaded from files or bytes raises TypeError.
 """
 
@@ -37,7 +39,7 @@ class Analysis(NamedTuple):
     note: str
     """The entry's note."""
     line: int
-    """The entry's line in the dictionary file, from 1."""
+    """The entry's line in the dictionary file, from 1; 0 for a guessed entry."""
     variant: str
     """The word with one е written ё whose search reached the entry; "" for the word's own."""
     rules: tuple[int, ...]
@@ -59,7 +61,7 @@ class Word(NamedTuple):
 
 class TableRow(NamedTuple):
     """A row of the word table, its cells as the program's --table writes them: a word that
-    reached nothing has line None and the entry's cells empty."""
+    reached nothing has line None and the entry's cells empty; a guess has line 0."""
 
     count: int
     """How many times the word stands in the text."""
@@ -80,6 +82,6 @@ _native._use_types(Word, Analysis, TableRow)
 __all__ = ["Analysis", "Analyzer", "AnalyzerError", "TableRow", "Word", "__version__"]
 
 
-def _from_image(image):
+def _from_image(image, guess=False):
     """Loads an unpickled Analyzer from its image again."""
-    return Analyzer.from_image(image)
+    return Analyzer.from_image(image, guess=guess)

@@ -23,7 +23,7 @@ class Analysis(NamedTuple):
     """The entry's class letter (the word table's column "class")."""
     note: str
     line: int
-    """The entry's line in the dictionary file, from 1."""
+    """The entry's line in the dictionary file, from 1; 0 for a guessed entry (note "guess")."""
     variant: str
     """The word with one е written ё whose search reached the entry; "" for the word's own."""
     rules: tuple[int, ...]
@@ -43,7 +43,7 @@ class Word(NamedTuple):
 
 class TableRow(NamedTuple):
     """A row of the word table (the program's --table): a word that reached nothing has line
-    None and the entry's cells empty; a tab, CR or LF of a note is a blank."""
+    None and the entry's cells empty; a guess has line 0; a tab, CR or LF of a note is a blank."""
 
     count: int
     word: str
@@ -58,18 +58,26 @@ class Analyzer:
     """A dictionary and a rule book, loaded and checked as the analyzer program does; an object
     that __new__ alone made, never loaded, raises TypeError at every call."""
 
-    def __init__(self, dictionary: _Path, rules: _Path, utf8: bool = True) -> None:
+    def __init__(
+        self, dictionary: _Path, rules: _Path, utf8: bool = True, guess: bool = False
+    ) -> None:
         """Loads the files, UTF-8 or (utf8=False) CP866; raises the OSError open() raises for a
         file the system will not open (FileNotFoundError, PermissionError...), AnalyzerError on
-        a bad line and ValueError for a path holding a NUL."""
+        a bad line and ValueError for a path holding a NUL. guess=True gives a word that reaches
+        no entry guessed analyses (line 0, note "guess"), as the program's --guess."""
     @staticmethod
-    def from_bytes(dictionary: bytes, rules: bytes, utf8: bool = True) -> Analyzer:
+    def from_bytes(
+        dictionary: bytes, rules: bytes, utf8: bool = True, guess: bool = False
+    ) -> Analyzer:
         """Loads the files' contents; messages name them slovarh.txt and pravila.txt."""
     @staticmethod
-    def from_image(image: _Path | bytes) -> Analyzer:
+    def from_image(image: _Path | bytes, guess: bool = False) -> Analyzer:
         """Maps and checks an image `analyzer --prepare` wrote; pickles as its path."""
     def __reduce__(self) -> tuple[object, tuple[object, ...]]:
-        """(from_image, (path,)) for one loaded from an image; TypeError for any other."""
+        """(from_image, (path, guess)) for one loaded from an image; TypeError for any other."""
+    @property
+    def guess(self) -> bool:
+        """Whether a word that reaches no entry is given guesses."""
     def analyze(self, word: str) -> list[Analysis]:
         """The analyses of one word; ValueError when word is not exactly one word."""
     def analyze_text(self, text: str) -> Iterator[Word]:

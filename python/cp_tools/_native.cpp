@@ -368,14 +368,14 @@ class TextWords {
 };
 
 // A row of the word table: count and line as numbers (the line None where the word reached
-// nothing), the rules as a tuple of numbers.
+// nothing, 0 for a guess), the rules as a tuple of numbers.
 py::object ToPython(const cp_tools::TableRow& row) {
   return NamedTuple(
       rowType,
       {py::int_(row.count).release().ptr(), StrOfCp866(row.word).release().ptr(),
        StrOfCp866(row.entry).release().ptr(), StrOfCp866(row.classLetter).release().ptr(),
        StrOfCp866(row.note).release().ptr(),
-       (row.line == 0 ? py::object(py::none()) : py::int_(row.line)).release().ptr(),
+       (row.entry.empty() ? py::object(py::none()) : py::int_(row.line)).release().ptr(),
        StrOfCp866(row.variant).release().ptr(), py::tuple(py::cast(row.rules)).release().ptr()});
 }
 
@@ -410,9 +410,10 @@ cp_tools::Analyzer Load(const py::object& dictionary, const py::object& rules,
   }
 }
 
-cp_tools::AnalyzerOptions OptionsFor(bool utf8) {
+cp_tools::AnalyzerOptions OptionsFor(bool utf8, bool guess) {
   return {.data = utf8 ? cp_tools::Encoding::kUtf8 : cp_tools::Encoding::kCp866,
-          .text = cp_tools::Encoding::kCp866};
+          .text = cp_tools::Encoding::kCp866,
+          .guess = guess};
 }
 
 }  // namespace
@@ -452,46 +453,49 @@ PYBIND11_MODULE(_native, module) {
       "A dictionary and a rule book, loaded and checked as the analyzer program does. Never "
       "changed once loaded: it may be used from several threads, and its long calls release the "
       "GIL. An object that __new__ alone made, never loaded, raises TypeError at every call.")
-      .def(py::init([](const py::object& dictionary, const py::object& rules, bool utf8) {
-             return Load(dictionary, rules, OptionsFor(utf8));
-           }),
+      .def(py::init([](const py::object& dictionary, const py::object& rules, bool utf8,
+                       bool guess) { return Load(dictionary, rules, OptionsFor(utf8, guess)); }),
            py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
+           py::arg("guess") = false,
            "Loads the dictionary and the rule book from their files, UTF-8 or (utf8=False) "
            "CP866, each path a str, bytes or os.PathLike (ValueError for one holding a NUL); "
            "raises the OSError open() raises for a file the system will not open "
            "(FileNotFoundError, PermissionError...), AnalyzerError with the program's message "
-           "and the line at a bad line.")
+           "and the line at a bad line. With guess=True a word that reaches no entry is given up "
+           "to three guessed entries, as the program's --guess gives them: analyses of line 0 "
+           "and note \"guess\".")
       .def_static(
           "from_bytes",
-          [](py::bytes dictionary, py::bytes rules, bool utf8) {
+          [](py::bytes dictionary, py::bytes rules, bool utf8, bool guess) {
             const std::string_view d = dictionary, r = rules;
             py::gil_scoped_release unlocked;
-            return cp_tools::Analyzer::FromBytes(d, r, OptionsFor(utf8));
+            return cp_tools::Analyzer::FromBytes(d, r, OptionsFor(utf8, guess));
           },
-          py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true,
+          py::arg("dictionary"), py::arg("rules"), py::arg("utf8") = true, py::arg("guess") = false,
           "Loads them from the files' bytes; messages name them slovarh.txt and pravila.txt.")
       .def_static(
           "from_image",
-          [](const py::object& image) {
+          [](const py::object& image, bool guess) {
             const std::filesystem::path path = PathOf(image);
             try {
               py::gil_scoped_release unlocked;
-              return cp_tools::Analyzer::FromImage(path, OptionsFor(true));
+              return cp_tools::Analyzer::FromImage(path, OptionsFor(true, guess));
             } catch (const cp_tools::AnalyzerError& stop) {
               if (stop.SystemError() == 0) throw;
               RaiseOSError(stop.SystemError(), image);
             }
           },
-          py::arg("image"),
+          py::arg("image"), py::arg("guess") = false,
           "Maps an image that `analyzer --prepare=IMAGE` wrote (str, bytes or a path object) and "
           "reads its tables in place after checking it whole; raises the OSError open() raises "
           "for a file the system will not open or map, AnalyzerError with "
           "\"<image>: ne obraz dannyh !!!\" for a damaged or foreign image. An Analyzer loaded "
-          "so pickles as the image's path, and loads the image again where it is unpickled.")
+          "so pickles as the image's path and its guess, and loads the image again where it is "
+          "unpickled.")
       .def("__reduce__",
            [](const py::object& self) {
-             const std::filesystem::path* image =
-                 self.cast<const cp_tools::Analyzer&>().ImagePath();
+             const auto& analyzer = self.cast<const cp_tools::Analyzer&>();
+             const std::filesystem::path* image = analyzer.ImagePath();
              if (image == nullptr) {
                throw py::type_error(
                    "cannot pickle an Analyzer loaded from files or bytes: load it with "
@@ -503,7 +507,7 @@ PYBIND11_MODULE(_native, module) {
              // The path as a str (os.fsdecode keeps any bytes), which every worker's Python reads.
              const py::object path =
                  py::module_::import("os").attr("fsdecode")(py::bytes(image->native()));
-             return py::make_tuple(load, py::make_tuple(path));
+             return py::make_tuple(load, py::make_tuple(path, analyzer.Guesses()));
            })
       .def(
           "analyze",
@@ -553,6 +557,8 @@ PYBIND11_MODULE(_native, module) {
           "cells empty "
           "for a word that reached nothing, rules a tuple; by count, highest first, then by first "
           "appearance.")
+      .def_property_readonly("guess", &cp_tools::Analyzer::Guesses,
+                             "Whether a word that reaches no entry is given guesses.")
       .def_property_readonly("entry_count", &cp_tools::Analyzer::EntryCount,
                              "The entries of the dictionary.")
       .def_property_readonly("rule_count", &cp_tools::Analyzer::RuleCount,

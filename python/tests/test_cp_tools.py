@@ -146,10 +146,12 @@ except (OSError, cp_tools.AnalyzerError) as error:
     assert json.loads(run.stdout) == [raised, number, failing, raised != "AnalyzerError"]
 
 
-def program_outputs(tmp_path, data, text):
-    """The program's word stream (offsets in characters of the text) and word table rows."""
+def program_outputs(tmp_path, data, text, guess=False):
+    """The program's word stream (offsets in characters of the text) and word table rows, with
+    --guess where guess is true."""
     (tmp_path / "in.txt").write_text(text, encoding="utf-8", newline="")
-    subprocess.run([ANALYZER, "--utf8", "--quiet", f"--dictionary={data / 'slovarh.txt'}",
+    subprocess.run([ANALYZER, "--utf8", "--quiet", *(["--guess"] if guess else []),
+                    f"--dictionary={data / 'slovarh.txt'}",
                     f"--rules={data / 'pravila.txt'}", f"--report={tmp_path / 'report.txt'}",
                     f"--json={tmp_path / 'words.json'}", f"--table={tmp_path / 'table.tsv'}",
                     str(tmp_path / "in.txt"), str(tmp_path / "out.txt")],
@@ -191,15 +193,17 @@ def generated_text(seed):
     return "".join(pieces)
 
 
+@pytest.mark.parametrize("guess", [False, True], ids=["found", "guessed"])
 @pytest.mark.parametrize("case", ["starter", "generated"])
-def test_analyze_text_and_table_give_what_the_program_writes(tmp_path, case):
+def test_analyze_text_and_table_give_what_the_program_writes(tmp_path, case, guess):
     data = EXAMPLES / "utf8"
     if case == "starter":
         text = (data / "text.txt").read_text(encoding="utf-8")
     else:
         text = generated_text(23)
-    stream, table = program_outputs(tmp_path, data, text)
-    analyzer = cp_tools.Analyzer(data / "slovarh.txt", data / "pravila.txt")
+    stream, table = program_outputs(tmp_path, data, text, guess)
+    analyzer = cp_tools.Analyzer(data / "slovarh.txt", data / "pravila.txt", guess=guess)
+    assert analyzer.guess == guess
     assert [as_stream(word) for word in analyzer.analyze_text(text)] == stream
     assert [as_cells(row) for row in analyzer.table(text)] == table
     assert len(stream) > 100
@@ -216,6 +220,19 @@ def test_table_gives_the_cells_the_program_writes():
         (1, "елка", "ёлка", "x", "fir", 2, "ёлка", ()),
     ]
     assert analyzer.analyze("котами")[0].note == "a\tcat"
+
+
+def test_a_word_that_reaches_no_entry_is_given_its_guesses():
+    """Guessed analyses and table rows have line 0 and note "guess"; a word that reaches an
+    entry is not guessed, and without guess=True nothing is."""
+    dictionary, rules = "кошка s cat\n".encode(), "x......... *у s......... *а .\n".encode()
+    analyzer = cp_tools.Analyzer.from_bytes(dictionary, rules, guess=True)
+    assert [fields(a) for a in analyzer.analyze("Мошку")] == [("мошка", "s", "guess", 0, "", (1,))]
+    assert analyzer.table("мошку кошку мошку") == [
+        (2, "мошку", "мошка", "s", "guess", 0, "", (1,)),
+        (1, "кошку", "кошка", "s", "cat", 1, "", (1,)),
+    ]
+    assert cp_tools.Analyzer.from_bytes(dictionary, rules).analyze("мошку") == []
 
 
 def test_cp866_data_gives_what_utf8_data_gives():
@@ -301,15 +318,18 @@ def test_an_image_path_with_a_nul_raises_value_error(tmp_path):
         cp_tools.Analyzer.from_image(str(tmp_path / "ru.img") + "\0.bak")
 
 
+@pytest.mark.parametrize("guess", [False, True], ids=["found", "guessed"])
 @pytest.mark.parametrize("protocol", range(2, pickle.HIGHEST_PROTOCOL + 1))
-def test_an_analyzer_from_an_image_pickles_as_its_path(tmp_path, protocol):
+def test_an_analyzer_from_an_image_pickles_as_its_path(tmp_path, protocol, guess):
     image = prepared_image(tmp_path)
-    analyzer = cp_tools.Analyzer.from_image(image)
+    analyzer = cp_tools.Analyzer.from_image(image, guess=guess)
     pickled = pickle.dumps(analyzer, protocol=protocol)
     assert str(image).encode() in pickled
     assert len(pickled) < 1000  # the path, not the tables
     text = generated_text(7)
-    assert everything(pickle.loads(pickled), text) == everything(analyzer, text)
+    unpickled = pickle.loads(pickled)
+    assert unpickled.guess == guess
+    assert everything(unpickled, text) == everything(analyzer, text)
 
 
 def test_an_analyzer_from_files_or_bytes_refuses_to_pickle():

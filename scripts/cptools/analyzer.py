@@ -76,7 +76,8 @@ def run(exe, data_dir, text, options=()):
 
 
 def guessed(exe, data_dir, words):
-    """For each word (str, small letters), the entry words --guess guesses for it, best first."""
+    """For each word (str, as a text has it: a capital makes it a name's), the entry words
+    --guess guesses for it, best first."""
     text = b"".join(w.encode("cp866") + b"\r\n" for w in words)
     _, out = run(exe, data_dir, text, ["--guess"])
     blocks = word_blocks(out, GUESS)

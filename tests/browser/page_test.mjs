@@ -6,7 +6,9 @@
 // the page asks for nothing beyond its own file, and its script and style run under its policy,
 // which names them by their hashes, without a violation. For a text longer than the page shows,
 // the note at the top says how much it shows; for rules that feed each other, a word's tree shows
-// the first lines of its block up to the page's bound and says where it is cut.
+// the first lines of its block up to the page's bound and says where it is cut. With --guess, the
+// guesses of the words that reach no entry are shown as guesses, apart from the entries: their
+// "-???-" lines end the word's tree, the words are marked guessed, and their rows are the table's.
 //
 //   node tests/browser/page_test.mjs ANALYZER [--screenshots DIR]
 //
@@ -42,7 +44,7 @@ function check(ok, what, detail = "") {
 }
 
 // The blocks of outfile: for each word's header line, the trace lines after it.
-const traceLine = /^( +)(-\+\+\+-|-\*\*\*-|-----) ( *\d+) (\S*) (\S+)(?: (.*))?$/;
+const traceLine = /^( +)(-\+\+\+-|-\*\*\*-|-----|-\?\?\?-) ( *\d+) (\S*) (\S+)(?: (.*))?$/;
 function blocksOf(outfile) {
   const blocks = new Map();
   let lines = null;
@@ -71,8 +73,9 @@ function analyze(folder, args, debug) {
                           ...(debug ? ["/otlad"] : [])], {cwd: folder, stdio: ["ignore", "ignore", "inherit"]});
 }
 
-// The tree the page draws for the chosen word, node by node, in the order of the document.
-const treeNodes = page => page.$$eval("#tree li.node", nodes => nodes.map(n => ({
+// The tree the page draws for the chosen word, node by node (and its guesses after them), in the
+// order of the document.
+const treeNodes = page => page.$$eval("#tree li.node, #tree li.guess", nodes => nodes.map(n => ({
   depth: Number(n.dataset.depth),
   mark: n.querySelector(":scope > .box > .mark").textContent,
   rule: Number(n.dataset.rule),
@@ -105,7 +108,7 @@ async function checkTrees(page, blocks, name) {
           `\n  page:    ${JSON.stringify(got)}\n  outfile: ${JSON.stringify(wanted)}`);
     for (const n of nodes) {
       if (n.rule !== 0) check(n.edgeRule === String(n.rule), `${name}: ${words[i]}: the edge names rule ${n.rule}`);
-      if (n.mark !== "-----") {
+      if (n.mark === "-+++-" || n.mark === "-***-") {
         check(n.entryWord === n.form && n.entryClass === n.sig[0],
               `${name}: ${words[i]}: the entry of ${n.form} shows its word and class`);
       }
@@ -120,7 +123,8 @@ async function checkTable(page, table, name) {
   check(JSON.stringify(await tableRows(page)) === JSON.stringify(all), `${name}: the table's rows are the --table rows`);
 
   await page.click("#unknownOnly");
-  const unknown = all.filter(row => row.split("\t")[2] === "");
+  // A word that reached no entry has one row of empty cells, or a row of line 0 for each guess.
+  const unknown = all.filter(row => row.split("\t")[2] === "" || row.split("\t")[5] === "0");
   if (await page.$eval("#all", b => !b.hidden)) await page.click("#all");
   const shown = await tableRows(page);
   check(JSON.stringify(shown) === JSON.stringify(unknown), `${name}: only the unknown words' rows`,
@@ -153,6 +157,19 @@ async function checkTable(page, table, name) {
   check(place.word === row[1] && place.at === place.first && place.focused,
         `${name}: the row of ${row[1]} leads to its first place`, JSON.stringify(place));
   await page.$eval("#search", s => { s.value = ""; s.dispatchEvent(new Event("input")); });
+}
+
+// The words marked guessed in the text are those whose block holds guesses, and only with
+// --guess; a guess's row in the table is marked as one.
+async function checkGuessMarks(page, blocks, c) {
+  const marked = await page.$$eval("#text .w", spans => [...new Set(
+      spans.filter(s => s.classList.contains("g")).map(s => s.textContent.toLowerCase()))].sort());
+  const guessed = [...blocks].filter(([, lines]) => lines.some(l => l.mark === "-???-")).map(([w]) => w).sort();
+  check(JSON.stringify(marked) === JSON.stringify(guessed) && (guessed.length > 0) === Boolean(c.guessed),
+        `${c.name}: the words marked guessed are those given guesses`, `${marked} / ${guessed}`);
+  const rows = await page.$$eval("#table tbody tr.guess", trs => trs.map(r => r.cells[4].textContent + r.cells[5].textContent));
+  check(rows.every(r => r === "guess0") && (rows.length > 0) === Boolean(c.guessed),
+        `${c.name}: a guess's row is marked as one`, `${rows.length} rows`);
 }
 
 async function checkKeyboard(page, name) {
@@ -232,6 +249,11 @@ async function run(browser) {
      text: Buffer.concat([fs.readFileSync(path.join(examples, "utf8/text.txt")),
                           Buffer.from("Глокая куздра штеко будланула бокра и кудрячит бокрёнка.\r\n")]),
      data: path.join(examples, "utf8"), decode: b => b.toString("utf8"), debug: true},
+    {name: "UTF-8, unknown words guessed",
+     args: ["--utf8", "--guess"],
+     text: Buffer.concat([fs.readFileSync(path.join(examples, "utf8/text.txt")),
+                          Buffer.from("Глокая куздра штеко будланула бокра и кудрячит бокрёнка.\r\n")]),
+     data: path.join(examples, "utf8"), decode: b => b.toString("utf8"), guessed: true},
   ];
   for (const c of cases) {
     const folder = folderOf(c);
@@ -242,6 +264,7 @@ async function run(browser) {
     const words = await checkTrees(page, blocks, c.name);
     check(words > 10, `${c.name}: the text has its words`, `${words}`);
     await checkTable(page, fs.readFileSync(path.join(folder, "t.tsv"), "utf8"), c.name);
+    await checkGuessMarks(page, blocks, c);
     await checkKeyboard(page, c.name);
     check(errors.length === 0, `${c.name}: the script ran without an error`, errors.join("; "));
     await checkPolicy(page, c.name);

@@ -316,6 +316,9 @@ const std::string kHelp =
     "  --table=PATH       write the word table (UTF-8, tab-separated) to PATH\r\n"
     "  --json=PATH        write the word stream (a JSON line a word) to PATH\r\n"
     "  --html=PATH        write the page (one HTML file: text, trees, table) to PATH\r\n"
+    "  --outdir=DIR       analyze every word as an infile into DIR/<its name>, with one\r\n"
+    "                     report, table, stream and page for them all\r\n"
+    "  --debug            the debug mode, as a third word gives it\r\n"
     "  --help             write this help\r\n"
     "  --version          write the version\r\n"
     "  --                 end the options: later words are files or the debug word\r\n"
@@ -375,6 +378,8 @@ TEST(CommandLine, OptionsStandAnywhereBeforeADoubleHyphen) {
       {{"in.txt", "--", "--quiet", "--"}, "in.txt --quiet" + plain + " debug"},
       {{"--", "--x", "out.txt"}, "--x out.txt" + plain},
       {{"--stats", "--", "in.txt", "out.txt"}, "in.txt out.txt" + plain + " stats"},
+      {{"in.txt", "out.txt", "--debug"}, "in.txt out.txt" + plain + " debug"},
+      {{"--debug", "--outdir=o", "a.txt", "b/c.txt", "/otlad"}, "a.txt " + plain + " debug"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsOf(c.words), c.settings) << c.words.front();
 }

@@ -1,11 +1,13 @@
 // Several searches at once write exactly what one writes: random cases cut into stretches of a
-// few bytes, in both code pages, in debug mode and not, and runs that end in the stop for an
-// unknown procedure.
+// few bytes, in both code pages, in debug mode and not, with guesses for the words that reach no
+// entry and without, and runs that end in the stop for an unknown procedure.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reference/agreement.h"
+#include "reference/memory_job.h"
 #include "tests/support/random_cases.h"
 
 namespace {
@@ -37,6 +39,7 @@ TEST(ParallelAnalysis, WritesWhatOneSearchWrites) {
       made.rules += "x......... *" + random.From("\xa0\xa1", 1) + " s * proc\r\n";
     reference::AgreementCase which = InStretches(made.Inputs(), random);
     which.debugMode = made.debugMode;
+    which.guess = trial % 2 == 1;
     ASSERT_EQ(reference::RunUnderEverySetting(which).disagreement, "") << "trial " << trial;
   }
 }
@@ -53,7 +56,45 @@ TEST(ParallelAnalysis, TakesAnyBytesInUtf8) {
     reference::AgreementCase which =
         InStretches({"\xd0\xb0 x a\r\n", "x......... *\xd0\xb0 s * .\r\n", text}, random);
     which.utf8 = true;
+    which.guess = trial % 2 == 1;
     ASSERT_EQ(reference::RunUnderEverySetting(which).disagreement, "") << "trial " << trial;
+  }
+}
+
+// A series of texts (some empty, some many stretches long): any number of searches on stretches
+// of any size writes every outfile, the console, the report, the table and the stream that one
+// search writes, also where a text stops the run; and without a stop each outfile is that of the
+// text's run of its own.
+TEST(ParallelAnalysis, ASeriesOfTextsIsWrittenAsOneSearchWritesIt) {
+  Random random(32);
+  for (int trial = 0; trial < 150; ++trial) {
+    AnalyzerCase made = testing_support::RandomAnalyzerCase(random);
+    const bool stops = random.OneIn(4);
+    if (stops) made.rules += "x......... *" + random.From("\xa0\xa1", 1) + " s * proc\r\n";
+    std::vector<std::string> texts;
+    for (int i = 1 + random.Below(5); i > 0; --i) {
+      texts.push_back(random.OneIn(5) ? "" : Repeated(made.text, 1 + random.Below(8)));
+    }
+    analyzer::MemoryInputs inputs = made.Inputs();
+    inputs.texts.assign(texts.begin(), texts.end());
+    analyzer::JobSettings settings;
+    settings.debugMode = made.debugMode;
+    settings.series = true;
+    settings.stats = settings.table = settings.json = true;
+    const analyzer::MemoryOutcome one = analyzer::AnalyzeInMemory(inputs, settings);
+    settings.jobs = 2 + random.Below(4);
+    analyzer::JobTuning tuning;
+    tuning.stretchBytes = static_cast<size_t>(1 + random.Below(random.OneIn(2) ? 8 : 300));
+    ASSERT_EQ(analyzer::AnalyzeInMemory(inputs, settings, tuning), one) << "trial " << trial;
+    if (stops) continue;
+    ASSERT_EQ(one.outfiles.size(), texts.size()) << "trial " << trial;
+    for (size_t text = 0; text < texts.size(); ++text) {
+      analyzer::JobSettings alone;
+      alone.debugMode = made.debugMode;
+      const analyzer::MemoryOutcome own =
+          analyzer::AnalyzeInMemory({made.dictionary, made.rules, texts[text]}, alone);
+      ASSERT_EQ(own.outfile, one.outfiles[text]) << "trial " << trial << ", text " << text;
+    }
   }
 }
 

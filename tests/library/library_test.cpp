@@ -197,14 +197,14 @@ std::string StreamLine(const cp_tools::Word& word, bool utf8) {
 }
 
 // The word table as the program writes it from the rows: UTF-8, a word that reached nothing with
-// its line's cell empty; utf8: the rows' strings are UTF-8, else CP866.
+// its line's cell empty (a guess's line is 0); utf8: the rows' strings are UTF-8, else CP866.
 std::string TableOf(const std::vector<cp_tools::TableRow>& rows, bool utf8) {
   const auto text = [&](const std::string& s) { return utf8 ? s : common::Utf8String(s); };
   std::string table = "count\tword\tentry\tclass\tnote\tline\tvariant\trules\n";
   for (const cp_tools::TableRow& row : rows) {
     table += std::to_string(row.count) + "\t" + text(row.word) + "\t" + text(row.entry) + "\t" +
              text(row.classLetter) + "\t" + text(row.note) + "\t" +
-             (row.line == 0 ? "" : std::to_string(row.line)) + "\t" + text(row.variant) + "\t";
+             (row.entry.empty() ? "" : std::to_string(row.line)) + "\t" + text(row.variant) + "\t";
     for (size_t i = 0; i < row.rules.size(); ++i) {
       table += (i == 0 ? "" : " ") + std::to_string(row.rules[i]);
     }
@@ -225,19 +225,20 @@ std::vector<int64_t> ReportedHits(const std::string& report) {
 
 // The library gives what the program writes for the same data and text: each word as its stream
 // line, the word table (as it is and as its rows), the usage counts as the report, and a stop as
-// the console's last line.
-void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8,
+// the console's last line; guess: with guesses, as --guess gives them.
+void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8, bool guess,
                               const std::string& name) {
   const analyzer::MemoryOutcome program = analyzer::AnalyzeInMemory(
       inputs, {.encoding = utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
                .quiet = true,
+               .guess = guess,
                .table = true,
                .json = true});
   const Encoding encoding = utf8 ? Encoding::kUtf8 : Encoding::kCp866;
   std::string stream, stop;
   try {
-    const Analyzer analyzer =
-        Analyzer::FromBytes(inputs.dictionary, inputs.rules, {.data = encoding, .text = encoding});
+    const Analyzer analyzer = Analyzer::FromBytes(
+        inputs.dictionary, inputs.rules, {.data = encoding, .text = encoding, .guess = guess});
     cp_tools::UsageCounts counts(analyzer);
     try {
       analyzer.AnalyzeText(
@@ -265,7 +266,10 @@ TEST(Library, GivesWhatTheProgramWritesOnTheStarterData) {
     const std::string dictionary = ReadFile(folder + "slovarh.txt"),
                       rules = ReadFile(folder + "pravila.txt"),
                       text = ReadFile(folder + "text.txt");
-    ExpectTheProgramsOutputs({dictionary, rules, text}, utf8, folder);
+    for (const bool guess : {false, true}) {
+      ExpectTheProgramsOutputs({dictionary, rules, text}, utf8, guess,
+                               folder + (guess ? " with guesses" : ""));
+    }
   }
 }
 
@@ -273,7 +277,10 @@ TEST(Library, GivesWhatTheProgramWritesOnRandomCases) {
   testing_support::Random random(23);
   for (int i = 0; i < 300; ++i) {
     const testing_support::AnalyzerCase c = testing_support::RandomAnalyzerCase(random);
-    ExpectTheProgramsOutputs(c.Inputs(), false, "case " + std::to_string(i));
+    for (const bool guess : {false, true}) {
+      ExpectTheProgramsOutputs(c.Inputs(), false, guess,
+                               "case " + std::to_string(i) + (guess ? " with guesses" : ""));
+    }
   }
 }
 
@@ -301,6 +308,36 @@ TEST(Library, GivesTheTablesRowsInTheTextsEncoding) {
     EXPECT_EQ(analyzer.TableRows(inText(text)), rows) << utf8;
     EXPECT_EQ(TableOf(rows, utf8), analyzer.WordTable(inText(text))) << utf8;
     EXPECT_EQ(analyzer.Analyze(inText("котами")).at(0).note, "a\tcat") << utf8;
+  }
+}
+
+// A word that reaches no entry is given its guesses, in the text's encoding, as analyses and as
+// table rows of line 0 and note "guess"; a word that reaches an entry is not guessed, and
+// without the option nothing is.
+TEST(Library, GivesTheGuessesOfAWordThatReachesNoEntry) {
+  const std::string dictionary = "кошка s cat\n";
+  const std::string rules = "x......... *у s......... *а .\n";
+  const std::string text = "мошку кошку";
+  using Row = cp_tools::TableRow;
+  const Analysis guessed = {"мошка", "s", "guess", 0, "", {1}};
+  const std::vector<Row> rows = {{1, "мошку", "мошка", "s", "guess", 0, "", {1}},
+                                 {1, "кошку", "кошка", "s", "cat", 1, "", {1}}};
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp866}) {
+    const bool utf8 = encoding == Encoding::kUtf8;
+    const auto inText = [&](std::string s) { return utf8 ? s : testing_support::Cp866(s); };
+    const Analyzer analyzer =
+        Analyzer::FromBytes(dictionary, rules, {.text = encoding, .guess = true});
+    Analysis expected = guessed;
+    expected.entry = inText(expected.entry);
+    EXPECT_EQ(analyzer.Analyze(inText("мошку")), std::vector{expected}) << utf8;
+    EXPECT_EQ(analyzer.Analyze(inText("кошку")).at(0).line, 1) << utf8;
+    std::vector<Row> inRows = rows;
+    for (Row& row : inRows) {
+      for (std::string* cell : {&row.word, &row.entry}) *cell = inText(*cell);
+    }
+    EXPECT_EQ(analyzer.TableRows(inText(text)), inRows) << utf8;
+    const Analyzer plain = Analyzer::FromBytes(dictionary, rules, {.text = encoding});
+    EXPECT_TRUE(plain.Analyze(inText("мошку")).empty()) << utf8;
   }
 }
 
@@ -346,7 +383,7 @@ std::string AllItGives(const Analyzer& analyzer, const std::string& text,
 
 // The same words, entries, table, counts and console lines from the image as from the files it
 // was prepared from: the starter data in both encodings and in every text encoding, and data
-// with a remark that the image keeps for its runs.
+// with a remark that the image keeps for its runs; with guesses too.
 TEST(Library, GivesFromAnImageWhatItGivesFromTheFiles) {
   struct Case {
     std::string name, dictionary, rules, text;
@@ -365,22 +402,25 @@ TEST(Library, GivesFromAnImageWhatItGivesFromTheFiles) {
   for (const Case& c : cases) {
     const PreparedImage image(c.dictionary, c.rules, c.utf8);
     const Encoding data = c.utf8 ? Encoding::kUtf8 : Encoding::kCp866;
-    for (const Encoding text : {Encoding::kCp866, Encoding::kUtf8}) {
+    for (const auto& [text, guess] :
+         {std::pair{Encoding::kCp866, false}, {Encoding::kUtf8, false}, {Encoding::kCp866, true}}) {
       const bool utf8Text = text == Encoding::kUtf8;
       const std::string inText = utf8Text == c.utf8 ? c.text
                                  : utf8Text         ? common::Utf8String(c.text)
                                                     : testing_support::Cp866(c.text);
       std::ostringstream fromFiles, fromImage;
-      const Analyzer files = Analyzer::FromBytes(
-          c.dictionary, c.rules, {.data = data, .text = text, .console = &fromFiles});
+      const Analyzer files =
+          Analyzer::FromBytes(c.dictionary, c.rules,
+                              {.data = data, .text = text, .guess = guess, .console = &fromFiles});
       // The image keeps the data as it was read: the data's encoding given has no say.
       const Analyzer image1 =
           Analyzer::FromImage(image.Path(), {.data = c.utf8 ? Encoding::kCp866 : Encoding::kUtf8,
                                              .text = text,
+                                             .guess = guess,
                                              .console = &fromImage});
       EXPECT_EQ(AllItGives(image1, inText, fromImage.str(), utf8Text),
                 AllItGives(files, inText, fromFiles.str(), utf8Text))
-          << c.name << " text utf8 " << utf8Text;
+          << c.name << " text utf8 " << utf8Text << " guess " << guess;
       ASSERT_NE(image1.ImagePath(), nullptr);
       EXPECT_EQ(*image1.ImagePath(), image.Path());
       EXPECT_EQ(files.ImagePath(), nullptr);

@@ -22,6 +22,7 @@ struct Case {
   bool debugMode = false;
   bool utf8 = false;
   std::string data;  // in UTF-8, as written
+  bool guess = false;
 };
 
 analyzer::MemoryOutcome Analyzed(const Case& c) {
@@ -32,6 +33,7 @@ analyzer::MemoryOutcome Analyzed(const Case& c) {
       {dictionary, rules, text},
       {.debugMode = c.debugMode,
        .encoding = c.utf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866,
+       .guess = c.guess,
        .html = true});
 }
 
@@ -89,6 +91,16 @@ TEST(Page, HoldsTheDataOfEveryWordExactly) {
        "\"text\":\"Дом\xF0\x9F\x98\x80дом\xEF\xBF\xBD\\u000d\\u000a\","
        R"("marks":[0,3,0,5,3,0],"cut":false,"shown":10,"limit":1048576,)"
        R"("usage":{"entries":1,"unreached":0,"top":[[1,2]]}})"},
+      {"guesses after the runs of the words that reach no entry, by a rule and as the word itself",
+       "кошка s cat\r\nлапку x paw\r\n", "x......... *у s......... *а .\r\n", "Мошку, кошку", false,
+       false,
+       R"({"debug":false,"kinds":["-+++-","-***-","-----"],)"
+       R"("words":[["мошку",1,[],[["",[]]],[["мошка","s.........",1],["мошку","x.........",0]]],)"
+       R"(["кошку",1,[[1,"",[1]]],[["",[[2,0,1,"кошка","s.........",1,-1,[]]]]]]],)"
+       R"("entries":[[1,"кошка","s","cat",1]],"rules":[[1,"*у","x.........","*а","s........."]],)"
+       R"("text":"Мошку, кошку","marks":[0,5,0,7,5,1],"cut":false,"shown":12,"limit":1048576,)"
+       R"("usage":{"entries":2,"unreached":1,"top":[[1,1]]}})",
+       true},
   };
   for (const Case& c : cases) {
     const analyzer::MemoryOutcome outcome = Analyzed(c);

@@ -402,13 +402,38 @@ Files ParallelInputs() {
           {"in.txt", text}};
 }
 
+// With guesses, whose table is sorted on the job's threads too.
 TEST(FaultWalk, AnalyzerInParallel) {
   Walk({.program = ANALYZER_PATH,
-        .arguments = {"--jobs=3", "in.txt", "out.txt"},
+        .arguments = {"--jobs=3", "--guess", "in.txt", "out.txt"},
         .inputs = ParallelInputs(),
         .calls = kParallelCalls,
-        .oneJob = {"--jobs=1", "in.txt", "out.txt"},
+        .oneJob = {"--jobs=1", "--guess", "in.txt", "out.txt"},
         .comparedNames = kAnalyzerFiles});
+}
+
+// Three texts into a folder, their stretches shared by three searches: whichever call fails, the
+// run ends as the run with one search does, the outfiles of the texts before the failure whole
+// and none made after it.
+TEST(FaultWalk, AnalyzerOverASeriesOfTexts) {
+  Files inputs = ParallelInputs();
+  const std::string text = inputs.at("in.txt");
+  // Two stretches, one, and a part of one.
+  inputs["in.txt"] = text.substr(0, 70000);
+  inputs["b.txt"] = text.substr(0, 20000);
+  inputs["sub/c.txt"] = text.substr(0, 5000);
+  inputs["o/old.txt"] = "old";
+  const std::vector<std::string> texts = {"--outdir=o", "in.txt", "b.txt", "sub/c.txt"};
+  std::vector<std::string> arguments = {"--jobs=3"}, oneJob = {"--jobs=1"};
+  arguments.insert(arguments.end(), texts.begin(), texts.end());
+  oneJob.insert(oneJob.end(), texts.begin(), texts.end());
+  Walk({.program = ANALYZER_PATH,
+        .arguments = arguments,
+        .inputs = inputs,
+        .calls = kParallelCalls,
+        .oneJob = oneJob,
+        .comparedNames = {"slovarh.txt", "pravila.txt", "protokol.txt", "o/in.txt", "o/b.txt",
+                          "o/c.txt"}});
 }
 
 const Files kSmallData = {{"slovarh.txt", Cp866("кот s cat\r\nкошка s she-cat\r\n")},

@@ -126,8 +126,12 @@ TEST(FastPath, WritesTheBytesOfThePlainSearch) {
     const AnalyzerCase made = RandomAnalyzerCase(random);
     // Bounds on a word's forms that end searches short, and a bound most searches stay within.
     const int64_t maxForms = random.OneIn(3) ? 1 + random.Below(random.OneIn(2) ? 5 : 100) : 2000;
-    const reference::Agreement agreement = reference::RunUnderEverySetting(
-        {.inputs = made.Inputs(), .debugMode = made.debugMode, .maxForms = maxForms});
+    // Every other case guesses the words that reach no entry.
+    const reference::Agreement agreement =
+        reference::RunUnderEverySetting({.inputs = made.Inputs(),
+                                         .debugMode = made.debugMode,
+                                         .maxForms = maxForms,
+                                         .guess = trial % 2 == 1});
     ASSERT_EQ(agreement.disagreement, "") << trial;
     bounded += agreement.plain.console.find("derive: predel ") != std::string::npos;
   }
@@ -158,11 +162,15 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
              " *" + random.From(letters, random.Below(3)) + " .\r\n";
   }
   for (int w = 0; w < 400; ++w) text += random.From(letters, 2 + random.Below(6)) + " ";
-  // Debug mode, so that misses and repeated hits are compared too.
+  // Words longer than any entry and the rules can shorten them by: they reach none, and are guessed.
+  for (int w = 0; w < 50; ++w) text += random.From(letters, 9 + random.Below(4)) + " ";
+  // Debug mode, so that misses and repeated hits are compared too, and the guesses of the words
+  // that reach no entry, from a table of endings of every entry.
   const reference::Agreement agreement =
       reference::RunUnderEverySetting({.inputs = {dictionary, rules, text},
                                        .debugMode = true,
-                                       .maxForms = cp_tools::kDefaultMaxForms});
+                                       .maxForms = cp_tools::kDefaultMaxForms,
+                                       .guess = true});
   EXPECT_EQ(agreement.disagreement, "");
   const std::string& outfile = agreement.plain.outfile;
   ASSERT_EQ(agreement.plain.status, 0);
@@ -173,6 +181,7 @@ TEST(FastPath, WritesTheBytesOfThePlainSearchAtRealScale) {
     wideRuleNumber = outfile.compare(at + 6, 1, " ") != 0 && outfile[at + 10] == ' ';
   }
   EXPECT_TRUE(wideRuleNumber) << "rules past 999 must apply";
+  EXPECT_NE(outfile.find(" -?\?\?- "), std::string::npos) << "some words must be guessed";
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ struct GuessCase {
 };
 
 const std::string kAccusative = "x......... *у s......... *а .\r\n";
+// A rule that gives a word a longer lemma (д as a form of дой, borne out by удой), and an entry of
+// the text's class that bears the word itself out.
+const std::string kInitials = "удой s yield\r\nсад x garden\r\n";
+const std::string kLonger = "x......... * s......... *ой .\r\n";
 
 const GuessCase kCases[] = {
     {"a rule's form borne out by an entry of its class", "кошка s cat\r\n", kAccusative, "мошку.",
@@ -62,6 +66,15 @@ const GuessCase kCases[] = {
      Header("мошку") + Guess("мошка", 'w') + Guess("мошка", 'z') + Guess("мошка", 'y') + "."},
     {"an е-variant that reaches an entry leaves nothing to guess", "ёж x hedgehog\r\n", "", "еж.",
      Header("еж") + Cp866(" -+++-   0 ёж x......... hedgehog\r\n") + "."},
+    {"a capitalised word is taken for a name: the guesses no longer than it first, in their order",
+     kInitials, kLonger, "Д, д; Ш",
+     Header("д") + Guess("д", 'x') + Guess("дой", 's') + ", " + Header("д") + Guess("дой", 's') +
+         Guess("д", 'x') + "; " + Header("ш")},
+    {"a capitalised word longer than the stretches of the text that cut it",
+     "фамилияой s n\r\nфамилия x n\r\n", kLonger, "Длиннаясуперфамилия длиннаясуперфамилия",
+     Header("длиннаясуперфамилия") + Guess("длиннаясуперфамилия", 'x') +
+         Guess("длиннаясуперфамилияой", 's') + " " + Header("длиннаясуперфамилия") +
+         Guess("длиннаясуперфамилияой", 's') + Guess("длиннаясуперфамилия", 'x')},
     {"each unknown word of a text", "кошка s cat\r\n", kAccusative, "мошку и кошку и Мошку",
      Header("мошку") + Guess("мошка", 's') + " " + Header("и") + " " + Header("кошку") +
          Cp866("  -+++-   1 кошка s......... cat\r\n") + " " + Header("и") + " " + Header("мошку") +
@@ -161,6 +174,22 @@ const WordOutputCase kWordOutputCases[] = {
      "{\"entry\":\"мошь\",\"class\":\"m\",\"note\":\"guess\",\"line\":0,\"variant\":\"\","
      "\"rules\":[2]},{\"entry\":\"мошку\",\"class\":\"x\",\"note\":\"guess\",\"line\":0,"
      "\"variant\":\"\",\"rules\":[]}]}\n"},
+    {"a word guessed for a capital and for a small letter: each in the stream as guessed, the "
+     "table as first guessed",
+     kInitials, kLonger, "Д д Д",
+     kTableHeading + "3\tд\tд\tx\tguess\t0\t\t\n" + "3\tд\tдой\ts\tguess\t0\t\t1\n",
+     "{\"offset\":0,\"text\":\"Д\",\"word\":\"д\",\"entries\":[{\"entry\":\"д\",\"class\":\"x\","
+     "\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[]},{\"entry\":\"дой\",\"class\":"
+     "\"s\","
+     "\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[1]}]}\n"
+     "{\"offset\":2,\"text\":\"д\",\"word\":\"д\",\"entries\":[{\"entry\":\"дой\",\"class\":\"s\","
+     "\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[1]},{\"entry\":\"д\",\"class\":"
+     "\"x\","
+     "\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[]}]}\n"
+     "{\"offset\":4,\"text\":\"Д\",\"word\":\"д\",\"entries\":[{\"entry\":\"д\",\"class\":\"x\","
+     "\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[]},{\"entry\":\"дой\",\"class\":"
+     "\"s\","
+     "\"note\":\"guess\",\"line\":0,\"variant\":\"\",\"rules\":[1]}]}\n"},
     {"a word with no guess keeps its empty row", "кошка s cat\r\n", kAccusative, "мышу",
      kTableHeading + "1\tмышу\t\t\t\t\t\t\n",
      "{\"offset\":0,\"text\":\"мышу\",\"word\":\"мышу\",\"entries\":[]}\n"},
@@ -237,10 +266,13 @@ TEST(Guess, TheLongestSharedEndingIsFoundBeyondTheFirstLettersOfTheOrder) {
   analyzer::RuleBook book;
   analyzer::ReadRuleBook(rules, book);
   const analyzer::SearchTables tables(lexicon, book);
-  const analyzer::GuessTable guesses(tables);
-  for (const EndingCase& c : kEndingCases) {
-    EXPECT_EQ(guesses.SharedEnding(analyzer::FormWord(Cp866(c.word)), c.classLetter), c.shared)
-        << c.word;
+  // Sorted on one thread and on several, in parts of a few groups each.
+  for (const int threads : {1, 4}) {
+    const analyzer::GuessTable guesses(tables, threads);
+    for (const EndingCase& c : kEndingCases) {
+      EXPECT_EQ(guesses.SharedEnding(analyzer::FormWord(Cp866(c.word)), c.classLetter), c.shared)
+          << c.word << ", threads " << threads;
+    }
   }
 }
 

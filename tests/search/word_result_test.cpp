@@ -140,7 +140,7 @@ class WordResultTest : public testing::Test {
     const size_t before = outfile_.Bytes().size();
     analyzer::TextWord word(letters);
     common::TextSink text(outfile_, common::TextEncoding::kCp866);
-    analyzer::AnalyzeWord(word, text, *search_);
+    analyzer::AnalyzeWord(word, analyzer::WordCase::kSmall, text, *search_);
     EXPECT_EQ(result_.word, letters);
     return {outfile_.Bytes().substr(before), result_.text};
   }

@@ -89,7 +89,7 @@ TEST(TextCharacters, TheFastDecodingIsThePlainOne) {
 
 class RecordingSearch final : public analyzer::WordSearch {
  public:
-  void SearchWord(const analyzer::TextWord& word) override {
+  void SearchWord(const analyzer::TextWord& word, analyzer::WordCase) override {
     analyzer::ForEachRun(word, [&](const analyzer::WordForm& form, int) {
       runs += std::string(form.word.View()) + "|";
     });

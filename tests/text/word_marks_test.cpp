@@ -188,21 +188,28 @@ std::string RandomMarkedText(Random& random) {
   return text;
 }
 
-// Takes each word with its place as the scanner hands it on.
+// Takes each word with its place as the scanner hands it on, and counts the words whose case is
+// not that of the first letter their place holds, and those capitalised.
 class PlaceRecorder final : public analyzer::WordSearch {
  public:
   explicit PlaceRecorder(const analyzer::TextPlace& place) : place_(place) {}
-  void SearchWord(const analyzer::TextWord& word) override {
+  void SearchWord(const analyzer::TextWord& word, analyzer::WordCase wordCase) override {
     words.push_back({place_.offset, place_.letters, std::string(word.View())});
+    const int first = analyzer::NextTextCharacter(place_.letters).cp866;
+    otherCases += wordCase != analyzer::CaseOfFirstLetter(first);
+    capitals += wordCase == analyzer::WordCase::kCapital;
   }
   std::vector<reference::PlainWord> words;
+  int otherCases = 0, capitals = 0;
 
  private:
   const analyzer::TextPlace& place_;
 };
 
+// And hands each word on with the case of its first letter, however the windows cut it.
 TEST(WordMarks, TheScannerCutsTheWordsThePlainWayWhereverItsWindowsEnd) {
   Random random(301);
+  int capitals = 0;
   for (int trial = 0; trial < 600; ++trial) {
     const std::string text = RandomMarkedText(random);
     const reference::PlainText plain = reference::PlainWords(text);
@@ -225,8 +232,12 @@ TEST(WordMarks, TheScannerCutsTheWordsThePlainWayWhereverItsWindowsEnd) {
       ASSERT_EQ(recorder.words, wanted)
           << testing::PrintToString(text) << " in windows of " << chunk;
       ASSERT_EQ(console.Bytes(), progress) << testing::PrintToString(text);
+      ASSERT_EQ(recorder.otherCases, 0)
+          << testing::PrintToString(text) << " in windows of " << chunk;
+      capitals += recorder.capitals;
     }
   }
+  EXPECT_GT(capitals, 1000);
 }
 
 TEST(WordMarks, SeveralSearchesAtOnceWriteWhatOneWrites) {

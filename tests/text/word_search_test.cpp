@@ -17,7 +17,7 @@ using testing_support::Cp866;
 // Records the words it is given and the runs ForEachRun gives for each.
 class RecordingSearch final : public analyzer::WordSearch {
  public:
-  void SearchWord(const TextWord& word) override {
+  void SearchWord(const TextWord& word, analyzer::WordCase) override {
     words.emplace_back(word.View());
     analyzer::ForEachRun(word, [&](const WordForm& form, int yoAt) {
       runs.emplace_back(form.word.View());
@@ -42,7 +42,7 @@ Analysis Analyze(const std::string& letters) {
   common::MemorySink outfile;
   common::TextSink text(outfile, common::TextEncoding::kCp866);
   RecordingSearch search;
-  analyzer::AnalyzeWord(word, text, search);
+  analyzer::AnalyzeWord(word, analyzer::WordCase::kSmall, text, search);
   EXPECT_TRUE(word.IsEmpty());
   EXPECT_EQ(search.words, std::vector<std::string>{letters});
   for (const std::string& signature : search.signatures) EXPECT_EQ(signature, "x.........");

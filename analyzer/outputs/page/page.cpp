@@ -8,6 +8,7 @@
 #include "analyzer/outputs/page/page_files.h"
 #include "analyzer/outputs/spelled_text.h"
 #include "analyzer/search/derivation.h"
+#include "analyzer/search/guess.h"
 #include "analyzer/search/trace.h"
 #include "analyzer/search/word_result.h"
 #include "analyzer/text/scanner.h"
@@ -178,17 +179,25 @@ class TreeRecorder final : public TraceListener {
   int32_t lineAt_[kMaxSearchDepth + 1] = {};
 };
 
-// The word searched again, run by run, by a search the recorder hears.
-void SearchForTree(const TextWord& word, const SearchTables& tables, Derivation& search,
-                   TreeRecorder& recorder, WordResult& result) {
+// The word searched again, run by run, by a search the recorder hears; guessed as the job guessed
+// it where `guesses` are given and its runs all ended and reached no entry.
+void SearchForTree(const TextWord& word, WordCase wordCase, const PageInputs& inputs,
+                   Derivation& search, TreeRecorder& recorder, WordResult& result) {
   result.Begin(word);
   search.BeginWord();
   recorder.BeginWord();
+  bool reachedAny = false;
   try {
     ForEachRun(word, [&](const WordForm& form, int yoAt) {
       recorder.BeginRun(YeVariant(word, yoAt));
-      search.Run(tables, form, result.NewRun(yoAt));
+      ReachedEntries& reached = result.NewRun(yoAt);
+      search.Run(inputs.tables, form, reached);
+      reachedAny = reachedAny || reached.Count() != 0;
     });
+    if (inputs.guesses != nullptr && !reachedAny) {
+      result.SetGuesses(inputs.guesses->Guess(TextForm(word.View()), wordCase, result.GuessRoom()),
+                        wordCase);
+    }
   } catch (const Derivation::BoundReached&) {
     // The word's search ends at its bound, as it did in the job.
   }
@@ -207,7 +216,21 @@ void AppendReached(const WordResult& result, Named& named, Json& json) {
   json.Raw("]");
 }
 
-// Each distinct word: its header, count, entries and its runs' lines.
+// The word's guesses, after its runs: ,[["word","signature",rule],...]; nothing for a word with
+// none, as every word is without --guess. Their rules are named.
+void AppendGuesses(const WordResult& result, Named& named, Json& json) {
+  if (result.Guesses().empty()) return;
+  json.Raw(",[");
+  for (const GuessedEntry& guess : result.Guesses()) {
+    const WordForm form = GuessedForm(guess);
+    json.Raw(&guess == result.Guesses().data() ? "[" : ",[").Cp866(form.word.View());
+    json.Raw(",").Cp866(form.signature.View()).Raw(",").Number(guess.rule).Raw("]");
+    named.rules[static_cast<size_t>(guess.rule)] = true;
+  }
+  json.Raw("]");
+}
+
+// Each distinct word: its header, count, entries, its runs' lines and its guesses.
 void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   Silence nowhere;
   common::TextSink silentTrace(nowhere, common::TextEncoding::kCp866),
@@ -220,14 +243,17 @@ void AppendWords(const PageInputs& inputs, Json& json, Named& named) {
   WordResult result;
   bool first = true;
   json.Raw("[");
-  inputs.words.ForEachDistinctWord([&](std::string_view header, int64_t count) {
-    const TextWord word(header);
-    SearchForTree(word, inputs.tables, search, recorder, result);
-    json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
-    AppendReached(result, named, json);
-    json.Raw(",").Raw(recorder.EndWord()).Raw("]");
-    first = false;
-  });
+  inputs.words.ForEachDistinctWord(
+      [&](std::string_view header, int64_t count, WordCase guessedCase) {
+        const TextWord word(header);
+        SearchForTree(word, guessedCase, inputs, search, recorder, result);
+        json.Raw(first ? "[" : ",[").Cp866(header).Raw(",").Number(count).Raw(",");
+        AppendReached(result, named, json);
+        json.Raw(",").Raw(recorder.EndWord());
+        AppendGuesses(result, named, json);
+        json.Raw("]");
+        first = false;
+      });
   json.Raw("]");
 }
 
@@ -293,7 +319,7 @@ struct ShownWord {
 class WordCollector final : public WordSearch {
  public:
   explicit WordCollector(const TextPlace& place) : place_(place) {}
-  void SearchWord(const TextWord& word) override {
+  void SearchWord(const TextWord& word, WordCase) override {
     words_.push_back({place_.offset, place_.letters.size(), std::string(word.View())});
   }
   std::vector<ShownWord>& Words() { return words_; }
@@ -368,7 +394,7 @@ void AppendText(const PageInputs& inputs, Json& json) {
   std::unordered_map<std::string_view, int64_t> indexOf;
   int64_t index = 0;
   inputs.words.ForEachDistinctWord(
-      [&](std::string_view header, int64_t) { indexOf.emplace(header, index++); });
+      [&](std::string_view header, int64_t, WordCase) { indexOf.emplace(header, index++); });
 
   // The text, a character at a time, and the words' places in UTF-16 units.
   Json marks;
@@ -423,18 +449,18 @@ void WriteData(common::ByteSink& page, const PageInputs& inputs) {
 
 }  // namespace
 
-TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(text) {
+TextStartKeeper::TextStartKeeper(common::ByteSource& text) : text_(&text) {
   SetSizeHint(text.SizeHint());
 }
 
 bool TextStartKeeper::Refill() {
-  if (text_.AtEnd()) return false;
-  const std::string_view window = text_.Window();
+  if (text_->AtEnd()) return false;
+  const std::string_view window = text_->Window();
   const size_t room = kKeptBytes - kept_.size();
   kept_.append(window.substr(0, room));
   goesOn_ = goesOn_ || window.size() > room;
   SetWindow(window.data(), window.data() + window.size());
-  text_.Skip(window.size());
+  text_->Skip(window.size());
   return true;
 }
 

@@ -25,7 +25,10 @@
 //   that is the nearest traced form on the way to it (-1: none); via the rules applied between
 //   the parent (or the run's first form) and the rule of the line, to forms that have no line.
 //   A word's runs hold its first kPageTreeLines lines: a run with lines beyond them is
-//   ["variant",[T,...],left], left the number of its lines the page leaves out.
+//   ["variant",[T,...],left], left the number of its lines the page leaves out. A word given
+//   guesses (--guess) has them after its runs, [G,...], each ["word","signature",rule] as its
+//   "-???-" line in outfile gives it (rule 0: the word itself); the page shows them as guesses,
+//   apart from the entries, and the word as unknown.
 // - entries and rules: those the words and the usage name, by number.
 // - text: the start of the text, up to limit (kPageTextCharacters) characters and before a word
 //   that the limit cuts; cut says whether more of the text follows; shown is its characters.
@@ -59,6 +62,9 @@ inline constexpr int64_t kPageTreeLines = 10000;
 class TextStartKeeper final : public common::ByteSource {
  public:
   explicit TextStartKeeper(common::ByteSource& text);
+  // Once the text is read to its end: reads on from the next text of a series, its bytes kept
+  // after those of the texts before it.
+  void Follow(common::ByteSource& text) { text_ = &text; }
 
   std::string_view Kept() const { return kept_; }
   // More of the text was read than is kept.
@@ -67,7 +73,7 @@ class TextStartKeeper final : public common::ByteSource {
  private:
   bool Refill() override;
 
-  common::ByteSource& text_;
+  common::ByteSource* text_;
   std::string kept_;
   bool goesOn_ = false;
 };
@@ -78,7 +84,8 @@ struct PageInputs {
   int64_t maxForms;
   common::TextEncoding encoding;  // the text's
   const TextStartKeeper& text;
-  const WordOutputs& words;  // with the table kept
+  const WordOutputs& words;   // with the table kept
+  const GuessTable* guesses;  // the job's, where it gave guesses; or none
 };
 
 // The page's bytes before its data and after it.

@@ -9,8 +9,10 @@
   const $ = id => document.getElementById(id);
   const esc = s => s.replace(/[&<>"]/g, c => ({"&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;"})[c]);
 
-  // Each word: found (f), found only through an е-variant (v) or unknown (u).
+  // Each word: found (f), found only through an е-variant (v) or unknown (u); an unknown word may
+  // have guesses (--guess), which are no entries of the dictionary.
   const status = words.map(w => w[2].length === 0 ? "u" : w[2].every(e => e[1] !== "") ? "v" : "f");
+  const guessesOf = w => words[w][4] || [];
   const firstMark = new Int32Array(words.length).fill(-1);
   for (let m = marks.length / 3 - 1; m >= 0; m--) firstMark[marks[3 * m + 2]] = m;
 
@@ -51,7 +53,8 @@
     let at = chunk.from;
     for (let m = chunk.first; m < chunk.last; m++) {
       const start = marks[3 * m], length = marks[3 * m + 1];
-      html.push(esc(text.slice(at, start)), "<span class=\"w ", status[marks[3 * m + 2]], "\">",
+      const w = marks[3 * m + 2];
+      html.push(esc(text.slice(at, start)), "<span class=\"w ", status[w], guessesOf(w).length ? " g" : "", "\">",
                 esc(text.slice(start, start + length)), "</span>");
       at = start + length;
     }
@@ -133,17 +136,32 @@
     return "<ul><li class=\"root\"><span class=\"box\"><span class=\"kind\">first form, no line</span> " +
            "<span class=\"form\">" + esc(first) + "</span> <span class=\"sig\">x.........</span></span>" + list(roots) + "</li></ul>";
   }
+  // The guesses of an unknown word, apart from its runs: each as its line in outfile, marked as a
+  // guess, with the rule that derived it from the word.
+  function guessesHtml(w) {
+    const guesses = guessesOf(w);
+    if (!guesses.length) return "";
+    return "<div class=\"run guesses\"><h3>Guesses, by analogy (no entry of the dictionary)</h3><ul>" +
+           guesses.map(([form, sig, rule]) => "<li class=\"guess\" data-depth=\"1\" data-rule=\"0\" data-by=\"" + rule + "\">" +
+             "<span class=\"edge\">" + (rule ? "from the word by rule <span class=\"rule\">" + rule +
+             "</span> <span class=\"pat\">" + ruleText(rule) + "</span>" : "the word itself") + "</span>" +
+             "<span class=\"box\"><span class=\"mark\">-???-</span><span class=\"kind\">guess</span> " +
+             "<span class=\"form\">" + esc(form) + "</span> <span class=\"sig\">" + esc(sig) + "</span> note " +
+             "<span class=\"entry-note\">guess</span></span></li>").join("") +
+           "</ul></div>";
+  }
   function showTree(w) {
     const word = words[w];
     const title = esc(word[0]) + " — " + word[1] + (word[1] === 1 ? " time" : " times") + ", " +
-                  ({f: "found", v: "found only through an е-variant", u: "unknown"})[status[w]];
+                  ({f: "found", v: "found only through an е-variant", u: "unknown"})[status[w]] +
+                  (guessesOf(w).length ? ", guessed" : "");
     let html = "<h3 class=\"word-title\">" + title + "</h3>";
     word[3].forEach(run => {
       html += "<div class=\"run\"><h3>" + (run[0] === "" ? "The word's own run" : "The е-variant " + esc(run[0])) +
               "</h3>" + (run[1].length ? runHtml(run, word[0]) : run.length > 2 ? "" : "<p>Nothing traced" + (data.debug ? "" : " (misses show in debug mode)") + ".</p>") +
               cutHtml(run, word) + "</div>";
     });
-    $("tree").innerHTML = html;
+    $("tree").innerHTML = html + guessesHtml(w);
   }
 
   let current = -1;
@@ -180,8 +198,9 @@
   // The word table: a row for each distinct word and entry, as the --table file has them.
   const rows = [];
   words.forEach((w, i) => {
-    if (w[2].length === 0) rows.push({w: i, e: null, first: rows.length});
+    if (w[2].length === 0 && guessesOf(i).length === 0) rows.push({w: i, e: null, first: rows.length});
     w[2].forEach(e => rows.push({w: i, e: e, first: rows.length}));
+    guessesOf(i).forEach(g => rows.push({w: i, e: null, g: g, first: rows.length}));
   });
   const byCount = (a, b) => words[b.w][1] - words[a.w][1] || a.first - b.first;
   rows.sort(byCount);
@@ -193,11 +212,15 @@
     line: (a, b) => (a.e ? entries.get(a.e[0])[4] : Infinity) - (b.e ? entries.get(b.e[0])[4] : Infinity) || a.order - b.order,
   };
   let sortKey = "count", sortDown = true, shown = 200, filtered = rows;
+  // A guess's row is the --table row (line 0, note "guess"), marked as no entry of the dictionary.
   function rowHtml(r) {
     const w = words[r.w], e = r.e ? entries.get(r.e[0]) : null;
-    const cells = [w[1], w[0], e ? e[1] : "", e ? e[2] : "", e ? e[3] : "", e ? e[4] : "",
-                   r.e ? r.e[1] : "", r.e ? r.e[2].join(" ") : ""];
-    return "<tr tabindex=\"0\" data-w=\"" + r.w + "\"" + (status[r.w] === "u" ? " class=\"unknown\"" : "") + ">" +
+    const cells = r.g ? [w[1], w[0], r.g[0], r.g[1][0], "guess", 0, "", r.g[2] ? r.g[2] : ""]
+                      : [w[1], w[0], e ? e[1] : "", e ? e[2] : "", e ? e[3] : "", e ? e[4] : "",
+                         r.e ? r.e[1] : "", r.e ? r.e[2].join(" ") : ""];
+    return "<tr tabindex=\"0\" data-w=\"" + r.w + "\"" +
+           (r.g ? " class=\"unknown guess\" title=\"a guess by analogy, no entry of the dictionary\"" :
+            status[r.w] === "u" ? " class=\"unknown\"" : "") + ">" +
            cells.map((c, i) => "<td" + (i === 1 ? " class=\"word\"" : "") + ">" + esc(String(c)) + "</td>").join("") + "</tr>";
   }
   function drawTable() {
@@ -243,9 +266,11 @@
       " entries of the dictionary were never reached; the " + top.length + " most reached, by hits:";
 
   const found = status.filter(s => s === "f").length, variants = status.filter(s => s === "v").length;
+  const guessed = words.filter((w, i) => guessesOf(i).length).length;
   $("summary").textContent = words.reduce((n, w) => n + w[1], 0) + " words, " + words.length + " distinct: " +
       found + " found, " + variants + " found only through an е-variant, " +
-      (words.length - found - variants) + " unknown." + (data.debug ? " Debug mode: misses and repeated hits are shown." : "");
+      (words.length - found - variants) + " unknown" + (guessed ? " (" + guessed + " of them guessed)" : "") + "." +
+      (data.debug ? " Debug mode: misses and repeated hits are shown." : "");
   if (data.cut) {
     const note = $("cutNote");
     note.hidden = false;
