@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,8 +17,10 @@
 #include "analyzer/data/data_load.h"
 #include "analyzer/data/segments.h"
 #include "analyzer/job/text_search.h"
+#include "analyzer/outputs/usage_report.h"
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
+#include "analyzer/outputs/word_slots.h"
 #include "analyzer/search/data_image.h"
 #include "analyzer/search/run_cache.h"
 #include "analyzer/search/search_setup.h"
@@ -256,14 +261,17 @@ class UsageHits final : public analyzer::HitCounter {
   std::vector<int64_t>* hits_;
 };
 
+common::TextEncoding TextEncodingOf(Encoding encoding) {
+  return encoding == Encoding::kUtf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
+}
+
 // Searches every word of a text as the program's single search does, each word's result going
 // where analyzer::SearchText's `results` send it; nothing is written but the warnings, on the
 // call's console.
 template <typename... Results>
-void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
-                     bool keepsRuns, Results... results) {
-  const common::TextEncoding encoding =
-      data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
+void SearchForCaller(const AnalyzerData& data, std::string_view text, Encoding textEncoding,
+                     analyzer::HitCounter& hits, bool keepsRuns, Results... results) {
+  const common::TextEncoding encoding = TextEncodingOf(textEncoding);
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
   common::TextSink outfile(outfileBytes, encoding);
@@ -283,7 +291,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
 // Searches the text into word outputs that keep its table, runs kept and no hit counted.
 void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
   UsageHits nowhere(nullptr);
-  SearchForCaller(data, text, nowhere, /*keepsRuns=*/true, &outputs);
+  SearchForCaller(data, text, data.options.text, nowhere, /*keepsRuns=*/true, &outputs);
 }
 
 void AssignText(std::string& into, std::string_view cp866, bool utf8) {
@@ -340,6 +348,34 @@ class WordsToCaller final : public analyzer::WordResultReader {
   const std::function<void(const Word&)>& each_;
   Word word_;
 };
+
+// The rows of the table whose entries the outputs keep, in its order.
+std::vector<TableRow> RowsOf(const AnalyzerData& data, const analyzer::WordOutputs& outputs) {
+  const bool utf8 = data.Utf8Text();
+  const EntryStrings& strings = *data.entryStrings;
+  std::vector<TableRow> rows;
+  outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
+    std::string letters;
+    AppendText(letters, word.Word(), utf8);
+    const auto newRow = [&]() -> TableRow& {
+      TableRow& row = rows.emplace_back();
+      row.count = count;
+      row.word = letters;
+      return row;
+    };
+    word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
+      TableRow& row = newRow();
+      row.entry = Cell(strings.Of(e, EntryStrings::kWord));
+      row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
+      row.note = Cell(strings.Of(e, EntryStrings::kNote));
+      row.line = data.loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
+      AppendText(row.variant, variant, utf8);
+      for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
+    });
+    if (!word.ReachedAny()) newRow();
+  });
+  return rows;
+}
 
 }  // namespace
 
@@ -502,7 +538,7 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
     analyses = found.analyses;
   };
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, word, hits, /*keepsRuns=*/false, &reader, &place);
+  SearchForCaller(data, word, data.options.text, hits, /*keepsRuns=*/false, &reader, &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
@@ -513,7 +549,7 @@ void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const
   UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, text, hits, /*keepsRuns=*/true, &reader, &place);
+  SearchForCaller(data, text, data.options.text, hits, /*keepsRuns=*/true, &reader, &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {
@@ -537,30 +573,275 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
   analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
   Tabulate(data, text, outputs);
-  const bool utf8 = data.Utf8Text();
-  const EntryStrings& strings = *data.entryStrings;
-  std::vector<TableRow> rows;
-  outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
-    std::string letters;
-    AppendText(letters, word.Word(), utf8);
-    const auto newRow = [&]() -> TableRow& {
-      TableRow& row = rows.emplace_back();
-      row.count = count;
-      row.word = letters;
-      return row;
-    };
-    word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
-      TableRow& row = newRow();
-      row.entry = Cell(strings.Of(e, EntryStrings::kWord));
-      row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
-      row.note = Cell(strings.Of(e, EntryStrings::kNote));
-      row.line = data.loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
-      AppendText(row.variant, variant, utf8);
-      for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
+  return RowsOf(data, outputs);
+}
+
+// What the library reads of a tally and how it makes one.
+struct TallyParts {
+  // The tally's words as a word log, each logged as many times as the tally counts it.
+  static analyzer::WordLog Log(const Tally& tally) {
+    analyzer::WordLog log;
+    log.numbers = tally.numbers_;
+    log.letters = tally.letters_;
+    log.words = tally.words_;
+    return log;
+  }
+
+  // The words the outputs keep the entries of, with the counts they have there.
+  static Tally Of(const analyzer::WordOutputs& outputs, std::vector<int64_t> hits) {
+    Tally tally;
+    outputs.ForEachKeptWord([&](int64_t count, const analyzer::LoggedWord& word) {
+      const std::span<const int64_t> numbers = word.OwnNumbers();
+      tally.numbers_.insert(tally.numbers_.end(), numbers.begin(), numbers.end());
+      tally.numbers_[tally.numbers_.size() - numbers.size() + analyzer::LoggedWord::kCount] = count;
+      tally.letters_.append(word.OwnLetters());
+      Count(tally, word, count);
     });
-    if (!word.ReachedAny()) newRow();
+    tally.hits_ = std::move(hits);
+    return tally;
+  }
+
+  static void Count(Tally& tally, const analyzer::LoggedWord& word, int64_t count) {
+    tally.words_ += count;
+    if (word.ReachedAny()) tally.found_ += count;
+  }
+
+  static std::vector<int64_t>& Hits(Tally& tally) { return tally.hits_; }
+  static std::vector<int64_t>& Numbers(Tally& tally) { return tally.numbers_; }
+  static std::string& Letters(Tally& tally) { return tally.letters_; }
+};
+
+namespace {
+
+// A tally's bytes: a mark, the sizes of its parts, its words' numbers and letters, and the counts
+// of the entries reached as (entry index, count) pairs, each in this machine's byte order.
+constexpr std::string_view kTallyMark = "cp_tools tally 1\n";
+
+[[noreturn]] void NotATally(std::string_view what) {
+  throw std::invalid_argument("not a tally's bytes: " + std::string(what));
+}
+
+// Reads a tally's bytes from the start, each read checked against their end.
+class TallyBytes {
+ public:
+  explicit TallyBytes(std::string_view bytes) : rest_(bytes) {}
+
+  std::string_view Take(size_t size, std::string_view what) {
+    if (size > rest_.size()) NotATally(what);
+    const std::string_view taken = rest_.substr(0, size);
+    rest_.remove_prefix(size);
+    return taken;
+  }
+  // A count of items of `itemBytes` bytes each, which the bytes left can hold.
+  size_t Size(size_t itemBytes, std::string_view what) {
+    const int64_t size = Number(what);
+    if (size < 0 || static_cast<uint64_t>(size) > rest_.size() / itemBytes) NotATally(what);
+    return static_cast<size_t>(size);
+  }
+  int64_t Number(std::string_view what) {
+    int64_t number;
+    std::memcpy(&number, Take(sizeof number, what).data(), sizeof number);
+    return number;
+  }
+  bool AtEnd() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+void PutNumber(std::string& into, int64_t number) {
+  into.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+// Whether numbers[at, at + count) lie within the numbers and each is from `least` to `most`.
+bool NumbersIn(std::span<const int64_t> numbers, size_t at, size_t count, int64_t least,
+               int64_t most) {
+  if (at > numbers.size() || count > numbers.size() - at) return false;
+  return std::all_of(numbers.begin() + static_cast<ptrdiff_t>(at),
+                     numbers.begin() + static_cast<ptrdiff_t>(at + count),
+                     [&](int64_t n) { return n >= least && n <= most; });
+}
+
+// Checks the entries of a word whose header is at `at`: each an entry of the counts, its
+// variant's letters and its rules within what the header gives them.
+void CheckEntries(std::span<const int64_t> numbers, size_t at, int64_t entries, int64_t hitCount) {
+  using analyzer::LoggedWord;
+  const auto header = numbers.subspan(at, LoggedWord::kHeaderNumbers);
+  size_t next = at + LoggedWord::kHeaderNumbers;
+  const size_t end = next + static_cast<size_t>(header[LoggedWord::kEntryNumbers]);
+  int64_t variantLetters = 0;
+  for (int64_t i = 0; i < entries; ++i) {
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    if (next > end || !NumbersIn(numbers.first(end), next, 3, 0, kMost)) NotATally("an entry");
+    if (numbers[next] < 1 || numbers[next] > hitCount) NotATally("an entry's number");
+    variantLetters += numbers[next + 1];
+    const auto rules = static_cast<size_t>(numbers[next + 2]);
+    if (!NumbersIn(numbers.first(end), next + 3, rules, 1, kMost)) NotATally("an entry's rules");
+    next += 3 + rules;
+  }
+  if (next != end || variantLetters != header[LoggedWord::kVariantLetters]) {
+    NotATally("a word's entries");
+  }
+}
+
+// Checks every word of the tally, whose entries are those of the counts, and counts its words.
+void CheckWords(Tally& tally) {
+  using analyzer::LoggedWord;
+  const std::span<const int64_t> numbers = TallyParts::Numbers(tally);
+  const std::string_view letters = TallyParts::Letters(tally);
+  const auto hitCount = static_cast<int64_t>(TallyParts::Hits(tally).size());
+  size_t at = 0, lettersAt = 0;
+  while (at < numbers.size()) {
+    constexpr int64_t kMostLetters = std::numeric_limits<unsigned char>::max();
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    if (!NumbersIn(numbers, at + LoggedWord::kCount, 1, 1, std::numeric_limits<int64_t>::max()) ||
+        !NumbersIn(numbers, at + LoggedWord::kLetters, 1, 1, kMostLetters) ||
+        !NumbersIn(numbers, at + LoggedWord::kEntries, 3, 0, kMost) ||
+        !NumbersIn(numbers, at + LoggedWord::kGuesses, 2, 0, 0)) {
+      NotATally("a word's header");
+    }
+    const auto header = numbers.subspan(at, LoggedWord::kHeaderNumbers);
+    if (static_cast<size_t>(header[LoggedWord::kEntryNumbers]) >
+        numbers.size() - at - LoggedWord::kHeaderNumbers) {
+      NotATally("a word's entries");
+    }
+    CheckEntries(numbers, at, header[LoggedWord::kEntries], hitCount);
+    const auto wordLetters = static_cast<size_t>(header[LoggedWord::kLetters]);
+    const auto ownLetters = wordLetters + static_cast<size_t>(header[LoggedWord::kVariantLetters]);
+    if (ownLetters > letters.size() - lettersAt) NotATally("a word's letters");
+    // The hash is the letters', made here so that the merge finds the word again.
+    TallyParts::Numbers(tally)[at + LoggedWord::kHash] =
+        static_cast<int64_t>(analyzer::HashOfWord(letters.substr(lettersAt, wordLetters)));
+    const LoggedWord word(numbers.subspan(at), letters.substr(lettersAt));
+    TallyParts::Count(tally, word, word.Count());
+    at += word.Numbers();
+    lettersAt += word.Letters();
+  }
+  if (lettersAt != letters.size()) NotATally("letters beyond the words");
+}
+
+// The counts for the entries of the data: a tally made with no word has none.
+void CheckFor(const Tally& tally, const AnalyzerData& data) {
+  const size_t hits = tally.Hits().size();
+  if (hits != 0 && hits != static_cast<size_t>(data.loaded.lexicon->Count())) {
+    throw std::invalid_argument("a Tally made for a dictionary of another size");
+  }
+}
+
+// A table's outputs over the tally's words, in the order of their first appearance.
+void TakeWords(const Tally& tally, analyzer::WordOutputs& outputs) {
+  analyzer::WordLog log = TallyParts::Log(tally);
+  outputs.Take(log);
+}
+
+}  // namespace
+
+std::string Tally::Bytes() const {
+  std::string bytes(kTallyMark);
+  const auto reached = static_cast<int64_t>(
+      std::count_if(hits_.begin(), hits_.end(), [](int64_t hits) { return hits != 0; }));
+  for (const size_t size : {numbers_.size(), letters_.size(), hits_.size()}) {
+    PutNumber(bytes, static_cast<int64_t>(size));
+  }
+  PutNumber(bytes, reached);
+  bytes.append(reinterpret_cast<const char*>(numbers_.data()), numbers_.size() * sizeof(int64_t));
+  bytes.append(letters_);
+  for (size_t entry = 0; entry < hits_.size(); ++entry) {
+    if (hits_[entry] == 0) continue;
+    PutNumber(bytes, static_cast<int64_t>(entry));
+    PutNumber(bytes, hits_[entry]);
+  }
+  return bytes;
+}
+
+Tally Tally::FromBytes(std::string_view bytes) {
+  TallyBytes in(bytes);
+  if (in.Take(kTallyMark.size(), "its mark") != kTallyMark) NotATally("its mark");
+  const size_t numbers = in.Size(sizeof(int64_t), "the count of numbers");
+  const size_t letters = in.Size(1, "the count of letters");
+  const int64_t entries = in.Number("the count of entries");
+  const size_t reached = in.Size(2 * sizeof(int64_t), "the count of entries reached");
+  if (entries < 0 || entries > std::numeric_limits<int32_t>::max() ||
+      reached > static_cast<size_t>(entries)) {
+    NotATally("the count of entries");
+  }
+  Tally tally;
+  std::vector<int64_t>& own = TallyParts::Numbers(tally);
+  own.resize(numbers);
+  std::memcpy(own.data(), in.Take(numbers * sizeof(int64_t), "the numbers").data(),
+              numbers * sizeof(int64_t));
+  TallyParts::Letters(tally) = in.Take(letters, "the letters");
+  std::vector<int64_t>& hits = TallyParts::Hits(tally);
+  hits.resize(static_cast<size_t>(entries));
+  int64_t last = -1;
+  for (size_t i = 0; i < reached; ++i) {
+    const int64_t entry = in.Number("an entry reached");
+    const int64_t count = in.Number("an entry's count");
+    if (entry <= last || entry >= entries || count < 1) NotATally("an entry reached");
+    hits[static_cast<size_t>(entry)] = count;
+    last = entry;
+  }
+  if (!in.AtEnd()) NotATally("bytes after its end");
+  CheckWords(tally);
+  return tally;
+}
+
+Tally Analyzer::TallyText(std::string_view text, Encoding encoding) const {
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  std::vector<int64_t> hits(static_cast<size_t>(EntryCount()), 0);
+  UsageHits counting(&hits);
+  SearchForCaller(data, text, encoding, counting, /*keepsRuns=*/true, &outputs);
+  return TallyParts::Of(outputs, std::move(hits));
+}
+
+Tally Analyzer::Merge(const std::vector<Tally>& inOrder) const {
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  std::vector<int64_t> hits;
+  for (const Tally& tally : inOrder) {
+    CheckFor(tally, data);
+    TakeWords(tally, outputs);
+    if (tally.Hits().empty()) continue;
+    hits.resize(tally.Hits().size());
+    std::transform(hits.begin(), hits.end(), tally.Hits().begin(), hits.begin(),
+                   std::plus<int64_t>());
+  }
+  return TallyParts::Of(outputs, std::move(hits));
+}
+
+std::string Analyzer::WordTable(const Tally& tally) const {
+  const AnalyzerData& data = Data();
+  CheckFor(tally, data);
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr, analyzer::WordOutputs::Table::kRows);
+  TakeWords(tally, outputs);
+  common::MemorySink table;
+  outputs.WriteTable(table);
+  return table.Bytes();
+}
+
+std::vector<TableRow> Analyzer::TableRows(const Tally& tally) const {
+  const AnalyzerData& data = Data();
+  CheckFor(tally, data);
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  TakeWords(tally, outputs);
+  return RowsOf(data, outputs);
+}
+
+std::string Analyzer::UsageReport(const Tally& tally, Encoding encoding) const {
+  const AnalyzerData& data = Data();
+  CheckFor(tally, data);
+  const std::vector<int64_t> none(tally.Hits().empty() ? static_cast<size_t>(EntryCount()) : 0);
+  common::MemorySink bytes;
+  common::TextSink report(bytes, TextEncodingOf(encoding));
+  Stopping([&] {
+    analyzer::WriteUsageReport(*data.loaded.lexicon, tally.Hits().empty() ? none : tally.Hits(),
+                               report);
   });
-  return rows;
+  return bytes.Bytes();
 }
 
 std::vector<DictionaryEntry> Analyzer::Entries() const {
