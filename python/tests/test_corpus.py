@@ -167,3 +167,12 @@ def test_the_command_line_fails_with_a_clear_message(tmp_path, case, status, mes
     assert (tmp_path / "table.tsv").read_bytes() == b"before"
     assert not (tmp_path / "report.txt").exists()
     assert sorted(path.name for path in tmp_path.iterdir() if path.name.startswith(".")) == []
+
+
+def test_a_piece_whose_text_is_cut_short_fails_naming_it(tmp_path):
+    spec = corpus.data_spec(data_files("cp866"))
+    (text,) = starter_texts(tmp_path, "cp866", count=1)
+    (piece,) = corpus.pieces_of([str(text)])
+    text.write_bytes(text.read_bytes()[:10])
+    with pytest.raises(corpus.CorpusError, match=f"{text}: the text is shorter"):
+        corpus.tally_piece(spec, piece)
