@@ -5,8 +5,9 @@
     result.write_table("table.tsv")
     result.write_report("protokol.txt")
 
-The texts are cut at line ends into pieces of a few MB; each piece is tallied (its words, their
-counts and entries, the search runs that reached each entry) where it runs, and the tallies are
+The texts are cut at line ends into stretches of a few MB, and small texts gathered, into pieces
+of about that size; each piece is tallied (its words, their counts and entries, the search runs
+that reached each entry) where it runs, and the tallies are
 merged in a tree, in the texts' order, into the counts the analyzer's own run over the texts one
 after the other gives: write_table and write_report write the bytes its --table and --report
 write. With a dask.distributed Client the pieces run on the cluster's workers, each of which loads
@@ -31,9 +32,12 @@ from typing import NamedTuple
 
 from cp_tools import Analyzer, AnalyzerError, Tally, TableRow
 
-# Pieces of about this many bytes: enough work per piece that its scheduling is a small part of
-# it, few enough bytes that the pieces of a large text keep every worker busy.
+# Pieces of at most about this many bytes: enough work per piece that its scheduling is a small
+# part of it, few enough that the pieces of a large text keep every worker busy; and of at least
+# so many, where the texts are cut into about PIECES_A_WORKER pieces for each worker.
 PIECE_BYTES = 4 << 20
+LEAST_PIECE_BYTES = 64 << 10
+PIECES_A_WORKER = 4
 # How many tallies one merge takes: a tree of this fan-in.
 MERGE_FAN_IN = 8
 ENCODINGS = {"cp866": False, "utf8": True, "utf-8": True}
@@ -59,13 +63,17 @@ class DataSpec(NamedTuple):
         return Analyzer(self.dictionary, self.rules, utf8=self.utf8)
 
 
-class Piece(NamedTuple):
+class Stretch(NamedTuple):
     """Bytes [start, end) of a text, cut after a line end."""
 
     text: int  # the text's place in the run
     path: str
     start: int
     end: int
+
+
+# What one task tallies: stretches that follow one another in the run.
+Piece = tuple[Stretch, ...]
 
 
 def data_spec(data, encoding: str = "cp866") -> DataSpec:
@@ -107,19 +115,24 @@ def loaded(spec: DataSpec) -> Analyzer:
 
 
 def tally_piece(spec: DataSpec, piece: Piece) -> Tally:
-    """The tally of a piece, read from its text here."""
+    """The tally of a piece, its stretches read from their texts here."""
+    analyzer = loaded(spec)
+    return analyzer.merge([_tally_stretch(analyzer, spec.utf8, stretch) for stretch in piece])
+
+
+def _tally_stretch(analyzer: Analyzer, utf8: bool, stretch: Stretch) -> Tally:
     try:
-        with open(piece.path, "rb") as text:
-            text.seek(piece.start)
-            data = text.read(piece.end - piece.start)
+        with open(stretch.path, "rb") as text:
+            text.seek(stretch.start)
+            data = text.read(stretch.end - stretch.start)
     except OSError as error:
-        raise CorpusError(f"{piece.path}: {error.strerror or error}") from None
-    if len(data) != piece.end - piece.start:
-        raise CorpusError(f"{piece.path}: the text is shorter than when the run began")
+        raise CorpusError(f"{stretch.path}: {error.strerror or error}") from None
+    if len(data) != stretch.end - stretch.start:
+        raise CorpusError(f"{stretch.path}: the text is shorter than when the run began")
     try:
-        return loaded(spec).tally(data, utf8=spec.utf8)
+        return analyzer.tally(data, utf8=utf8)
     except AnalyzerError as error:
-        raise CorpusError(f"{piece.path}: {error}") from None
+        raise CorpusError(f"{stretch.path}: {error}") from None
 
 
 def merge_tallies(spec: DataSpec, *tallies: Tally) -> Tally:
@@ -127,27 +140,49 @@ def merge_tallies(spec: DataSpec, *tallies: Tally) -> Tally:
     return loaded(spec).merge(list(tallies))
 
 
-def pieces_of(paths: Sequence[str], piece_bytes: int = PIECE_BYTES) -> list[Piece]:
-    """Every text cut after the first line end from each piece_bytes bytes on, in order; a text
-    without one is a single piece. Each text is opened here: CorpusError for one that cannot be
-    read, before any piece runs."""
-    if piece_bytes < 1:
+def pieces_of(paths: Sequence[str], piece_bytes: int | None = None, workers: int = 1) -> list[Piece]:
+    """The texts, in order, as pieces of about piece_bytes bytes: each text cut after the first line
+    end from each piece_bytes bytes on (a text without one is a single stretch), the stretches of
+    one text or of several gathered until they hold piece_bytes. Without piece_bytes, enough for
+    PIECES_A_WORKER pieces a worker, from LEAST_PIECE_BYTES to PIECE_BYTES. Each text is opened
+    here: CorpusError for one that cannot be read, before any piece runs."""
+    stretches = []
+    if piece_bytes is not None and piece_bytes < 1:
         raise ValueError("piece_bytes: a whole number from 1")
-    pieces = []
-    for number, path in enumerate(paths):
+    sizes = [_size_of(path) for path in paths]
+    if piece_bytes is None:
+        share = sum(sizes) // (PIECES_A_WORKER * max(workers, 1))
+        piece_bytes = min(PIECE_BYTES, max(LEAST_PIECE_BYTES, share))
+    for number, (path, size) in enumerate(zip(paths, sizes)):
         try:
             with open(path, "rb") as text:
-                size = os.fstat(text.fileno()).st_size
                 start = 0
                 while start < size:
                     end = _line_end_from(text, start + piece_bytes, size)
-                    pieces.append(Piece(number, path, start, end))
+                    stretches.append(Stretch(number, path, start, end))
                     start = end
         except OSError as error:
             raise CorpusError(f"{path}: {error.strerror or error}") from None
         if size == 0:
-            pieces.append(Piece(number, path, 0, 0))
+            stretches.append(Stretch(number, path, 0, 0))
+    pieces, piece, held = [], [], 0
+    for stretch in stretches:
+        piece.append(stretch)
+        held += stretch.end - stretch.start
+        if held >= piece_bytes:
+            pieces.append(tuple(piece))
+            piece, held = [], 0
+    if piece:
+        pieces.append(tuple(piece))
     return pieces
+
+
+def _size_of(path: str) -> int:
+    try:
+        with open(path, "rb") as text:
+            return os.fstat(text.fileno()).st_size
+    except OSError as error:
+        raise CorpusError(f"{path}: {error.strerror or error}") from None
 
 
 def _line_end_from(text, at: int, size: int) -> int:
@@ -170,20 +205,22 @@ class Progress:
 
     def __init__(self, pieces: Sequence[Piece], shown: bool):
         self.shown = shown
-        self.total = sum(piece.end - piece.start for piece in pieces)
+        self.total = sum(stretch.end - stretch.start for piece in pieces for stretch in piece)
         self.left = {}
         for piece in pieces:
-            self.left[piece.text] = self.left.get(piece.text, 0) + 1
+            for stretch in piece:
+                self.left[stretch.text] = self.left.get(stretch.text, 0) + 1
         self.texts = len(self.left)
         self.done_texts = self.done_bytes = self.words = 0
         self.began = time.monotonic()
 
     def piece_done(self, piece: Piece, words: int) -> None:
-        self.done_bytes += piece.end - piece.start
         self.words += words
-        self.left[piece.text] -= 1
-        if self.left[piece.text] == 0:
-            self.done_texts += 1
+        for stretch in piece:
+            self.done_bytes += stretch.end - stretch.start
+            self.left[stretch.text] -= 1
+            if self.left[stretch.text] == 0:
+                self.done_texts += 1
         if self.shown:
             seconds = max(time.monotonic() - self.began, 1e-6)
             sys.stderr.write(
@@ -262,18 +299,19 @@ def analyze(
     *,
     encoding: str = "cp866",
     client=None,
-    piece_bytes: int = PIECE_BYTES,
+    piece_bytes: int | None = None,
     progress: bool = False,
 ) -> Corpus:
     """Analyses the texts as one run: `data` an image's path or a (dictionary, rules) pair, read in
     the texts' encoding (cp866 or utf8); with `client`, a dask.distributed.Client, on the cluster's
     workers, without one on this machine's cores; the texts cut into pieces of about piece_bytes
-    bytes; with progress, a progress bar on standard error. Raises CorpusError for a text that
+    bytes (without it, as many as keep the workers or cores busy, see pieces_of); with progress, a progress bar on standard error. Raises CorpusError for a text that
     cannot be read or bad data, naming it, and what the client raises for a lost scheduler."""
     spec = data_spec(data, encoding)
     paths = [os.path.abspath(os.fsdecode(path)) for path in paths]
     loaded(spec)  # the data checked here first, before any piece runs
-    pieces = pieces_of(paths, piece_bytes)
+    workers = len(client.scheduler_info()["workers"]) if client is not None else _cores()
+    pieces = pieces_of(paths, piece_bytes, workers)
     bar = Progress(pieces, shown=progress)
     run = _on_cluster if client is not None else _on_this_machine
     try:
@@ -290,9 +328,13 @@ def _tree(items: list, merge: Callable[[list], object]) -> object:
     return items[0]
 
 
+def _cores() -> int:
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+
+
 def _on_this_machine(spec: DataSpec, pieces: list[Piece], progress: Progress, _) -> Tally:
     # The searches release the interpreter's lock: threads keep every core busy.
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+    with concurrent.futures.ThreadPoolExecutor(_cores()) as pool:
         futures = {pool.submit(tally_piece, spec, piece): piece for piece in pieces}
         for future in concurrent.futures.as_completed(futures):
             progress.piece_done(futures[future], future.result().words)
@@ -386,8 +428,9 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--table", metavar="PATH", help="write the word table to PATH")
     parser.add_argument("--report", metavar="PATH", help="write the usage report to PATH")
     parser.add_argument(
-        "--piece-bytes", type=int, default=PIECE_BYTES, metavar="N",
-        help=f"cut the texts into pieces of about N bytes (default: {PIECE_BYTES})",
+        "--piece-bytes", type=int, metavar="N",
+        help="cut the texts into pieces of about N bytes (default: enough pieces for every "
+        f"worker, from {LEAST_PIECE_BYTES} to {PIECE_BYTES} bytes)",
     )
     parser.add_argument("texts", nargs="+", metavar="TEXT")
     return parser

@@ -45,8 +45,8 @@ def written(result, tmp_path):
     return (tmp_path / "table.tsv").read_bytes(), (tmp_path / "report.txt").read_bytes()
 
 
-# Pieces of one byte (each piece a line), of a few lines, and whole texts.
-@pytest.mark.parametrize("piece_bytes", [1, 300, 1 << 20])
+# Pieces of one byte (each piece a line), of a few lines and of the texts gathered (the default).
+@pytest.mark.parametrize("piece_bytes", [1, 300, None])
 @pytest.mark.parametrize("encoding", ["cp866", "utf8"])
 def test_the_texts_give_the_programs_table_and_report(tmp_path, encoding, piece_bytes):
     texts = starter_texts(tmp_path, encoding)
