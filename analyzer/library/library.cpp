@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -98,6 +99,10 @@ struct AnalyzerData {
   std::unique_ptr<SearchTables> tables;
   std::unique_ptr<EntryStrings> entryStrings;
   AnalyzerOptions options;
+  // The runs that tallies searched, made by the first and kept for every later one, from any
+  // thread: the tallies of many small pieces search a common word once, as one run over them.
+  mutable std::once_flag tallyRunsMade;
+  mutable std::unique_ptr<analyzer::SharedRunCache> tallyRuns;
 
   bool Utf8Text() const { return options.text == Encoding::kUtf8; }
 };
@@ -270,7 +275,8 @@ common::TextEncoding TextEncodingOf(Encoding encoding) {
 // call's console.
 template <typename... Results>
 void SearchForCaller(const AnalyzerData& data, std::string_view text, Encoding textEncoding,
-                     analyzer::HitCounter& hits, bool keepsRuns, Results... results) {
+                     analyzer::HitCounter& hits, bool keepsRuns,
+                     analyzer::SharedRunCache* sharedRuns, Results... results) {
   const common::TextEncoding encoding = TextEncodingOf(textEncoding);
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
@@ -278,6 +284,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, Encoding t
   const analyzer::SearchOptions options{
       .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
+      .sharedRuns = sharedRuns,
       .maxForms = data.options.maxForms};
   common::MemorySource source(text);
   Stopping([&] {
@@ -291,7 +298,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, Encoding t
 // Searches the text into word outputs that keep its table, runs kept and no hit counted.
 void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
   UsageHits nowhere(nullptr);
-  SearchForCaller(data, text, data.options.text, nowhere, /*keepsRuns=*/true, &outputs);
+  SearchForCaller(data, text, data.options.text, nowhere, /*keepsRuns=*/true, nullptr, &outputs);
 }
 
 void AssignText(std::string& into, std::string_view cp866, bool utf8) {
@@ -538,7 +545,8 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
     analyses = found.analyses;
   };
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, word, data.options.text, hits, /*keepsRuns=*/false, &reader, &place);
+  SearchForCaller(data, word, data.options.text, hits, /*keepsRuns=*/false, nullptr, &reader,
+                  &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
@@ -549,7 +557,8 @@ void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const
   UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, text, data.options.text, hits, /*keepsRuns=*/true, &reader, &place);
+  SearchForCaller(data, text, data.options.text, hits, /*keepsRuns=*/true, nullptr, &reader,
+                  &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {
@@ -576,6 +585,58 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
   return RowsOf(data, outputs);
 }
 
+namespace {
+
+// Counts by entry that a search or a merge adds to, and gives as the entries reached with their
+// counts: over a count for every entry that this thread keeps, all 0 between uses, so that a
+// small text's tally costs what it reaches, not the dictionary's size. One at a time on a thread.
+class ReachedCounts {
+ public:
+  explicit ReachedCounts(int32_t entries) : counts_(OfThisThread()) {
+    if (counts_.size() < static_cast<size_t>(entries)) counts_.resize(static_cast<size_t>(entries));
+  }
+  ReachedCounts(const ReachedCounts&) = delete;
+  ReachedCounts& operator=(const ReachedCounts&) = delete;
+  ~ReachedCounts() {
+    for (const int32_t entry : touched_) counts_[static_cast<size_t>(entry)] = 0;
+  }
+
+  void Add(int32_t entry, int64_t hits) {
+    int64_t& count = counts_[static_cast<size_t>(entry)];
+    if (count == 0) touched_.push_back(entry);
+    count += hits;
+  }
+  // The entries reached, in order, and their counts.
+  void Give(std::vector<int32_t>& entries, std::vector<int64_t>& hits) {
+    std::sort(touched_.begin(), touched_.end());
+    entries = touched_;
+    hits.clear();
+    hits.reserve(touched_.size());
+    for (const int32_t entry : touched_) hits.push_back(counts_[static_cast<size_t>(entry)]);
+  }
+
+ private:
+  static std::vector<int64_t>& OfThisThread() {
+    thread_local std::vector<int64_t> counts;
+    return counts;
+  }
+
+  std::vector<int64_t>& counts_;
+  std::vector<int32_t> touched_;
+};
+
+// The search's hits, entry by entry from 1, into the counts.
+class TallyHits final : public analyzer::HitCounter {
+ public:
+  explicit TallyHits(ReachedCounts& counts) : counts_(counts) {}
+  void Count(int entry) override { counts_.Add(entry - 1, 1); }
+
+ private:
+  ReachedCounts& counts_;
+};
+
+}  // namespace
+
 // What the library reads of a tally and how it makes one.
 struct TallyParts {
   // The tally's words as a word log, each logged as many times as the tally counts it.
@@ -587,8 +648,8 @@ struct TallyParts {
     return log;
   }
 
-  // The words the outputs keep the entries of, with the counts they have there.
-  static Tally Of(const analyzer::WordOutputs& outputs, std::vector<int64_t> hits) {
+  // The words the outputs keep the entries of, with the counts they have there, and the hits.
+  static Tally Of(const analyzer::WordOutputs& outputs, int32_t entryCount, ReachedCounts& hits) {
     Tally tally;
     outputs.ForEachKeptWord([&](int64_t count, const analyzer::LoggedWord& word) {
       const std::span<const int64_t> numbers = word.OwnNumbers();
@@ -597,7 +658,8 @@ struct TallyParts {
       tally.letters_.append(word.OwnLetters());
       Count(tally, word, count);
     });
-    tally.hits_ = std::move(hits);
+    tally.entryCount_ = entryCount;
+    hits.Give(tally.reached_, tally.reachedHits_);
     return tally;
   }
 
@@ -606,16 +668,26 @@ struct TallyParts {
     if (word.ReachedAny()) tally.found_ += count;
   }
 
-  static std::vector<int64_t>& Hits(Tally& tally) { return tally.hits_; }
+  // Adds the tally's hits to the counts.
+  static void AddHits(const Tally& tally, ReachedCounts& counts) {
+    for (size_t i = 0; i < tally.reached_.size(); ++i) {
+      counts.Add(tally.reached_[i], tally.reachedHits_[i]);
+    }
+  }
+
+  static int32_t EntryCount(const Tally& tally) { return tally.entryCount_; }
   static std::vector<int64_t>& Numbers(Tally& tally) { return tally.numbers_; }
   static std::string& Letters(Tally& tally) { return tally.letters_; }
+  static std::vector<int32_t>& Reached(Tally& tally) { return tally.reached_; }
+  static std::vector<int64_t>& ReachedHits(Tally& tally) { return tally.reachedHits_; }
+  static void SetEntryCount(Tally& tally, int32_t entries) { tally.entryCount_ = entries; }
 };
 
 namespace {
 
-// A tally's bytes: a mark, the sizes of its parts, its words' numbers and letters, and the counts
-// of the entries reached as (entry index, count) pairs, each in this machine's byte order.
-constexpr std::string_view kTallyMark = "cp_tools tally 1\n";
+// A tally's bytes: a mark, the sizes of its parts, its words' numbers and letters, and the
+// entries reached with their counts, each number in this machine's byte order.
+constexpr std::string_view kTallyMark = "cp_tools tally 2\n";
 
 [[noreturn]] void NotATally(std::string_view what) {
   throw std::invalid_argument("not a tally's bytes: " + std::string(what));
@@ -662,9 +734,10 @@ bool NumbersIn(std::span<const int64_t> numbers, size_t at, size_t count, int64_
                      [&](int64_t n) { return n >= least && n <= most; });
 }
 
-// Checks the entries of a word whose header is at `at`: each an entry of the counts, its
+// Checks the entries of a word whose header is at `at`: each an entry of the dictionary, its
 // variant's letters and its rules within what the header gives them.
-void CheckEntries(std::span<const int64_t> numbers, size_t at, int64_t entries, int64_t hitCount) {
+void CheckEntries(std::span<const int64_t> numbers, size_t at, int64_t entries,
+                  int64_t entryCount) {
   using analyzer::LoggedWord;
   const auto header = numbers.subspan(at, LoggedWord::kHeaderNumbers);
   size_t next = at + LoggedWord::kHeaderNumbers;
@@ -673,7 +746,7 @@ void CheckEntries(std::span<const int64_t> numbers, size_t at, int64_t entries, 
   for (int64_t i = 0; i < entries; ++i) {
     constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
     if (next > end || !NumbersIn(numbers.first(end), next, 3, 0, kMost)) NotATally("an entry");
-    if (numbers[next] < 1 || numbers[next] > hitCount) NotATally("an entry's number");
+    if (numbers[next] < 1 || numbers[next] > entryCount) NotATally("an entry's number");
     variantLetters += numbers[next + 1];
     const auto rules = static_cast<size_t>(numbers[next + 2]);
     if (!NumbersIn(numbers.first(end), next + 3, rules, 1, kMost)) NotATally("an entry's rules");
@@ -684,12 +757,11 @@ void CheckEntries(std::span<const int64_t> numbers, size_t at, int64_t entries, 
   }
 }
 
-// Checks every word of the tally, whose entries are those of the counts, and counts its words.
+// Checks every word of the tally, whose entries are those of its dictionary, and counts its words.
 void CheckWords(Tally& tally) {
   using analyzer::LoggedWord;
   const std::span<const int64_t> numbers = TallyParts::Numbers(tally);
   const std::string_view letters = TallyParts::Letters(tally);
-  const auto hitCount = static_cast<int64_t>(TallyParts::Hits(tally).size());
   size_t at = 0, lettersAt = 0;
   while (at < numbers.size()) {
     constexpr int64_t kMostLetters = std::numeric_limits<unsigned char>::max();
@@ -705,7 +777,7 @@ void CheckWords(Tally& tally) {
         numbers.size() - at - LoggedWord::kHeaderNumbers) {
       NotATally("a word's entries");
     }
-    CheckEntries(numbers, at, header[LoggedWord::kEntries], hitCount);
+    CheckEntries(numbers, at, header[LoggedWord::kEntries], TallyParts::EntryCount(tally));
     const auto wordLetters = static_cast<size_t>(header[LoggedWord::kLetters]);
     const auto ownLetters = wordLetters + static_cast<size_t>(header[LoggedWord::kVariantLetters]);
     if (ownLetters > letters.size() - lettersAt) NotATally("a word's letters");
@@ -720,10 +792,27 @@ void CheckWords(Tally& tally) {
   if (lettersAt != letters.size()) NotATally("letters beyond the words");
 }
 
-// The counts for the entries of the data: a tally made with no word has none.
+// The entries reached, each of the dictionary, in order, with counts from 1.
+void ReadHits(TallyBytes& in, size_t reached, Tally& tally) {
+  std::vector<int32_t>& entries = TallyParts::Reached(tally);
+  std::vector<int64_t>& hits = TallyParts::ReachedHits(tally);
+  int64_t last = -1;
+  for (size_t i = 0; i < reached; ++i) {
+    const int64_t entry = in.Number("an entry reached");
+    const int64_t count = in.Number("an entry's count");
+    if (entry <= last || entry >= TallyParts::EntryCount(tally) || count < 1) {
+      NotATally("an entry reached");
+    }
+    entries.push_back(static_cast<int32_t>(entry));
+    hits.push_back(count);
+    last = entry;
+  }
+}
+
+// The counts are for the entries of the data: a tally made with no word has none.
 void CheckFor(const Tally& tally, const AnalyzerData& data) {
-  const size_t hits = tally.Hits().size();
-  if (hits != 0 && hits != static_cast<size_t>(data.loaded.lexicon->Count())) {
+  const int32_t entries = TallyParts::EntryCount(tally);
+  if (entries != 0 && entries != data.loaded.lexicon->Count()) {
     throw std::invalid_argument("a Tally made for a dictionary of another size");
   }
 }
@@ -736,20 +825,25 @@ void TakeWords(const Tally& tally, analyzer::WordOutputs& outputs) {
 
 }  // namespace
 
+std::vector<int64_t> Tally::Hits() const {
+  std::vector<int64_t> hits(static_cast<size_t>(entryCount_), 0);
+  for (size_t i = 0; i < reached_.size(); ++i) {
+    hits[static_cast<size_t>(reached_[i])] = reachedHits_[i];
+  }
+  return hits;
+}
+
 std::string Tally::Bytes() const {
   std::string bytes(kTallyMark);
-  const auto reached = static_cast<int64_t>(
-      std::count_if(hits_.begin(), hits_.end(), [](int64_t hits) { return hits != 0; }));
-  for (const size_t size : {numbers_.size(), letters_.size(), hits_.size()}) {
+  for (const size_t size :
+       {numbers_.size(), letters_.size(), static_cast<size_t>(entryCount_), reached_.size()}) {
     PutNumber(bytes, static_cast<int64_t>(size));
   }
-  PutNumber(bytes, reached);
   bytes.append(reinterpret_cast<const char*>(numbers_.data()), numbers_.size() * sizeof(int64_t));
   bytes.append(letters_);
-  for (size_t entry = 0; entry < hits_.size(); ++entry) {
-    if (hits_[entry] == 0) continue;
-    PutNumber(bytes, static_cast<int64_t>(entry));
-    PutNumber(bytes, hits_[entry]);
+  for (size_t i = 0; i < reached_.size(); ++i) {
+    PutNumber(bytes, reached_[i]);
+    PutNumber(bytes, reachedHits_[i]);
   }
   return bytes;
 }
@@ -766,21 +860,13 @@ Tally Tally::FromBytes(std::string_view bytes) {
     NotATally("the count of entries");
   }
   Tally tally;
+  TallyParts::SetEntryCount(tally, static_cast<int32_t>(entries));
   std::vector<int64_t>& own = TallyParts::Numbers(tally);
   own.resize(numbers);
   std::memcpy(own.data(), in.Take(numbers * sizeof(int64_t), "the numbers").data(),
               numbers * sizeof(int64_t));
   TallyParts::Letters(tally) = in.Take(letters, "the letters");
-  std::vector<int64_t>& hits = TallyParts::Hits(tally);
-  hits.resize(static_cast<size_t>(entries));
-  int64_t last = -1;
-  for (size_t i = 0; i < reached; ++i) {
-    const int64_t entry = in.Number("an entry reached");
-    const int64_t count = in.Number("an entry's count");
-    if (entry <= last || entry >= entries || count < 1) NotATally("an entry reached");
-    hits[static_cast<size_t>(entry)] = count;
-    last = entry;
-  }
+  ReadHits(in, reached, tally);
   if (!in.AtEnd()) NotATally("bytes after its end");
   CheckWords(tally);
   return tally;
@@ -790,26 +876,31 @@ Tally Analyzer::TallyText(std::string_view text, Encoding encoding) const {
   const AnalyzerData& data = Data();
   analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
-  std::vector<int64_t> hits(static_cast<size_t>(EntryCount()), 0);
-  UsageHits counting(&hits);
-  SearchForCaller(data, text, encoding, counting, /*keepsRuns=*/true, &outputs);
-  return TallyParts::Of(outputs, std::move(hits));
+  ReachedCounts hits(EntryCount());
+  TallyHits counting(hits);
+  std::call_once(data.tallyRunsMade, [&] {
+    // As large as the shared store of a parallel run over a long text.
+    data.tallyRuns = std::make_unique<analyzer::SharedRunCache>(
+        analyzer::RunCache::SharedBytes(std::numeric_limits<size_t>::max() / 2));
+  });
+  SearchForCaller(data, text, encoding, counting, /*keepsRuns=*/true, data.tallyRuns.get(),
+                  &outputs);
+  return TallyParts::Of(outputs, EntryCount(), hits);
 }
 
 Tally Analyzer::Merge(const std::vector<Tally>& inOrder) const {
   const AnalyzerData& data = Data();
   analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
-  std::vector<int64_t> hits;
+  ReachedCounts hits(EntryCount());
+  int32_t entries = 0;
   for (const Tally& tally : inOrder) {
     CheckFor(tally, data);
     TakeWords(tally, outputs);
-    if (tally.Hits().empty()) continue;
-    hits.resize(tally.Hits().size());
-    std::transform(hits.begin(), hits.end(), tally.Hits().begin(), hits.begin(),
-                   std::plus<int64_t>());
+    TallyParts::AddHits(tally, hits);
+    entries = std::max(entries, TallyParts::EntryCount(tally));
   }
-  return TallyParts::Of(outputs, std::move(hits));
+  return TallyParts::Of(outputs, entries, hits);
 }
 
 std::string Analyzer::WordTable(const Tally& tally) const {
@@ -834,13 +925,11 @@ std::vector<TableRow> Analyzer::TableRows(const Tally& tally) const {
 std::string Analyzer::UsageReport(const Tally& tally, Encoding encoding) const {
   const AnalyzerData& data = Data();
   CheckFor(tally, data);
-  const std::vector<int64_t> none(tally.Hits().empty() ? static_cast<size_t>(EntryCount()) : 0);
+  std::vector<int64_t> hits = tally.Hits();
+  hits.resize(static_cast<size_t>(EntryCount()));
   common::MemorySink bytes;
   common::TextSink report(bytes, TextEncodingOf(encoding));
-  Stopping([&] {
-    analyzer::WriteUsageReport(*data.loaded.lexicon, tally.Hits().empty() ? none : tally.Hits(),
-                               report);
-  });
+  Stopping([&] { analyzer::WriteUsageReport(*data.loaded.lexicon, hits, report); });
   return bytes.Bytes();
 }
 

@@ -149,7 +149,7 @@ class CP_TOOLS_API Tally {
   int64_t Found() const { return found_; }  // of them, those that reached an entry
   // How many search runs reached each entry, one count for each in the order of
   // Analyzer::Entries(); empty for a tally made with no word.
-  const std::vector<int64_t>& Hits() const { return hits_; }
+  std::vector<int64_t> Hits() const;
 
   // Its bytes, in this machine's byte order.
   std::string Bytes() const;
@@ -163,7 +163,11 @@ class CP_TOOLS_API Tally {
   // of the log's.
   std::vector<int64_t> numbers_;
   std::string letters_;
-  std::vector<int64_t> hits_;
+  // The entries of the dictionary it is made for, 0 for a tally made with no word; the entries
+  // reached, by their place from 0, in order, and how many search runs reached each.
+  int32_t entryCount_ = 0;
+  std::vector<int32_t> reached_;
+  std::vector<int64_t> reachedHits_;
   int64_t words_ = 0;
   int64_t found_ = 0;
 };

@@ -37,9 +37,9 @@ from cp_tools import Analyzer, AnalyzerError, Tally, TableRow
 # so many, where the texts are cut into about PIECES_A_WORKER pieces for each worker.
 PIECE_BYTES = 4 << 20
 LEAST_PIECE_BYTES = 64 << 10
-PIECES_A_WORKER = 4
-# How many tallies one merge takes: a tree of this fan-in.
-MERGE_FAN_IN = 8
+PIECES_A_WORKER = 2
+# How many tallies one merge takes: a tree of this fan-in, whose levels merge on several workers.
+MERGE_FAN_IN = 4
 ENCODINGS = {"cp866": False, "utf8": True, "utf-8": True}
 
 
@@ -271,6 +271,14 @@ class Corpus:
         """Writes the usage report, the bytes `analyzer --report` writes for the texts."""
         _write_whole(path, self._analyzer().usage_report(self.tally, utf8=self._spec.utf8))
 
+    def write(self, *, table=None, report=None) -> None:
+        """Writes the files named, at once: write_table(table) and write_report(report)."""
+        writes = [(write, path) for write, path in ((self.write_table, table),
+                                                    (self.write_report, report)) if path]
+        with concurrent.futures.ThreadPoolExecutor(max(len(writes), 1)) as pool:
+            for done in [pool.submit(write, path) for write, path in writes]:
+                done.result()
+
     def _analyzer(self) -> Analyzer:
         return loaded(self._spec)
 
@@ -380,10 +388,7 @@ def main(argv: Sequence[str] | None = None) -> int:
         finally:
             if client is not None:
                 client.close()
-        if arguments.table:
-            corpus.write_table(arguments.table)
-        if arguments.report:
-            corpus.write_report(arguments.report)
+        corpus.write(table=arguments.table, report=arguments.report)
     except (CorpusError, OSError) as error:
         print(f"cp_tools.corpus: {error}", file=sys.stderr)
         return 1

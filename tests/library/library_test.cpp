@@ -530,6 +530,27 @@ TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
   for (const auto& words : together) EXPECT_EQ(words, alone);
 }
 
+// Tallies on several threads at once share the runs their Analyzer keeps for them: each is the
+// tally of an Analyzer that tallies the text alone, for the first time.
+TEST(Library, TalliesOnSeveralThreadsAtOnceAsAlone) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const auto load = [&] {
+    return Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  };
+  const std::string text = ReadFile(folder + "text.txt");
+  const std::string alone = load().TallyText(text, Encoding::kUtf8).Bytes();
+  const Analyzer analyzer = load();
+  std::vector<std::string> together(4);
+  std::vector<std::thread> threads;
+  for (std::string& bytes : together) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) bytes = analyzer.TallyText(text, Encoding::kUtf8).Bytes();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& bytes : together) EXPECT_EQ(bytes, alone);
+}
+
 // Each thread's hits count: the counts of the text searched by all of them at once are the
 // counts of one search times the threads, whether each searches word by word or the whole text.
 TEST(Library, CountsTheHitsOfSeveralThreadsAtOnce) {
