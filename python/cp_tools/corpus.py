@@ -7,10 +7,9 @@
 
 The texts are cut at line ends into stretches of a few MB, and small texts gathered, into pieces
 of about that size; each piece is tallied (its words, their counts and entries, the search runs
-that reached each entry) where it runs, and the tallies are
-merged in a tree, in the texts' order, into the counts the analyzer's own run over the texts one
-after the other gives: write_table and write_report write the bytes its --table and --report
-write. With a dask.distributed Client the pieces run on the cluster's workers, each of which loads
+that reached each entry) where it runs, and the tallies are merged in a tree, in the texts'
+order, into the counts the analyzer's own run over the texts one after the other gives:
+write_table and write_report write the bytes its --table and --report write. With a dask.distributed Client the pieces run on the cluster's workers, each of which loads
 the data once and keeps it; the workers read the texts and the data at the paths given, made
 absolute here, so both lie on a shared file system or at the same place on every machine. A
 worker lost during the run costs only its pieces, which the scheduler runs again elsewhere.
@@ -313,8 +312,9 @@ def analyze(
     """Analyses the texts as one run: `data` an image's path or a (dictionary, rules) pair, read in
     the texts' encoding (cp866 or utf8); with `client`, a dask.distributed.Client, on the cluster's
     workers, without one on this machine's cores; the texts cut into pieces of about piece_bytes
-    bytes (without it, as many as keep the workers or cores busy, see pieces_of); with progress, a progress bar on standard error. Raises CorpusError for a text that
-    cannot be read or bad data, naming it, and what the client raises for a lost scheduler."""
+    bytes (without it, enough to keep every worker or core busy: see pieces_of); with progress, a
+    progress bar on standard error. Raises CorpusError for a text that cannot be read or bad
+    data, naming it, and what the client raises for a lost scheduler."""
     spec = data_spec(data, encoding)
     paths = [os.path.abspath(os.fsdecode(path)) for path in paths]
     loaded(spec)  # the data checked here first, before any piece runs
