@@ -239,7 +239,9 @@ class CP_TOOLS_API Analyzer {
   std::vector<TableRow> TableRows(std::string_view text) const;
 
   // The tally of a text written in `encoding`, whatever AnalyzerOptions::text is: the program's
-  // run over the text in that encoding counts the same.
+  // run over the text in that encoding counts the same. The Analyzer keeps the runs its tallies
+  // searched (up to 24 MB, for the tallies of every thread), so that the tallies of many small
+  // pieces search a common word once; what each gives is the same.
   Tally TallyText(std::string_view text, Encoding encoding) const;
   // The tallies merged in the order given, as the tally of their texts one after the other.
   // A tally whose counts are for another number of entries is refused with
