@@ -411,6 +411,12 @@ def _client(address: str, timeout: float):
         ) from None
 
 
+def _whole_from_1(text: str) -> int:
+    if not text.isdigit() or int(text) < 1:
+        raise argparse.ArgumentTypeError(f"a whole number from 1, not {text!r}")
+    return int(text)
+
+
 def _parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(
         prog="python3 -m cp_tools.corpus",
@@ -433,7 +439,7 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--table", metavar="PATH", help="write the word table to PATH")
     parser.add_argument("--report", metavar="PATH", help="write the usage report to PATH")
     parser.add_argument(
-        "--piece-bytes", type=int, metavar="N",
+        "--piece-bytes", type=_whole_from_1, metavar="N",
         help="cut the texts into pieces of about N bytes (default: enough pieces for every "
         f"worker, from {LEAST_PIECE_BYTES} to {PIECE_BYTES} bytes)",
     )

@@ -144,6 +144,7 @@ def test_the_command_line_writes_the_table_and_the_report(tmp_path):
     ("missing text", 1, "no-such-text.txt: No such file"),
     ("bad data", 1, "bad data: "),
     ("no rules", 2, "--dictionary and --rules"),
+    ("no piece", 2, "--piece-bytes: a whole number from 1, not '0'"),
     ("no scheduler", 1, "no scheduler reached at tcp://127.0.0.1:"),
 ])
 def test_the_command_line_fails_with_a_clear_message(tmp_path, case, status, message):
@@ -158,6 +159,8 @@ def test_the_command_line_fails_with_a_clear_message(tmp_path, case, status, mes
         dictionary = bad_dictionary(tmp_path)
     elif case == "no scheduler":
         options = [f"--scheduler=tcp://127.0.0.1:{free_port()}", "--timeout=1"]
+    elif case == "no piece":
+        options = ["--piece-bytes=0"]
     data = [f"--dictionary={dictionary}"] + ([] if case == "no rules" else [f"--rules={rules}"])
     (tmp_path / "table.tsv").write_bytes(b"before")
     run = command_line(tmp_path, *data, *options, "--table=table.tsv", "--report=report.txt",
