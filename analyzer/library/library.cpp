@@ -861,10 +861,10 @@ Tally Tally::FromBytes(std::string_view bytes) {
   }
   Tally tally;
   TallyParts::SetEntryCount(tally, static_cast<int32_t>(entries));
+  const std::string_view numberBytes = in.Take(numbers * sizeof(int64_t), "the numbers");
   std::vector<int64_t>& own = TallyParts::Numbers(tally);
   own.resize(numbers);
-  std::memcpy(own.data(), in.Take(numbers * sizeof(int64_t), "the numbers").data(),
-              numbers * sizeof(int64_t));
+  if (numbers != 0) std::memcpy(own.data(), numberBytes.data(), numberBytes.size());
   TallyParts::Letters(tally) = in.Take(letters, "the letters");
   ReadHits(in, reached, tally);
   if (!in.AtEnd()) NotATally("bytes after its end");
