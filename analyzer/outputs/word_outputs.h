@@ -54,11 +54,14 @@ class WordOutputs {
   // kept.
   template <typename Each>
   void ForEachTableWord(Each each) const {
-    for (const auto& [count, number] : TableOrder()) {
-      const KeptAt& at = keptAt_[number];
-      each(count, LoggedWord(std::span(keptNumbers_).subspan(at.numbers),
-                             std::string_view(keptLetters_).substr(at.letters)));
-    }
+    for (const auto& [count, number] : TableOrder()) each(count, KeptWord(number));
+  }
+  // The same in the order of the words' first appearance.
+  template <typename Each>
+  void ForEachKeptWord(Each each) const {
+    size_t number = 0;
+    ForEachDistinctWord(
+        [&](std::string_view, int64_t count, WordCase) { each(count, KeptWord(number++)); });
   }
   // Calls each(word, count, guessedCase) for every distinct word, in the order of its first
   // appearance: the word as its header line writes it, in CP866, and the case its guesses were
@@ -99,6 +102,12 @@ class WordOutputs {
     size_t number;
   };
   std::vector<Counted> TableOrder() const;
+  // The distinct word of that number, from 0, as it was first logged.
+  LoggedWord KeptWord(size_t number) const {
+    const KeptAt& at = keptAt_[number];
+    return LoggedWord(std::span(keptNumbers_).subspan(at.numbers),
+                      std::string_view(keptLetters_).substr(at.letters));
+  }
 
   // A distinct word's record: its count, the length of its letters, the case its first
   // appearance's guesses were made for, its letters.
