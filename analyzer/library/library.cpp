@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,8 +18,10 @@
 #include "analyzer/data/data_load.h"
 #include "analyzer/data/segments.h"
 #include "analyzer/job/text_search.h"
+#include "analyzer/outputs/usage_report.h"
 #include "analyzer/outputs/word_log.h"
 #include "analyzer/outputs/word_outputs.h"
+#include "analyzer/outputs/word_slots.h"
 #include "analyzer/search/data_image.h"
 #include "analyzer/search/guess.h"
 #include "analyzer/search/run_cache.h"
@@ -96,6 +102,10 @@ struct AnalyzerData {
   std::unique_ptr<const analyzer::GuessTable> guesses;  // over the tables, where guesses are asked
   std::unique_ptr<EntryStrings> entryStrings;
   AnalyzerOptions options;
+  // The runs that tallies searched, made by the first and kept for every later one, from any
+  // thread: the tallies of many small pieces search a common word once, as one run over them.
+  mutable std::once_flag tallyRunsMade;
+  mutable std::unique_ptr<analyzer::SharedRunCache> tallyRuns;
 
   bool Utf8Text() const { return options.text == Encoding::kUtf8; }
 };
@@ -259,20 +269,25 @@ class UsageHits final : public analyzer::HitCounter {
   std::vector<int64_t>* hits_;
 };
 
+common::TextEncoding TextEncodingOf(Encoding encoding) {
+  return encoding == Encoding::kUtf8 ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
+}
+
 // Searches every word of a text as the program's single search does, each word's result going
 // where analyzer::SearchText's `results` send it; nothing is written but the warnings, on the
 // call's console.
 template <typename... Results>
-void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
-                     bool keepsRuns, Results... results) {
-  const common::TextEncoding encoding =
-      data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
+void SearchForCaller(const AnalyzerData& data, std::string_view text, Encoding textEncoding,
+                     analyzer::HitCounter& hits, bool keepsRuns,
+                     analyzer::SharedRunCache* sharedRuns, Results... results) {
+  const common::TextEncoding encoding = TextEncodingOf(textEncoding);
   ConsoleSink console(data.options.console);
   analyzer::Silence outfileBytes, progress;
   common::TextSink outfile(outfileBytes, encoding);
   const analyzer::SearchOptions options{
       .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
+      .sharedRuns = sharedRuns,
       .maxForms = data.options.maxForms,
       .guesses = data.guesses.get()};
   common::MemorySource source(text);
@@ -287,7 +302,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
 // Searches the text into word outputs that keep its table, runs kept and no hit counted.
 void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
   UsageHits nowhere(nullptr);
-  SearchForCaller(data, text, nowhere, /*keepsRuns=*/true, &outputs);
+  SearchForCaller(data, text, data.options.text, nowhere, /*keepsRuns=*/true, nullptr, &outputs);
   outputs.Gather();
 }
 
@@ -361,6 +376,38 @@ class WordsToCaller final : public analyzer::WordResultReader {
   const std::function<void(const Word&)>& each_;
   Word word_;
 };
+
+// The rows of the table whose entries the outputs keep, in its order.
+std::vector<TableRow> RowsOf(const AnalyzerData& data, const analyzer::WordOutputs& outputs) {
+  const bool utf8 = data.Utf8Text();
+  const EntryStrings& strings = *data.entryStrings;
+  std::vector<TableRow> rows;
+  outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
+    std::string letters;
+    AppendText(letters, word.Word(), utf8);
+    const auto newRow = [&]() -> TableRow& {
+      TableRow& row = rows.emplace_back();
+      row.count = count;
+      row.word = letters;
+      return row;
+    };
+    const size_t wordRows = rows.size();
+    word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
+      TableRow& row = newRow();
+      row.entry = Cell(strings.Of(e, EntryStrings::kWord));
+      row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
+      row.note = Cell(strings.Of(e, EntryStrings::kNote));
+      row.line = data.loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
+      AppendText(row.variant, variant, utf8);
+      for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
+    });
+    word.ForEachGuess([&](const analyzer::LoggedWord::Guess& guess) {
+      AssignGuess(newRow(), guess.word, guess.classLetter, guess.rule, utf8);
+    });
+    if (rows.size() == wordRows) newRow();
+  });
+  return rows;
+}
 
 }  // namespace
 
@@ -537,7 +584,8 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
     analyses = found.analyses;
   };
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, word, hits, /*keepsRuns=*/false, &reader, &place);
+  SearchForCaller(data, word, data.options.text, hits, /*keepsRuns=*/false, nullptr, &reader,
+                  &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
@@ -548,7 +596,8 @@ void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const
   UsageHits hits(UsageCounts::HitsOf(counts, data));
   analyzer::TextPlace place;
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, text, hits, /*keepsRuns=*/true, &reader, &place);
+  SearchForCaller(data, text, data.options.text, hits, /*keepsRuns=*/true, nullptr, &reader,
+                  &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {
@@ -572,34 +621,386 @@ std::vector<TableRow> Analyzer::TableRows(std::string_view text) const {
   analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
   Tabulate(data, text, outputs);
-  const bool utf8 = data.Utf8Text();
-  const EntryStrings& strings = *data.entryStrings;
-  std::vector<TableRow> rows;
-  outputs.ForEachTableWord([&](int64_t count, const analyzer::LoggedWord& word) {
-    std::string letters;
-    AppendText(letters, word.Word(), utf8);
-    const auto newRow = [&]() -> TableRow& {
-      TableRow& row = rows.emplace_back();
-      row.count = count;
-      row.word = letters;
-      return row;
-    };
-    const size_t wordRows = rows.size();
-    word.ForEachEntry([&](int e, std::string_view variant, std::span<const int64_t> rules) {
-      TableRow& row = newRow();
-      row.entry = Cell(strings.Of(e, EntryStrings::kWord));
-      row.classLetter = Cell(strings.Of(e, EntryStrings::kClass));
-      row.note = Cell(strings.Of(e, EntryStrings::kNote));
-      row.line = data.loaded.lexicon->entries[static_cast<size_t>(e)].lineNumber;
-      AppendText(row.variant, variant, utf8);
-      for (const int64_t rule : rules) row.rules.push_back(static_cast<int>(rule));
+  return RowsOf(data, outputs);
+}
+
+namespace {
+
+// Counts by entry that a search or a merge adds to, and gives as the entries reached with their
+// counts: over a count for every entry that this thread keeps, all 0 between uses, so that a
+// small text's tally costs what it reaches, not the dictionary's size. One at a time on a thread.
+class ReachedCounts {
+ public:
+  explicit ReachedCounts(int32_t entries) : counts_(OfThisThread()) {
+    if (counts_.size() < static_cast<size_t>(entries)) counts_.resize(static_cast<size_t>(entries));
+  }
+  ReachedCounts(const ReachedCounts&) = delete;
+  ReachedCounts& operator=(const ReachedCounts&) = delete;
+  ~ReachedCounts() {
+    for (const int32_t entry : touched_) counts_[static_cast<size_t>(entry)] = 0;
+  }
+
+  void Add(int32_t entry, int64_t hits) {
+    int64_t& count = counts_[static_cast<size_t>(entry)];
+    if (count == 0) touched_.push_back(entry);
+    count += hits;
+  }
+  // The entries reached, in order, and their counts.
+  void Give(std::vector<int32_t>& entries, std::vector<int64_t>& hits) {
+    std::sort(touched_.begin(), touched_.end());
+    entries = touched_;
+    hits.clear();
+    hits.reserve(touched_.size());
+    for (const int32_t entry : touched_) hits.push_back(counts_[static_cast<size_t>(entry)]);
+  }
+
+ private:
+  static std::vector<int64_t>& OfThisThread() {
+    thread_local std::vector<int64_t> counts;
+    return counts;
+  }
+
+  std::vector<int64_t>& counts_;
+  std::vector<int32_t> touched_;
+};
+
+// The search's hits, entry by entry from 1, into the counts.
+class TallyHits final : public analyzer::HitCounter {
+ public:
+  explicit TallyHits(ReachedCounts& counts) : counts_(counts) {}
+  void Count(int entry) override { counts_.Add(entry - 1, 1); }
+
+ private:
+  ReachedCounts& counts_;
+};
+
+}  // namespace
+
+// What the library reads of a tally and how it makes one.
+struct TallyParts {
+  // The tally's words as a word log, each logged as many times as the tally counts it.
+  static analyzer::WordLog Log(const Tally& tally) {
+    analyzer::WordLog log;
+    log.numbers = tally.numbers_;
+    log.letters = tally.letters_;
+    log.words = tally.words_;
+    return log;
+  }
+
+  // The words the outputs keep the entries of, with the counts they have there, and the hits.
+  static Tally Of(const analyzer::WordOutputs& outputs, int32_t entryCount, ReachedCounts& hits) {
+    Tally tally;
+    outputs.ForEachKeptWord([&](int64_t count, const analyzer::LoggedWord& word) {
+      const std::span<const int64_t> numbers = word.OwnNumbers();
+      tally.numbers_.insert(tally.numbers_.end(), numbers.begin(), numbers.end());
+      tally.numbers_[tally.numbers_.size() - numbers.size() + analyzer::LoggedWord::kCount] = count;
+      tally.letters_.append(word.OwnLetters());
+      Count(tally, word, count);
     });
-    word.ForEachGuess([&](const analyzer::LoggedWord::Guess& guess) {
-      AssignGuess(newRow(), guess.word, guess.classLetter, guess.rule, utf8);
-    });
-    if (rows.size() == wordRows) newRow();
+    tally.entryCount_ = entryCount;
+    hits.Give(tally.reached_, tally.reachedHits_);
+    return tally;
+  }
+
+  static void Count(Tally& tally, const analyzer::LoggedWord& word, int64_t count) {
+    tally.words_ += count;
+    if (word.ReachedAny()) tally.found_ += count;
+  }
+
+  // Adds the tally's hits to the counts.
+  static void AddHits(const Tally& tally, ReachedCounts& counts) {
+    for (size_t i = 0; i < tally.reached_.size(); ++i) {
+      counts.Add(tally.reached_[i], tally.reachedHits_[i]);
+    }
+  }
+
+  static int32_t EntryCount(const Tally& tally) { return tally.entryCount_; }
+  static std::vector<int64_t>& Numbers(Tally& tally) { return tally.numbers_; }
+  static std::string& Letters(Tally& tally) { return tally.letters_; }
+  static std::vector<int32_t>& Reached(Tally& tally) { return tally.reached_; }
+  static std::vector<int64_t>& ReachedHits(Tally& tally) { return tally.reachedHits_; }
+  static void SetEntryCount(Tally& tally, int32_t entries) { tally.entryCount_ = entries; }
+};
+
+namespace {
+
+// A tally's bytes: a mark, the sizes of its parts, its words' numbers and letters, and the
+// entries reached with their counts, each number in this machine's byte order.
+constexpr std::string_view kTallyMark = "cp_tools tally 2\n";
+
+[[noreturn]] void NotATally(std::string_view what) {
+  throw std::invalid_argument("not a tally's bytes: " + std::string(what));
+}
+
+// Reads a tally's bytes from the start, each read checked against their end.
+class TallyBytes {
+ public:
+  explicit TallyBytes(std::string_view bytes) : rest_(bytes) {}
+
+  std::string_view Take(size_t size, std::string_view what) {
+    if (size > rest_.size()) NotATally(what);
+    const std::string_view taken = rest_.substr(0, size);
+    rest_.remove_prefix(size);
+    return taken;
+  }
+  // A count of items of `itemBytes` bytes each, which the bytes left can hold.
+  size_t Size(size_t itemBytes, std::string_view what) {
+    const int64_t size = Number(what);
+    if (size < 0 || static_cast<uint64_t>(size) > rest_.size() / itemBytes) NotATally(what);
+    return static_cast<size_t>(size);
+  }
+  int64_t Number(std::string_view what) {
+    int64_t number;
+    std::memcpy(&number, Take(sizeof number, what).data(), sizeof number);
+    return number;
+  }
+  bool AtEnd() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+void PutNumber(std::string& into, int64_t number) {
+  into.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+// Whether numbers[at, at + count) lie within the numbers and each is from `least` to `most`.
+bool NumbersIn(std::span<const int64_t> numbers, size_t at, size_t count, int64_t least,
+               int64_t most) {
+  if (at > numbers.size() || count > numbers.size() - at) return false;
+  return std::all_of(numbers.begin() + static_cast<ptrdiff_t>(at),
+                     numbers.begin() + static_cast<ptrdiff_t>(at + count),
+                     [&](int64_t n) { return n >= least && n <= most; });
+}
+
+// Checks the entries of a word whose header is at `at`: each an entry of the dictionary, its
+// variant's letters and its rules within what the header gives them.
+void CheckEntries(std::span<const int64_t> numbers, size_t at, int64_t entries,
+                  int64_t entryCount) {
+  using analyzer::LoggedWord;
+  const auto header = numbers.subspan(at, LoggedWord::kHeaderNumbers);
+  size_t next = at + LoggedWord::kHeaderNumbers;
+  const size_t end = next + static_cast<size_t>(header[LoggedWord::kEntryNumbers]);
+  int64_t variantLetters = 0;
+  for (int64_t i = 0; i < entries; ++i) {
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    if (next > end || !NumbersIn(numbers.first(end), next, 3, 0, kMost)) NotATally("an entry");
+    if (numbers[next] < 1 || numbers[next] > entryCount) NotATally("an entry's number");
+    variantLetters += numbers[next + 1];
+    const auto rules = static_cast<size_t>(numbers[next + 2]);
+    if (!NumbersIn(numbers.first(end), next + 3, rules, 1, kMost)) NotATally("an entry's rules");
+    next += 3 + rules;
+  }
+  if (next != end || variantLetters != header[LoggedWord::kVariantLetters]) {
+    NotATally("a word's entries");
+  }
+}
+
+// Checks the guesses of a word whose header is at `at`, after its entries: each a class letter, a
+// word's length within what the header gives the guesses' letters, and a rule's number.
+void CheckGuesses(std::span<const int64_t> numbers, size_t at) {
+  using analyzer::LoggedWord;
+  const auto header = numbers.subspan(at, LoggedWord::kHeaderNumbers);
+  const size_t begin =
+      at + LoggedWord::kHeaderNumbers + static_cast<size_t>(header[LoggedWord::kEntryNumbers]);
+  const auto guesses = static_cast<size_t>(header[LoggedWord::kGuesses]);
+  if (guesses > (numbers.size() - begin) / LoggedWord::kGuessNumbers) NotATally("a word's guesses");
+  int64_t letters = 0;
+  for (size_t next = begin; next < begin + guesses * LoggedWord::kGuessNumbers;
+       next += LoggedWord::kGuessNumbers) {
+    constexpr int64_t kMostLetters = std::numeric_limits<unsigned char>::max();
+    if (!NumbersIn(numbers, next, 1, std::numeric_limits<signed char>::min(), kMostLetters) ||
+        !NumbersIn(numbers, next + 1, 1, 1, kMostLetters) ||
+        !NumbersIn(numbers, next + 2, 1, 0, std::numeric_limits<int32_t>::max())) {
+      NotATally("a guess");
+    }
+    letters += numbers[next + 1];
+  }
+  if (letters != header[LoggedWord::kGuessLetters]) NotATally("a word's guesses");
+}
+
+// Checks every word of the tally, whose entries are those of its dictionary, and counts its words.
+void CheckWords(Tally& tally) {
+  using analyzer::LoggedWord;
+  const std::span<const int64_t> numbers = TallyParts::Numbers(tally);
+  const std::string_view letters = TallyParts::Letters(tally);
+  size_t at = 0, lettersAt = 0;
+  while (at < numbers.size()) {
+    constexpr int64_t kMostLetters = std::numeric_limits<unsigned char>::max();
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    if (!NumbersIn(numbers, at + LoggedWord::kCount, 1, 1, std::numeric_limits<int64_t>::max()) ||
+        !NumbersIn(numbers, at + LoggedWord::kLetters, 1, 1, kMostLetters) ||
+        !NumbersIn(numbers, at + LoggedWord::kEntries, 3, 0, kMost) ||
+        !NumbersIn(numbers, at + LoggedWord::kGuesses, 2, 0, kMost) ||
+        !NumbersIn(numbers, at + LoggedWord::kGuessedCase, 1, 0, 1)) {
+      NotATally("a word's header");
+    }
+    const auto header = numbers.subspan(at, LoggedWord::kHeaderNumbers);
+    if (static_cast<size_t>(header[LoggedWord::kEntryNumbers]) >
+        numbers.size() - at - LoggedWord::kHeaderNumbers) {
+      NotATally("a word's entries");
+    }
+    CheckEntries(numbers, at, header[LoggedWord::kEntries], TallyParts::EntryCount(tally));
+    CheckGuesses(numbers, at);
+    const auto wordLetters = static_cast<size_t>(header[LoggedWord::kLetters]);
+    const auto ownLetters = wordLetters + static_cast<size_t>(header[LoggedWord::kVariantLetters]) +
+                            static_cast<size_t>(header[LoggedWord::kGuessLetters]);
+    if (ownLetters > letters.size() - lettersAt) NotATally("a word's letters");
+    // The hash is the letters', made here so that the merge finds the word again.
+    TallyParts::Numbers(tally)[at + LoggedWord::kHash] =
+        static_cast<int64_t>(analyzer::HashOfWord(letters.substr(lettersAt, wordLetters)));
+    const LoggedWord word(numbers.subspan(at), letters.substr(lettersAt));
+    TallyParts::Count(tally, word, word.Count());
+    at += word.Numbers();
+    lettersAt += word.Letters();
+  }
+  if (lettersAt != letters.size()) NotATally("letters beyond the words");
+}
+
+// The entries reached, each of the dictionary, in order, with counts from 1.
+void ReadHits(TallyBytes& in, size_t reached, Tally& tally) {
+  std::vector<int32_t>& entries = TallyParts::Reached(tally);
+  std::vector<int64_t>& hits = TallyParts::ReachedHits(tally);
+  int64_t last = -1;
+  for (size_t i = 0; i < reached; ++i) {
+    const int64_t entry = in.Number("an entry reached");
+    const int64_t count = in.Number("an entry's count");
+    if (entry <= last || entry >= TallyParts::EntryCount(tally) || count < 1) {
+      NotATally("an entry reached");
+    }
+    entries.push_back(static_cast<int32_t>(entry));
+    hits.push_back(count);
+    last = entry;
+  }
+}
+
+// The counts are for the entries of the data: a tally made with no word has none.
+void CheckFor(const Tally& tally, const AnalyzerData& data) {
+  const int32_t entries = TallyParts::EntryCount(tally);
+  if (entries != 0 && entries != data.loaded.lexicon->Count()) {
+    throw std::invalid_argument("a Tally made for a dictionary of another size");
+  }
+}
+
+// A table's outputs over the tally's words, in the order of their first appearance, after those
+// taken before; to be gathered once every tally is taken.
+void TakeWords(const Tally& tally, analyzer::WordOutputs& outputs) {
+  analyzer::WordLog log = TallyParts::Log(tally);
+  outputs.Take(log);
+}
+
+}  // namespace
+
+std::vector<int64_t> Tally::Hits() const {
+  std::vector<int64_t> hits(static_cast<size_t>(entryCount_), 0);
+  for (size_t i = 0; i < reached_.size(); ++i) {
+    hits[static_cast<size_t>(reached_[i])] = reachedHits_[i];
+  }
+  return hits;
+}
+
+std::string Tally::Bytes() const {
+  std::string bytes(kTallyMark);
+  for (const size_t size :
+       {numbers_.size(), letters_.size(), static_cast<size_t>(entryCount_), reached_.size()}) {
+    PutNumber(bytes, static_cast<int64_t>(size));
+  }
+  bytes.append(reinterpret_cast<const char*>(numbers_.data()), numbers_.size() * sizeof(int64_t));
+  bytes.append(letters_);
+  for (size_t i = 0; i < reached_.size(); ++i) {
+    PutNumber(bytes, reached_[i]);
+    PutNumber(bytes, reachedHits_[i]);
+  }
+  return bytes;
+}
+
+Tally Tally::FromBytes(std::string_view bytes) {
+  TallyBytes in(bytes);
+  if (in.Take(kTallyMark.size(), "its mark") != kTallyMark) NotATally("its mark");
+  const size_t numbers = in.Size(sizeof(int64_t), "the count of numbers");
+  const size_t letters = in.Size(1, "the count of letters");
+  const int64_t entries = in.Number("the count of entries");
+  const size_t reached = in.Size(2 * sizeof(int64_t), "the count of entries reached");
+  if (entries < 0 || entries > std::numeric_limits<int32_t>::max() ||
+      reached > static_cast<size_t>(entries)) {
+    NotATally("the count of entries");
+  }
+  Tally tally;
+  TallyParts::SetEntryCount(tally, static_cast<int32_t>(entries));
+  const std::string_view numberBytes = in.Take(numbers * sizeof(int64_t), "the numbers");
+  std::vector<int64_t>& own = TallyParts::Numbers(tally);
+  own.resize(numbers);
+  if (numbers != 0) std::memcpy(own.data(), numberBytes.data(), numberBytes.size());
+  TallyParts::Letters(tally) = in.Take(letters, "the letters");
+  ReadHits(in, reached, tally);
+  if (!in.AtEnd()) NotATally("bytes after its end");
+  CheckWords(tally);
+  return tally;
+}
+
+Tally Analyzer::TallyText(std::string_view text, Encoding encoding) const {
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  ReachedCounts hits(EntryCount());
+  TallyHits counting(hits);
+  std::call_once(data.tallyRunsMade, [&] {
+    // As large as the shared store of a parallel run over a long text.
+    data.tallyRuns = std::make_unique<analyzer::SharedRunCache>(
+        analyzer::RunCache::SharedBytes(std::numeric_limits<size_t>::max() / 2));
   });
-  return rows;
+  SearchForCaller(data, text, encoding, counting, /*keepsRuns=*/true, data.tallyRuns.get(),
+                  &outputs);
+  outputs.Gather();
+  return TallyParts::Of(outputs, EntryCount(), hits);
+}
+
+Tally Analyzer::Merge(const std::vector<Tally>& inOrder) const {
+  const AnalyzerData& data = Data();
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  ReachedCounts hits(EntryCount());
+  int32_t entries = 0;
+  for (const Tally& tally : inOrder) {
+    CheckFor(tally, data);
+    TakeWords(tally, outputs);
+    TallyParts::AddHits(tally, hits);
+    entries = std::max(entries, TallyParts::EntryCount(tally));
+  }
+  outputs.Gather();
+  return TallyParts::Of(outputs, entries, hits);
+}
+
+std::string Analyzer::WordTable(const Tally& tally) const {
+  const AnalyzerData& data = Data();
+  CheckFor(tally, data);
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr, analyzer::WordOutputs::Table::kRows);
+  TakeWords(tally, outputs);
+  outputs.Gather();
+  common::MemorySink table;
+  outputs.WriteTable(table);
+  return table.Bytes();
+}
+
+std::vector<TableRow> Analyzer::TableRows(const Tally& tally) const {
+  const AnalyzerData& data = Data();
+  CheckFor(tally, data);
+  analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
+                                analyzer::WordOutputs::Table::kEntries);
+  TakeWords(tally, outputs);
+  outputs.Gather();
+  return RowsOf(data, outputs);
+}
+
+std::string Analyzer::UsageReport(const Tally& tally, Encoding encoding) const {
+  const AnalyzerData& data = Data();
+  CheckFor(tally, data);
+  std::vector<int64_t> hits = tally.Hits();
+  hits.resize(static_cast<size_t>(EntryCount()));
+  common::MemorySink bytes;
+  common::TextSink report(bytes, TextEncodingOf(encoding));
+  Stopping([&] { analyzer::WriteUsageReport(*data.loaded.lexicon, hits, report); });
+  return bytes.Bytes();
 }
 
 std::vector<DictionaryEntry> Analyzer::Entries() const {

@@ -36,11 +36,16 @@ std::string_view ReportLine(const LexEntry& entry, int64_t hits, char* line) {
 }  // namespace
 
 void WriteUsageReport(const Lexicon& lexicon, common::TextSink& report) {
+  WriteUsageReport(lexicon, std::span(lexicon.hits).subspan(1), report);
+}
+
+void WriteUsageReport(const Lexicon& lexicon, std::span<const int64_t> hits,
+                      common::TextSink& report) {
   // Each line is made whole and written in one piece; its blanks and digits are the same bytes
   // in CP866 and in UTF-8, so the padding counts characters either way.
   char line[FormWord::kCapacity + Note::kCapacity + kEntryTextWidth + 2 * 24];
   for (int number = 1; number <= lexicon.Count(); ++number) {
-    report.Text(ReportLine(lexicon.entries[number], lexicon.hits[number], line));
+    report.Text(ReportLine(lexicon.entries[number], hits[static_cast<size_t>(number - 1)], line));
     common::PutLineEnd(report.Bytes());
   }
 }

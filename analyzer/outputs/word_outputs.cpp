@@ -81,6 +81,12 @@ std::vector<MergedWord> WordOutputs::TableOrder() const {
   return order;
 }
 
+std::vector<MergedWord> WordOutputs::TextOrder() const {
+  std::vector<MergedWord> order = merged_;
+  PutInTextOrder(order);
+  return order;
+}
+
 void WordOutputs::WriteTable(common::ByteSink& table) const {
   table.Write("count\tword\tentry\tclass\tnote\tline\tvariant\trules\n");
   for (const MergedWord& word : TableOrder()) {

@@ -68,22 +68,26 @@ class WordOutputs {
       each(word.count, word.table->LoggedOf(word.word));
     }
   }
+  // The same in the order of the words' first appearance.
+  template <typename Each>
+  void ForEachKeptWord(Each each) const {
+    for (const MergedWord& word : TextOrder()) each(word.count, word.table->LoggedOf(word.word));
+  }
   // Calls each(word, count, guessedCase) for every distinct word, in the order of its first
   // appearance: the word as its header line writes it, in CP866, and the case its guesses were
   // made for there. Only where the table is kept.
   template <typename Each>
   void ForEachDistinctWord(Each each) const {
-    std::vector<MergedWord> words = merged_;
-    PutInTextOrder(words);
-    for (const MergedWord& word : words) {
+    for (const MergedWord& word : TextOrder()) {
       each(word.table->LettersOf(word.word), word.count, word.table->GuessedCaseOf(word.word));
     }
   }
 
  private:
   void WriteLines(const WordLog& log);
-  // The distinct words in the order of the table's rows.
+  // The distinct words in the order of the table's rows, and in that of their first appearance.
   std::vector<MergedWord> TableOrder() const;
+  std::vector<MergedWord> TextOrder() const;
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;

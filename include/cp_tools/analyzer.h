@@ -140,6 +140,44 @@ class CP_TOOLS_API AnalyzerError : public std::runtime_error {
 };
 
 class Analyzer;
+
+// What the search of a text counts, in a form that adds up: each distinct word once, in the order
+// of its first appearance, with how many times it stands and the entries its search reached, the
+// words analyzed and found, and how many search runs reached each entry. The tallies of the pieces
+// of a text cut at line ends, merged in the text's order, are the tally of the whole text; those of
+// several texts, merged in their order, the tally of the run over all of them that the program's
+// word table and usage report count. An Analyzer makes one (TallyText), merges them (Merge) and
+// writes the table and the report of one; Bytes() and FromBytes carry one between processes. A
+// tally made with no word (default-constructed) merges as nothing.
+class CP_TOOLS_API Tally {
+ public:
+  int64_t Words() const { return words_; }  // words analyzed
+  int64_t Found() const { return found_; }  // of them, those that reached an entry
+  // How many search runs reached each entry, one count for each in the order of
+  // Analyzer::Entries(); empty for a tally made with no word.
+  std::vector<int64_t> Hits() const;
+
+  // Its bytes, in this machine's byte order.
+  std::string Bytes() const;
+  // The tally whose Bytes() these are, checked whole: std::invalid_argument for any others.
+  static Tally FromBytes(std::string_view bytes);
+
+ private:
+  friend struct TallyParts;  // the library's own reading and making of one
+
+  // Each distinct word as the program's word log keeps it, with its count in the tally in place
+  // of the log's.
+  std::vector<int64_t> numbers_;
+  std::string letters_;
+  // The entries of the dictionary it is made for, 0 for a tally made with no word; the entries
+  // reached, by their place from 0, in order, and how many search runs reached each.
+  int32_t entryCount_ = 0;
+  std::vector<int32_t> reached_;
+  std::vector<int64_t> reachedHits_;
+  int64_t words_ = 0;
+  int64_t found_ = 0;
+};
+
 // What a loaded Analyzer holds: the program's own tables, which this header does not show.
 struct AnalyzerData;
 
@@ -205,6 +243,23 @@ class CP_TOOLS_API Analyzer {
   std::string WordTable(std::string_view text) const;
   // The rows of the same table in its order, each as it stands.
   std::vector<TableRow> TableRows(std::string_view text) const;
+
+  // The tally of a text written in `encoding`, whatever AnalyzerOptions::text is: the program's
+  // run over the text in that encoding counts the same. The Analyzer keeps the runs its tallies
+  // searched (up to 24 MB, for the tallies of every thread), so that the tallies of many small
+  // pieces search a common word once; what each gives is the same.
+  Tally TallyText(std::string_view text, Encoding encoding) const;
+  // The tallies merged in the order given, as the tally of their texts one after the other.
+  // A tally whose counts are for another number of entries is refused with
+  // std::invalid_argument, here and in the three calls below.
+  Tally Merge(const std::vector<Tally>& inOrder) const;
+  // The word table of the tally, bytes for bytes as WordTable writes it for its texts.
+  std::string WordTable(const Tally& tally) const;
+  // The rows of the same table, as TableRows gives them.
+  std::vector<TableRow> TableRows(const Tally& tally) const;
+  // The usage report of the tally, as the program's --report writes it for texts in `encoding`
+  // (the entries' words and notes in it).
+  std::string UsageReport(const Tally& tally, Encoding encoding) const;
 
   std::vector<DictionaryEntry> Entries() const;
   int EntryCount() const;

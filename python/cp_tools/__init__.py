@@ -21,12 +21,17 @@ would, as a data file does. An Analyzer loaded so can be pickled: it pickles as 
 as given (a relative path is read from the working directory of the process that unpickles it),
 with its guess, and the image is loaded again where it is unpickled, so process pools and cluster workers can
 take it. Pickling one loaded from files or bytes raises TypeError.
+
+Analyzer.tally(bytes) counts a text as the program's word table and usage report count it, in a
+Tally that merges with others (Analyzer.merge) into the counts of their texts one after the other,
+and whose table and report Analyzer.word_table and usage_report write; cp_tools.corpus runs it
+over many texts, on this machine's cores or on a Dask cluster.
 """
 
 from typing import NamedTuple
 
 from . import _native
-from ._native import Analyzer, AnalyzerError, __version__
+from ._native import Analyzer, AnalyzerError, Tally, __version__
 
 
 class Analysis(NamedTuple):
@@ -79,9 +84,14 @@ class TableRow(NamedTuple):
 
 _native._use_types(Word, Analysis, TableRow)
 
-__all__ = ["Analysis", "Analyzer", "AnalyzerError", "TableRow", "Word", "__version__"]
+__all__ = ["Analysis", "Analyzer", "AnalyzerError", "TableRow", "Tally", "Word", "__version__"]
 
 
 def _from_image(image, guess=False):
     """Loads an unpickled Analyzer from its image again."""
     return Analyzer.from_image(image, guess=guess)
+
+
+def _tally_from_bytes(data):
+    """Makes an unpickled Tally again from its bytes."""
+    return Tally.from_bytes(data)

@@ -1,6 +1,6 @@
 import os
-from collections.abc import Iterator
-from typing import NamedTuple
+from collections.abc import Iterator, Sequence
+from typing import NamedTuple, overload
 
 _Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 
@@ -54,6 +54,24 @@ class TableRow(NamedTuple):
     variant: str
     rules: tuple[int, ...]
 
+class Tally:
+    """What the search of texts counts, in a form that adds up: each distinct word with its count
+    and entries, in the order of its first appearance, the words analyzed and found, and the
+    search runs that reached each entry. Pickles as its bytes; Tally() holds no word."""
+
+    def __init__(self) -> None: ...
+    @property
+    def words(self) -> int: ...
+    @property
+    def found(self) -> int: ...
+    @property
+    def hits(self) -> tuple[int, ...]:
+        """How many search runs reached each entry, in dictionary order; () for no word."""
+    def to_bytes(self) -> bytes: ...
+    @staticmethod
+    def from_bytes(bytes: bytes) -> Tally:
+        """The Tally whose to_bytes() these are; ValueError for any others."""
+
 class Analyzer:
     """A dictionary and a rule book, loaded and checked as the analyzer program does; an object
     that __new__ alone made, never loaded, raises TypeError at every call."""
@@ -83,8 +101,21 @@ class Analyzer:
     def analyze_text(self, text: str) -> Iterator[Word]:
         """Every word of the text, in order, searched a batch at a time as they are asked for:
         the first come before the rest is searched, in the memory of a batch."""
+    @overload
     def table(self, text: str) -> list[TableRow]:
         """The word table's rows for the text: by count, highest first, then first appearance."""
+    @overload
+    def table(self, tally: Tally) -> list[TableRow]:
+        """The word table's rows of a Tally's texts."""
+    def tally(self, text: bytes, utf8: bool = False) -> Tally:
+        """The Tally of a text's bytes, CP866 or (utf8=True) UTF-8; the tallies of a text cut at
+        line ends merge into the whole text's."""
+    def merge(self, tallies: Sequence[Tally]) -> Tally:
+        """The tallies merged in order; ValueError for one of a dictionary of another size."""
+    def word_table(self, tally: Tally) -> bytes:
+        """The bytes --table writes for the Tally's texts."""
+    def usage_report(self, tally: Tally, utf8: bool = False) -> bytes:
+        """The bytes --report writes for the Tally's texts, CP866 or UTF-8 ones."""
     @property
     def entry_count(self) -> int: ...
     @property

@@ -410,10 +410,12 @@ cp_tools::Analyzer Load(const py::object& dictionary, const py::object& rules,
   }
 }
 
+cp_tools::Encoding EncodingOf(bool utf8) {
+  return utf8 ? cp_tools::Encoding::kUtf8 : cp_tools::Encoding::kCp866;
+}
+
 cp_tools::AnalyzerOptions OptionsFor(bool utf8, bool guess) {
-  return {.data = utf8 ? cp_tools::Encoding::kUtf8 : cp_tools::Encoding::kCp866,
-          .text = cp_tools::Encoding::kCp866,
-          .guess = guess};
+  return {.data = EncodingOf(utf8), .text = cp_tools::Encoding::kCp866, .guess = guess};
 }
 
 }  // namespace
@@ -447,6 +449,31 @@ PYBIND11_MODULE(_native, module) {
       "Takes the package's named tuples Word, Analysis and TableRow, which the results are.");
 
   py::class_<TextWords>(module, "_TextWords").def("next", &TextWords::Next);
+
+  py::class_<cp_tools::Tally>(
+      module, "Tally",
+      "What the search of texts counts, in a form that adds up: Analyzer.tally makes one, "
+      "Analyzer.merge merges them, Analyzer.word_table and usage_report write their files. "
+      "Pickles as its bytes; Tally() holds no word.")
+      .def(py::init<>())
+      .def_property_readonly("words", &cp_tools::Tally::Words, "The words analyzed.")
+      .def_property_readonly("found", &cp_tools::Tally::Found,
+                             "Of them, those that reached an entry.")
+      .def_property_readonly(
+          "hits", [](const cp_tools::Tally& tally) { return py::tuple(py::cast(tally.Hits())); },
+          "How many search runs reached each entry, in the order of the dictionary; () for a "
+          "Tally of no word.")
+      .def("to_bytes", [](const cp_tools::Tally& tally) { return py::bytes(tally.Bytes()); })
+      .def_static(
+          "from_bytes",
+          [](const py::bytes& bytes) {
+            return cp_tools::Tally::FromBytes(std::string_view(bytes));
+          },
+          py::arg("bytes"), "The Tally whose to_bytes() these are; ValueError for any others.")
+      .def("__reduce__", [](const cp_tools::Tally& tally) {
+        const py::object load = py::module_::import("cp_tools").attr("_tally_from_bytes");
+        return py::make_tuple(load, py::make_tuple(py::bytes(tally.Bytes())));
+      });
 
   py::class_<cp_tools::Analyzer>(
       module, "Analyzer",
@@ -559,6 +586,63 @@ PYBIND11_MODULE(_native, module) {
           "appearance.")
       .def_property_readonly("guess", &cp_tools::Analyzer::Guesses,
                              "Whether a word that reaches no entry is given guesses.")
+      .def(
+          "table",
+          [](const cp_tools::Analyzer& analyzer, const cp_tools::Tally& tally) {
+            std::vector<cp_tools::TableRow> rows;
+            {
+              py::gil_scoped_release unlocked;
+              rows = analyzer.TableRows(tally);
+            }
+            py::list table(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) table[i] = ToPython(rows[i]);
+            return table;
+          },
+          py::arg("tally"), "The rows of the word table of a Tally's texts.")
+      .def(
+          "tally",
+          [](const cp_tools::Analyzer& analyzer, const py::bytes& text, bool utf8) {
+            const std::string_view bytes = text;
+            py::gil_scoped_release unlocked;
+            return analyzer.TallyText(bytes, EncodingOf(utf8));
+          },
+          py::arg("text"), py::arg("utf8") = false,
+          "The Tally of a text's bytes, CP866 or (utf8=True) UTF-8: its words with their counts "
+          "and entries, the words analyzed and found, and the search runs that reached each "
+          "entry. A text cut at line ends gives tallies that merge into the whole text's.")
+      .def(
+          "merge",
+          [](const cp_tools::Analyzer& analyzer, const std::vector<cp_tools::Tally>& tallies) {
+            py::gil_scoped_release unlocked;
+            return analyzer.Merge(tallies);
+          },
+          py::arg("tallies"),
+          "The tallies merged in the order given: the Tally of their texts one after the other; "
+          "ValueError for one made for a dictionary of another size.")
+      .def(
+          "word_table",
+          [](const cp_tools::Analyzer& analyzer, const cp_tools::Tally& tally) {
+            std::string bytes;
+            {
+              py::gil_scoped_release unlocked;
+              bytes = analyzer.WordTable(tally);
+            }
+            return py::bytes(bytes);
+          },
+          py::arg("tally"), "The bytes the program's --table writes for the Tally's texts.")
+      .def(
+          "usage_report",
+          [](const cp_tools::Analyzer& analyzer, const cp_tools::Tally& tally, bool utf8) {
+            std::string bytes;
+            {
+              py::gil_scoped_release unlocked;
+              bytes = analyzer.UsageReport(tally, EncodingOf(utf8));
+            }
+            return py::bytes(bytes);
+          },
+          py::arg("tally"), py::arg("utf8") = false,
+          "The bytes the program's --report writes for the Tally's texts, CP866 or (utf8=True) "
+          "UTF-8 ones.")
       .def_property_readonly("entry_count", &cp_tools::Analyzer::EntryCount,
                              "The entries of the dictionary.")
       .def_property_readonly("rule_count", &cp_tools::Analyzer::RuleCount,

@@ -223,6 +223,28 @@ std::vector<int64_t> ReportedHits(const std::string& report) {
   return hits;
 }
 
+// The text cut after each line end, or after every other, its pieces tallied and merged in order
+// (some carried as bytes on the way), gives the program's table and report bytes for the whole.
+void ExpectTheTallyOfItsLines(const Analyzer& analyzer, std::string_view text, Encoding encoding,
+                              const analyzer::MemoryOutcome& program, const std::string& name) {
+  for (const size_t linesAPiece : {1, 2}) {
+    std::vector<cp_tools::Tally> pieces;
+    size_t begin = 0, lines = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (text[at] != '\n' || ++lines % linesAPiece != 0) continue;
+      pieces.push_back(analyzer.TallyText(text.substr(begin, at + 1 - begin), encoding));
+      begin = at + 1;
+    }
+    pieces.push_back(
+        cp_tools::Tally::FromBytes(analyzer.TallyText(text.substr(begin), encoding).Bytes()));
+    const cp_tools::Tally whole = analyzer.Merge(pieces);
+    EXPECT_EQ(analyzer.WordTable(whole), program.table) << name;
+    EXPECT_EQ(analyzer.UsageReport(whole, encoding), program.report) << name;
+    EXPECT_EQ(TableOf(analyzer.TableRows(whole), encoding == Encoding::kUtf8), program.table)
+        << name;
+  }
+}
+
 // The library gives what the program writes for the same data and text: each word as its stream
 // line, the word table (as it is and as its rows), the usage counts as the report, and a stop as
 // the console's last line; guess: with guesses, as --guess gives them.
@@ -247,6 +269,7 @@ void ExpectTheProgramsOutputs(const analyzer::MemoryInputs& inputs, bool utf8, b
       EXPECT_EQ(counts.Hits(), ReportedHits(program.report)) << name;
       EXPECT_EQ(analyzer.WordTable(inputs.text), program.table) << name;
       EXPECT_EQ(TableOf(analyzer.TableRows(inputs.text), utf8), program.table) << name;
+      ExpectTheTallyOfItsLines(analyzer, inputs.text, encoding, program, name);
     } catch (const AnalyzerError& error) {
       stop = error.what();
     }
@@ -339,6 +362,52 @@ TEST(Library, GivesTheGuessesOfAWordThatReachesNoEntry) {
     const Analyzer plain = Analyzer::FromBytes(dictionary, rules, {.text = encoding});
     EXPECT_TRUE(plain.Analyze(inText("мошку")).empty()) << utf8;
   }
+}
+
+// A tally's words and counts: the tally of no word is nothing in a merge and in the report,
+// words and found add up over the pieces, and each word comes at its first appearance.
+TEST(Library, MergesTalliesInTheOrderGiven) {
+  const Analyzer analyzer =
+      Analyzer::FromBytes("кот s a\nпёс s b\n", ". *ами s * .\n", {.text = Encoding::kUtf8});
+  const cp_tools::Tally first = analyzer.TallyText("мама котами\n", Encoding::kUtf8);
+  const cp_tools::Tally second = analyzer.TallyText("котами мама\n", Encoding::kUtf8);
+  const cp_tools::Tally merged = analyzer.Merge({cp_tools::Tally(), first, second});
+  EXPECT_EQ(std::pair(merged.Words(), merged.Found()), std::pair(int64_t{4}, int64_t{2}));
+  EXPECT_EQ(merged.Hits(), (std::vector<int64_t>{2, 0}));
+  EXPECT_EQ(analyzer.WordTable(merged), analyzer.WordTable("мама котами\nкотами мама\n"));
+  EXPECT_EQ(analyzer.WordTable(analyzer.Merge({second, first})),
+            analyzer.WordTable("котами мама\nмама котами\n"));
+  EXPECT_EQ(analyzer.UsageReport(cp_tools::Tally(), Encoding::kUtf8),
+            analyzer.UsageReport(analyzer.TallyText("", Encoding::kUtf8), Encoding::kUtf8));
+  EXPECT_EQ(analyzer.Merge({}).Words(), 0);
+}
+
+// Bytes no tally gave are refused whole, whatever part of them is cut short or changed, and so
+// is a tally made for a dictionary of another size.
+TEST(Library, RefusesBytesNoTallyGaveAndATallyOfOtherData) {
+  const Analyzer analyzer =
+      Analyzer::FromBytes("кот s a\nпёс s b\n", ". *ами s * .\n", {.text = Encoding::kUtf8});
+  const std::string bytes = analyzer.TallyText("котами пёс котами мама\n", Encoding::kUtf8).Bytes();
+  EXPECT_EQ(cp_tools::Tally::FromBytes(bytes).Bytes(), bytes);
+  for (size_t size = 0; size < bytes.size(); ++size) {
+    EXPECT_THROW(cp_tools::Tally::FromBytes(bytes.substr(0, size)), std::invalid_argument) << size;
+  }
+  EXPECT_THROW(cp_tools::Tally::FromBytes(bytes + '\0'), std::invalid_argument);
+  // Every byte changed in turn: refused, or read as another sound tally, never past its end.
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x41);
+    try {
+      const cp_tools::Tally tally = cp_tools::Tally::FromBytes(changed);
+      (void)analyzer.WordTable(tally);
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  const Analyzer other = Analyzer::FromBytes("кот s a\n", ". *ами s * .\n");
+  const cp_tools::Tally tally = cp_tools::Tally::FromBytes(bytes);
+  EXPECT_THROW(other.WordTable(tally), std::invalid_argument);
+  EXPECT_THROW(other.Merge({tally}), std::invalid_argument);
+  EXPECT_THROW(other.UsageReport(tally, Encoding::kUtf8), std::invalid_argument);
 }
 
 // An image of data files that --prepare writes, in a folder of its own with the files.
@@ -499,6 +568,27 @@ TEST(Library, GivesTheSameWordsToSeveralThreadsAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   for (const auto& words : together) EXPECT_EQ(words, alone);
+}
+
+// Tallies on several threads at once share the runs their Analyzer keeps for them: each is the
+// tally of an Analyzer that tallies the text alone, for the first time.
+TEST(Library, TalliesOnSeveralThreadsAtOnceAsAlone) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const auto load = [&] {
+    return Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  };
+  const std::string text = ReadFile(folder + "text.txt");
+  const std::string alone = load().TallyText(text, Encoding::kUtf8).Bytes();
+  const Analyzer analyzer = load();
+  std::vector<std::string> together(4);
+  std::vector<std::thread> threads;
+  for (std::string& bytes : together) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) bytes = analyzer.TallyText(text, Encoding::kUtf8).Bytes();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& bytes : together) EXPECT_EQ(bytes, alone);
 }
 
 // Each thread's hits count: the counts of the text searched by all of them at once are the
