@@ -261,7 +261,7 @@ class UsageHits final : public analyzer::HitCounter {
 // call's console.
 template <typename... Results>
 void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::HitCounter& hits,
-                     bool keepsRuns, Results... results) {
+                     bool keepsRuns, analyzer::SharedRunCache* keptRuns, Results... results) {
   const common::TextEncoding encoding =
       data.Utf8Text() ? common::TextEncoding::kUtf8 : common::TextEncoding::kCp866;
   ConsoleSink console(data.options.console);
@@ -270,6 +270,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
   const analyzer::SearchOptions options{
       .encoding = encoding,
       .cacheBytes = keepsRuns ? analyzer::RunCache::BytesFor(1, text.size()) : 0,
+      .sharedRuns = keptRuns,
       .maxForms = data.options.maxForms};
   common::MemorySource source(text);
   Stopping([&] {
@@ -283,7 +284,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, analyzer::
 // Searches the text into word outputs that keep its table, runs kept and no hit counted.
 void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
   UsageHits nowhere(nullptr);
-  SearchForCaller(data, text, nowhere, /*keepsRuns=*/true, &outputs);
+  SearchForCaller(data, text, nowhere, /*keepsRuns=*/true, nullptr, &outputs);
 }
 
 void AssignText(std::string& into, std::string_view cp866, bool utf8) {
@@ -369,6 +370,24 @@ Analyzer::Analyzer(std::unique_ptr<const AnalyzerData> data) : data_(std::move(d
 Analyzer::Analyzer(Analyzer&&) noexcept = default;
 Analyzer& Analyzer::operator=(Analyzer&&) noexcept = default;
 Analyzer::~Analyzer() = default;
+
+struct KeptRuns::Store {
+  explicit Store(size_t bytes) : runs(bytes) {}
+  analyzer::SharedRunCache runs;
+};
+
+KeptRuns::KeptRuns(const Analyzer& analyzer, size_t textBytes)
+    : load_(analyzer.Data().load),
+      store_(std::make_unique<Store>(analyzer::RunCache::SharedBytes(textBytes))) {}
+KeptRuns::KeptRuns(KeptRuns&&) noexcept = default;
+KeptRuns& KeptRuns::operator=(KeptRuns&&) noexcept = default;
+KeptRuns::~KeptRuns() = default;
+
+KeptRuns::Store* KeptRuns::StoreOf(KeptRuns* kept, const AnalyzerData& data) {
+  if (kept == nullptr) return nullptr;
+  if (kept->load_ != data.load) throw std::invalid_argument("KeptRuns made for another Analyzer");
+  return kept->store_.get();
+}
 
 const AnalyzerData& Analyzer::Data() const {
   if (data_ == nullptr) throw std::logic_error("a moved-from Analyzer holds no data");
@@ -502,18 +521,20 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
     analyses = found.analyses;
   };
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, word, hits, /*keepsRuns=*/false, &reader, &place);
+  SearchForCaller(data, word, hits, /*keepsRuns=*/false, nullptr, &reader, &place);
   if (words != 1 || !whole) throw std::invalid_argument("not one word: the text's letters only");
   return analyses;
 }
 
 void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
-                           UsageCounts* counts) const {
+                           UsageCounts* counts, KeptRuns* kept) const {
   const AnalyzerData& data = Data();
   UsageHits hits(UsageCounts::HitsOf(counts, data));
+  KeptRuns::Store* const store = KeptRuns::StoreOf(kept, data);
   analyzer::TextPlace place;
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, text, hits, /*keepsRuns=*/true, &reader, &place);
+  SearchForCaller(data, text, hits, /*keepsRuns=*/true, store == nullptr ? nullptr : &store->runs,
+                  &reader, &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {

@@ -505,6 +505,34 @@ TEST(Library, RefusesUsageCountsMadeForAnotherAnalyzer) {
   EXPECT_EQ(counts.Hits(), std::vector<int64_t>{2});
 }
 
+// A text searched a piece at a time with its runs kept from piece to piece: each piece gets the
+// words and counts the hits its own search gives, whether the store holds every run of the text
+// or fills within the first piece (the searches' own caches keep the rest). Another load's
+// searches refuse the store.
+TEST(Library, KeptRunsGiveEachPieceWhatItsOwnSearchGives) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const Analyzer analyzer = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  std::vector<std::string> pieces;
+  std::istringstream lines(ReadFile(folder + "text.txt") + ReadFile(folder + "text.txt"));
+  for (std::string line; std::getline(lines, line);) pieces.push_back(line);
+  for (const size_t textBytes : {size_t{1} << 20, size_t{1}}) {
+    cp_tools::KeptRuns kept(analyzer, textBytes);
+    cp_tools::UsageCounts own(analyzer), withKept(analyzer);
+    for (const std::string& piece : pieces) {
+      std::vector<cp_tools::Word> words;
+      analyzer.AnalyzeText(
+          piece, [&](const cp_tools::Word& word) { words.push_back(word); }, &withKept, &kept);
+      EXPECT_EQ(words, analyzer.AnalyzeText(piece, &own)) << piece;
+    }
+    EXPECT_EQ(withKept.Hits(), own.Hits()) << textBytes;
+  }
+  const Analyzer other = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  cp_tools::KeptRuns kept(analyzer, 0);
+  EXPECT_THROW(other.AnalyzeText(
+                   "кот", [](const cp_tools::Word&) {}, nullptr, &kept),
+               std::invalid_argument);
+}
+
 // The bound on a word's forms is a whole number from 1, as the program's --max-forms is.
 TEST(Library, RefusesABoundOnFormsBelow1) {
   for (const int64_t bound : {int64_t{0}, int64_t{-1}, std::numeric_limits<int64_t>::min()}) {
