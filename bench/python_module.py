@@ -72,7 +72,7 @@ def main(argv):
     for name, seconds in timed.items():
         print(f"| {name:<46} | {seconds:6.3f} | {len(words) / seconds / 1e6:9.2f} |")
     ratio = timed["PyStemmer stemWords"] / timed["cp_tools analyze_text"]
-    print(f"\nanalyze_text / stemWords speed = {ratio:.2f} x (target >= 0.5)")
+    print(f"\nanalyze_text / stemWords speed = {ratio:.2f} x (target >= 0.8)")
 
 
 if __name__ == "__main__":

@@ -438,6 +438,24 @@ Analyzer::Analyzer(Analyzer&&) noexcept = default;
 Analyzer& Analyzer::operator=(Analyzer&&) noexcept = default;
 Analyzer::~Analyzer() = default;
 
+struct KeptRuns::Store {
+  explicit Store(size_t bytes) : runs(bytes) {}
+  analyzer::SharedRunCache runs;
+};
+
+KeptRuns::KeptRuns(const Analyzer& analyzer, size_t textBytes)
+    : load_(analyzer.Data().load),
+      store_(std::make_unique<Store>(analyzer::RunCache::SharedBytes(textBytes))) {}
+KeptRuns::KeptRuns(KeptRuns&&) noexcept = default;
+KeptRuns& KeptRuns::operator=(KeptRuns&&) noexcept = default;
+KeptRuns::~KeptRuns() = default;
+
+KeptRuns::Store* KeptRuns::StoreOf(KeptRuns* kept, const AnalyzerData& data) {
+  if (kept == nullptr) return nullptr;
+  if (kept->load_ != data.load) throw std::invalid_argument("KeptRuns made for another Analyzer");
+  return kept->store_.get();
+}
+
 const AnalyzerData& Analyzer::Data() const {
   if (data_ == nullptr) throw std::logic_error("a moved-from Analyzer holds no data");
   return *data_;
@@ -591,13 +609,14 @@ std::vector<Analysis> Analyzer::Analyze(std::string_view word, UsageCounts* coun
 }
 
 void Analyzer::AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
-                           UsageCounts* counts) const {
+                           UsageCounts* counts, KeptRuns* kept) const {
   const AnalyzerData& data = Data();
   UsageHits hits(UsageCounts::HitsOf(counts, data));
+  KeptRuns::Store* const store = KeptRuns::StoreOf(kept, data);
   analyzer::TextPlace place;
   WordsToCaller reader(data, place, each);
-  SearchForCaller(data, text, data.options.text, hits, /*keepsRuns=*/true, nullptr, &reader,
-                  &place);
+  SearchForCaller(data, text, data.options.text, hits, /*keepsRuns=*/true,
+                  store == nullptr ? nullptr : &store->runs, &reader, &place);
 }
 
 std::vector<Word> Analyzer::AnalyzeText(std::string_view text, UsageCounts* counts) const {

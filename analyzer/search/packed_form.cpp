@@ -26,23 +26,25 @@ PackedForm PackForm(const WordForm& form) {
   } else {
     PackSignature(form.signature, packed.signatureLow, packed.signatureHigh);
   }
-  // A word's storage always holds at least eight bytes, so its head loads whole and is cut to
-  // its length.
+  // A word's storage always holds at least eight bytes.
   static_assert(FormWord::kCapacity >= kPackedEndBytes);
-  const std::string_view word = form.word.View();
-  const int length = static_cast<int>(word.size());
-  packed.length = length;
-  std::memcpy(&packed.head, word.data(), kPackedEndBytes);
-  if (length >= kPackedEndBytes) {
-    std::memcpy(&packed.tail, word.data() + length - kPackedEndBytes, kPackedEndBytes);
-    packed.tail = __builtin_bswap64(packed.tail);
-  } else if (length == 0) {
-    packed.head = packed.tail = 0;
-  } else {
-    packed.head &= ~uint64_t{0} >> (8 * (kPackedEndBytes - length));
-    packed.tail = __builtin_bswap64(packed.head) >> (8 * (kPackedEndBytes - length));
-  }
+  packed.length = form.word.Length();
+  PackWordEnds(form.word.View().data(), packed.length, packed.head, packed.tail);
   return packed;
+}
+
+void PackWordEnds(const char* bytes, int length, uint64_t& head, uint64_t& tail) {
+  // The head loads whole and is cut to the length.
+  std::memcpy(&head, bytes, kPackedEndBytes);
+  if (length >= kPackedEndBytes) {
+    std::memcpy(&tail, bytes + length - kPackedEndBytes, kPackedEndBytes);
+    tail = __builtin_bswap64(tail);
+  } else if (length == 0) {
+    head = tail = 0;
+  } else {
+    head &= ~uint64_t{0} >> (8 * (kPackedEndBytes - length));
+    tail = __builtin_bswap64(head) >> (8 * (kPackedEndBytes - length));
+  }
 }
 
 }  // namespace analyzer

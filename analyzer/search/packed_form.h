@@ -20,6 +20,10 @@ struct PackedForm {
 
 PackedForm PackForm(const WordForm& form);
 
+// The packed ends of a word of `length` bytes at `bytes`, from which eight bytes may be read
+// whatever the length: head and tail as PackForm gives them.
+void PackWordEnds(const char* bytes, int length, uint64_t& head, uint64_t& tail);
+
 // The ten positions of a signature, a position past its end read as ".".
 void PackSignature(const Signature& signature, uint64_t& low, uint16_t& high);
 

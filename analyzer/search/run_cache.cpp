@@ -82,7 +82,7 @@ const RunRecord* FindIn(LoadSlot load, uint64_t mask, const char* store, const W
     if (held == 0) return nullptr;
     if ((held & kTagBits) != (hash & kTagBits)) continue;
     const auto* record = reinterpret_cast<const RunRecord*>(store + (held & ~kTagBits) * 8);
-    if (record->Holds(form)) return record;
+    if (record->Holds(form, packed)) return record;
   }
 }
 
@@ -133,6 +133,24 @@ RunRecord* RunRecord::WriteAt(char* place, const WordForm& form, int64_t forms,
     bytes = std::copy(part.begin(), part.end(), bytes);
   }
   return record;
+}
+
+bool RunRecord::Holds(const WordForm& form, const PackedForm& packed) const {
+  if (wordLength != packed.length || signatureLength != form.signature.Length()) return false;
+  // A word of up to sixteen bytes with a signature of ten positions, most forms, is all in its
+  // packed ends and signature, which the record's bytes are packed to without a call: eight bytes
+  // may be read from the word's, since its signature follows it.
+  if (wordLength > 2 * kPackedEndBytes || signatureLength != kSignaturePositions) {
+    return Holds(form);
+  }
+  const char* const word = BytesAt();
+  uint64_t head, tail, signatureLow;
+  uint16_t signatureHigh;
+  PackWordEnds(word, wordLength, head, tail);
+  std::memcpy(&signatureLow, word + wordLength, sizeof signatureLow);
+  std::memcpy(&signatureHigh, word + wordLength + sizeof signatureLow, sizeof signatureHigh);
+  return head == packed.head && tail == packed.tail && signatureLow == packed.signatureLow &&
+         signatureHigh == packed.signatureHigh;
 }
 
 void RunRecord::GiveReached(ReachedEntries& reached) const {

@@ -41,6 +41,8 @@ struct RunRecord {
     return form.word.View() == std::string_view(BytesAt(), wordLength) &&
            form.signature.View() == std::string_view(BytesAt() + wordLength, signatureLength);
   }
+  // The same for the form whose packed ends are `packed`.
+  bool Holds(const WordForm& form, const PackedForm& packed) const;
   // The entries, each with the rules that led to it, as the run reached them.
   void GiveReached(ReachedEntries& reached) const;
 

@@ -52,11 +52,16 @@ template <typename Run>
 void ForEachRun(const TextWord& word, Run run) {
   const WordForm initial = TextForm(word.View());
   run(initial, 0);
-  if (word.Find(kSmallYo) != 0) return;
+  // One pass finds the 'е' that get a variant and any 'ё', which leaves the word none.
+  int yePositions[kMaxYeVariants];
   int variants = 0;
-  for (int position = 1; position <= word.Length() && variants < kMaxYeVariants; ++position) {
-    if (word.At(position) != kSmallYe) continue;
-    ++variants;
+  for (int position = 1; position <= word.Length(); ++position) {
+    const char letter = word.At(position);
+    if (letter == kSmallYo) return;
+    if (letter == kSmallYe && variants < kMaxYeVariants) yePositions[variants++] = position;
+  }
+  for (int v = 0; v < variants; ++v) {
+    const int position = yePositions[v];
     // A variant differs from the initial form only where the 'е' lies within its 25 letters.
     WordForm variant = initial;
     if (position <= variant.word.Length()) variant.word.Set(position, kSmallYo);

@@ -201,6 +201,30 @@ class CP_TOOLS_API UsageCounts {
   std::vector<int64_t> hits_;
 };
 
+// Runs of the search kept from one call to the next, for a caller that searches a long text a
+// piece at a time: each piece's AnalyzeText given the same KeptRuns finds there the runs that the
+// calls before it searched, as one call over the whole text would, instead of searching them
+// again. Its store is bounded, sized for a text of `textBytes` in all (0: not known), and its
+// pages are taken as it fills; several threads may search with it at once. It belongs to the load
+// of the Analyzer it is made for, as UsageCounts does: the searches of any other refuse it with
+// std::invalid_argument.
+class CP_TOOLS_API KeptRuns {
+ public:
+  KeptRuns(const Analyzer& analyzer, size_t textBytes);
+  KeptRuns(KeptRuns&&) noexcept;
+  KeptRuns& operator=(KeptRuns&&) noexcept;
+  ~KeptRuns();
+
+ private:
+  friend class Analyzer;
+  struct Store;
+  // The store a search of the data keeps its runs in: none without one, this one if made for it.
+  static Store* StoreOf(KeptRuns* kept, const AnalyzerData& data);
+
+  uint64_t load_;
+  std::unique_ptr<Store> store_;
+};
+
 // A moved-from Analyzer holds no data: every call of it throws std::logic_error, until another
 // Analyzer is moved into it.
 class CP_TOOLS_API Analyzer {
@@ -232,8 +256,9 @@ class CP_TOOLS_API Analyzer {
 
   // Calls each(word) for every word of the text, in order; the Word given stands only until the
   // call returns.
+  // With `kept`, the runs kept there are given again and the runs searched are kept there.
   void AnalyzeText(std::string_view text, const std::function<void(const Word&)>& each,
-                   UsageCounts* counts = nullptr) const;
+                   UsageCounts* counts = nullptr, KeptRuns* kept = nullptr) const;
   // Every word of the text, in order.
   std::vector<Word> AnalyzeText(std::string_view text, UsageCounts* counts = nullptr) const;
 
@@ -274,6 +299,7 @@ class CP_TOOLS_API Analyzer {
 
  private:
   friend class UsageCounts;
+  friend class KeptRuns;
   explicit Analyzer(std::unique_ptr<const AnalyzerData> data);
   // The loaded data; std::logic_error once it is moved away.
   const AnalyzerData& Data() const;

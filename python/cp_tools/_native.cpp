@@ -270,18 +270,19 @@ class BatchResults {
 
 // The words of a text, searched a batch of its characters at a time as Python asks for them,
 // the GIL released while a batch is encoded and searched: a long text costs the memory of a
-// batch (the search's own memory for its runs included, which grows with the batch), and its
-// first words come before the rest is searched. A batch ends where a word ends: its last word,
-// which may go on past the batch, waits for the next one, grown for a word that fills it. Python
-// gets a batch's words a list of a few thousand at a time, each distinct text, word and tuple of
-// analyses made once and shared by every appearance in the batch.
+// batch and of the runs kept from batch to batch (a bounded store, which grows with the text's
+// vocabulary), and its first words come before the rest is searched. A batch ends where a word
+// ends: its last word, which may go on past the batch, waits for the next one, grown for a word
+// that fills it. Python gets a batch's words a list of a few thousand at a time, each distinct
+// text, word and tuple of analyses made once and shared by every appearance in the batch.
 class TextWords {
  public:
   TextWords(py::object analyzer, py::str text)
       : analyzerObject_(std::move(analyzer)),
         analyzer_(analyzerObject_.cast<const cp_tools::Analyzer&>()),
         text_(std::move(text)),
-        length_(static_cast<size_t>(PyUnicode_GET_LENGTH(text_.ptr()))) {}
+        length_(static_cast<size_t>(PyUnicode_GET_LENGTH(text_.ptr()))),
+        kept_(analyzer_, length_) {}
 
   // The next words, or none at the end. Refuses a call made while another one searches, as a
   // generator refuses to run twice at once.
@@ -327,14 +328,15 @@ class TextWords {
     Cp866Of(text_.ptr(), next_, end, cp866_);
     results_.Clear();
     size_t searched = cp866_.size();
-    analyzer_.AnalyzeText(cp866_, [&](const cp_tools::Word& found) {
+    const auto each = [&](const cp_tools::Word& found) {
       const size_t wordEnd = static_cast<size_t>(found.offset) + found.text.size();
       if (!atTextEnd && wordEnd == cp866_.size()) {
         searched = static_cast<size_t>(found.offset);
       } else {
         results_.Add(found);
       }
-    });
+    };
+    analyzer_.AnalyzeText(cp866_, each, nullptr, &kept_);
     if (searched == 0) return false;
     next_ += searched;
     return true;
@@ -358,6 +360,9 @@ class TextWords {
   const cp_tools::Analyzer& analyzer_;
   const py::str text_;
   const size_t length_;
+  // The runs every batch searched, for the batches after it: the text searched a batch at a
+  // time searches each distinct run once, as one search of the whole text does.
+  cp_tools::KeptRuns kept_;
   size_t next_ = 0;        // the first character not searched yet
   size_t batchStart_ = 0;  // the first character of the batch searched last
   size_t given_ = 0;       // the batch's words given so far

@@ -3,6 +3,7 @@
 // program's own stream, table and report, on the starter data and on random cases.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -633,6 +634,54 @@ TEST(Library, RefusesUsageCountsMadeForAnotherAnalyzer) {
   moved.AnalyzeText("котами кот", &counts);
   moved.Analyze("КОТАМИ", &counts);
   EXPECT_EQ(counts.Hits(), std::vector<int64_t>{2});
+}
+
+// A text searched a piece at a time with its runs kept from piece to piece: each piece gets the
+// words and counts the hits its own search gives, whether the store holds every run of the text
+// or fills within the first piece (the searches' own caches keep the rest), and so do several
+// threads that search the pieces with one store at once. Another load's searches refuse the
+// store.
+TEST(Library, KeptRunsGiveEachPieceWhatItsOwnSearchGives) {
+  const std::string folder = std::string(EXAMPLES_DIR) + "/utf8/";
+  const Analyzer analyzer = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  std::vector<std::string> pieces;
+  std::istringstream lines(ReadFile(folder + "text.txt") + ReadFile(folder + "text.txt"));
+  for (std::string line; std::getline(lines, line);) pieces.push_back(line);
+  cp_tools::UsageCounts own(analyzer);
+  std::vector<std::vector<cp_tools::Word>> expected;
+  for (const std::string& piece : pieces) expected.push_back(analyzer.AnalyzeText(piece, &own));
+  const auto searchAll = [&](cp_tools::KeptRuns& kept, cp_tools::UsageCounts& counts) {
+    int differing = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      std::vector<cp_tools::Word> words;
+      analyzer.AnalyzeText(
+          pieces[i], [&](const cp_tools::Word& word) { words.push_back(word); }, &counts, &kept);
+      differing += words != expected[i];
+    }
+    return differing;
+  };
+  for (const size_t textBytes : {size_t{1} << 20, size_t{1}}) {
+    cp_tools::KeptRuns kept(analyzer, textBytes);
+    cp_tools::UsageCounts withKept(analyzer);
+    EXPECT_EQ(searchAll(kept, withKept), 0) << textBytes;
+    EXPECT_EQ(withKept.Hits(), own.Hits()) << textBytes;
+  }
+  cp_tools::KeptRuns shared(analyzer, 0);
+  cp_tools::UsageCounts together(analyzer);
+  std::atomic<int> differing = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&] { differing += searchAll(shared, together); });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differing, 0);
+  std::vector<int64_t> fourTimes = own.Hits();
+  for (int64_t& hits : fourTimes) hits *= 4;
+  EXPECT_EQ(together.Hits(), fourTimes);
+  const Analyzer other = Analyzer::FromFiles(folder + "slovarh.txt", folder + "pravila.txt");
+  cp_tools::KeptRuns kept(analyzer, 0);
+  EXPECT_THROW(other.AnalyzeText(
+                   "кот", [](const cp_tools::Word&) {}, nullptr, &kept),
+               std::invalid_argument);
 }
 
 // The bound on a word's forms is a whole number from 1, as the program's --max-forms is.

@@ -6,9 +6,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analyzer/search/entry_index.h"
 #include "analyzer/search/rule_index.h"
+#include "analyzer/search/run_cache.h"
 #include "reference/agreement.h"
 #include "reference/plain_search.h"
 #include "tests/support/random_cases.h"
@@ -116,6 +118,53 @@ TEST(EntryIndex, FindsWhatTheHalvingLookupFinds) {
                 reference::FindEntry(*lexicon, form))
           << form.word.View() << " " << form.signature.View();
     }
+  }
+}
+
+// A kept run's record tells its own form from every other, by its packed ends where the form is
+// all in them and by its bytes where it is not: words on both sides of eight and sixteen bytes,
+// differing in the middle, by a byte or in length, and signatures of ten positions or fewer,
+// which pack alike when the missing positions are free.
+TEST(RunRecord, HoldsItsOwnFormOnly) {
+  struct Case {
+    const char* keptWord;
+    const char* keptSignature;
+    const char* word;
+    const char* signature;
+    bool holds;
+  };
+  const std::string sixteen = "abcdefghijklmnop", seventeen = sixteen + "q";
+  const std::string middle16 = "abcdefgXijklmnop", middle17 = "abcdefghiXklmnopq";
+  const Case cases[] = {
+      {"cat", "x.........", "cat", "x.........", true},
+      {"cat", "x.........", "cab", "x.........", false},
+      {"cat", "x.........", "cats", "x.........", false},
+      {"cat", "x.........", "cat", "y.........", false},
+      {"cat", "x.........", "cat", "x........a", false},
+      {"cat", "x.........", "cat", "x", false},
+      {"cat", "x", "cat", "x.........", false},
+      {"cat", "x", "cat", "x", true},
+      {"abcdefgh", "x.........", "abcdefgh", "x.........", true},
+      {"abcdefgh", "x.........", "abcdefgX", "x.........", false},
+      {"abcdefgh", "x.........", "Xbcdefgh", "x.........", false},
+      {sixteen.c_str(), "x.........", sixteen.c_str(), "x.........", true},
+      {sixteen.c_str(), "x.........", middle16.c_str(), "x.........", false},
+      {seventeen.c_str(), "x.........", seventeen.c_str(), "x.........", true},
+      {seventeen.c_str(), "x.........", middle17.c_str(), "x.........", false},
+      {"cat", "x..........a", "cat", "x..........a", true},
+      {"cat", "x..........a", "cat", "x..........b", false},
+  };
+  for (const Case& c : cases) {
+    const WordForm kept{FormWord(c.keptWord), Signature(c.keptSignature)};
+    const WordForm probed{FormWord(c.word), Signature(c.signature)};
+    const analyzer::ReachedEntries reached;
+    // The record alone in a buffer of its own size, so that a read past it is caught.
+    std::vector<char> place(analyzer::RunRecord::SizeFor(kept, "out\n", "", reached));
+    const analyzer::RunRecord* record =
+        analyzer::RunRecord::WriteAt(place.data(), kept, 1, "out\n", "", reached);
+    EXPECT_EQ(record->Holds(probed, analyzer::PackForm(probed)), c.holds)
+        << c.keptWord << " " << c.keptSignature << " / " << c.word << " " << c.signature;
+    EXPECT_EQ(record->Holds(probed), c.holds) << c.keptWord << " / " << c.word;
   }
 }
 

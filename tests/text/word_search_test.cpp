@@ -59,7 +59,8 @@ TEST(AnalyzeWord, RunsOnTheWordAndEachYeVariant) {
   const Case cases[] = {
       {"мама", {"мама"}, {0}},
       {"еле", {"еле", "ёле", "елё"}, {0, 1, 3}},
-      {"ёлке", {"ёлке"}, {0}},  // a word with ё is derived once, unchanged
+      {"ёлке", {"ёлке"}, {0}},    // a word with ё is derived once, unchanged
+      {"пенёк", {"пенёк"}, {0}},  // wherever its ё stands
       {"ежели", {"ежели", "ёжели", "ежёли"}, {0, 1, 3}},
   };
   for (const Case& c : cases) {
