@@ -212,6 +212,7 @@ void SearchAlone(TextSeries& texts, common::ByteSink& console, const SearchTable
                 .hits = hits},
                scan.words, texts.StreamName(text));
   }
+  if (scan.words != nullptr) scan.words->Gather();
 }
 
 // The bytes of every text, as far as their sources tell them.

@@ -57,6 +57,7 @@ class Worker {
         console_(&outfile_),
         progress_(scan.progress ? static_cast<common::ByteSink&>(console_) : silence_),
         keepsPlaces_(scan.words != nullptr && scan.words->WantsPlaces()),
+        words_(scan.words != nullptr ? &scan.words->NewSearchCounter() : nullptr),
         logger_(keepsPlaces_ ? &place_ : nullptr, options.encoding, tables.lexicon),
         text_(outfile_, options.encoding),
         search_(tables, options, hits_, outfile_, console_) {
@@ -82,6 +83,8 @@ class Worker {
       if (placed_ != nullptr) {
         placed_->Searched(task.number, task.recording.outfile, task.stop.has_value());
       }
+      // Once outfile's bytes may be written, which the stretches after it wait for.
+      if (words_ != nullptr) words_->Count(task.words, task.number);
     } catch (...) {
       // A memory that ran out, or a search given up: the recording holds only part of what was
       // written, and nothing of it may pass to the next stretch.
@@ -111,6 +114,7 @@ class Worker {
   Silence silence_;
   common::ByteSink& progress_;  // the console, or silence for a quiet run
   const bool keepsPlaces_;
+  ShardedWordTable::Counter* const words_;  // what counts its stretches' words, if anything
   TextPlace place_;
   WordLogger logger_;
   HitLog hits_;
@@ -215,10 +219,11 @@ class SeriesReader {
   std::optional<StretchReader> reader_;
 };
 
-// Counts what a stretch gave: its hits and its words' results, and makes its stop.
+// Counts what a stretch gave: its hits and its words' stream (its search counted its words), and
+// makes its stop.
 void CountIn(Task& task, LexiconHits& hits, WordOutputs* words) {
   hits.CountAll(task.hits);
-  if (words != nullptr) words->Take(task.words);
+  if (words != nullptr) words->TakeStream(task.words);
   if (task.stop) throw *task.stop;
 }
 
@@ -332,8 +337,8 @@ void AnalyzeInParallel(TextSeries& texts, common::ByteSink& console, const Searc
     SearchAndPlace(tables, options, scan, jobs, placedOutfile, reader, texts, console, hits);
   };
   if (scan.words == nullptr) return writeAll();
-  // The words' results are taken beside outfile's writing; what ends the run waits for those
-  // handed over before.
+  // The stream is written beside outfile's writing; what ends the run waits for the lines handed
+  // over before.
   scan.words->TakeAside();
   try {
     writeAll();
@@ -342,6 +347,7 @@ void AnalyzeInParallel(TextSeries& texts, common::ByteSink& console, const Searc
     throw;
   }
   scan.words->TakeHere();
+  scan.words->Gather();
 }
 
 }  // namespace analyzer

@@ -27,7 +27,8 @@ void SearchText(common::ByteSource& text, const SearchTables& tables, const Sear
 
 // The same, each word's result given to the word outputs, where there are any, a batch of words at
 // a time (with its place, and `file` as the text's name in it, where they want places); a stop
-// gives them the words before it first.
+// gives them the words before it first. The words are not gathered: the caller gathers them once
+// every text is searched.
 void SearchText(common::ByteSource& text, const SearchTables& tables, const SearchOptions& options,
                 const TextSearchSinks& sinks, WordOutputs* words, std::string_view file = {});
 

@@ -303,6 +303,7 @@ void SearchForCaller(const AnalyzerData& data, std::string_view text, Encoding t
 void Tabulate(const AnalyzerData& data, std::string_view text, analyzer::WordOutputs& outputs) {
   UsageHits nowhere(nullptr);
   SearchForCaller(data, text, data.options.text, nowhere, /*keepsRuns=*/true, nullptr, &outputs);
+  outputs.Gather();
 }
 
 void AssignText(std::string& into, std::string_view cp866, bool utf8) {
@@ -900,7 +901,8 @@ void CheckFor(const Tally& tally, const AnalyzerData& data) {
   }
 }
 
-// A table's outputs over the tally's words, in the order of their first appearance.
+// A table's outputs over the tally's words, in the order of their first appearance, after those
+// taken before; to be gathered once every tally is taken.
 void TakeWords(const Tally& tally, analyzer::WordOutputs& outputs) {
   analyzer::WordLog log = TallyParts::Log(tally);
   outputs.Take(log);
@@ -968,6 +970,7 @@ Tally Analyzer::TallyText(std::string_view text, Encoding encoding) const {
   });
   SearchForCaller(data, text, encoding, counting, /*keepsRuns=*/true, data.tallyRuns.get(),
                   &outputs);
+  outputs.Gather();
   return TallyParts::Of(outputs, EntryCount(), hits);
 }
 
@@ -983,6 +986,7 @@ Tally Analyzer::Merge(const std::vector<Tally>& inOrder) const {
     TallyParts::AddHits(tally, hits);
     entries = std::max(entries, TallyParts::EntryCount(tally));
   }
+  outputs.Gather();
   return TallyParts::Of(outputs, entries, hits);
 }
 
@@ -991,6 +995,7 @@ std::string Analyzer::WordTable(const Tally& tally) const {
   CheckFor(tally, data);
   analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr, analyzer::WordOutputs::Table::kRows);
   TakeWords(tally, outputs);
+  outputs.Gather();
   common::MemorySink table;
   outputs.WriteTable(table);
   return table.Bytes();
@@ -1002,6 +1007,7 @@ std::vector<TableRow> Analyzer::TableRows(const Tally& tally) const {
   analyzer::WordOutputs outputs(*data.loaded.lexicon, nullptr,
                                 analyzer::WordOutputs::Table::kEntries);
   TakeWords(tally, outputs);
+  outputs.Gather();
   return RowsOf(data, outputs);
 }
 

@@ -1,17 +1,16 @@
-// The outputs that read the words' results, on the thread that writes (with several searches, on
-// threads beside it): the word stream (its lines made by the searches, written a stretch, or a
-// batch of words, at a time), the word table (one row for each distinct word and entry, written
-// once the text is analyzed, or given as it is) and the counts of the words analyzed and of those
-// that reached an entry (a word with guesses only reached none). A guessed entry's row gives its
-// word and class, the note "guess", line 0, no variant and the rule that derived it. Both files are
-// UTF-8 with LF line ends, whatever the mode; they read the lexicon for the entries' fields.
+// The outputs that read the words' results: the word stream (its lines made by the searches,
+// written a stretch, or a batch of words, at a time, on a thread beside the searches' where there
+// are several), the word table (one row for each distinct word and entry, written once the text is
+// analyzed, or given as it is) and the counts of the words analyzed and of those that reached an
+// entry (a word with guesses only reached none). One search's words are counted here as they are
+// taken; several searches count each its own stretches' words, into one table in shards, put in
+// the texts' order once every text is analyzed. Both files are UTF-8 with LF line ends, whatever
+// the mode; they read the lexicon for the entries' fields.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +18,7 @@
 #include "analyzer/outputs/logs_aside.h"
 #include "analyzer/outputs/spelled_text.h"
 #include "analyzer/outputs/word_log.h"
-#include "analyzer/outputs/word_slots.h"
+#include "analyzer/outputs/word_table.h"
 #include "common/byte_stream.h"
 
 namespace analyzer {
@@ -29,7 +28,7 @@ class WordOutputs {
   // What the table keeps of each distinct word beside its count: nothing (there is no table),
   // its rows as the word table writes them (for the table and the page), or the entries its
   // search reached, for rows given as they are.
-  enum class Table { kNone, kRows, kEntries };
+  using Table = WordTable::Keeps;
 
   // `stream`: where the stream goes, or none.
   WordOutputs(const Lexicon& lexicon, common::ByteSink* stream, Table table);
@@ -38,11 +37,22 @@ class WordOutputs {
   bool WantsPlaces() const { return stream_ != nullptr; }
   // Every word of the log, in order, after every word given before; the log may be left empty.
   void Take(WordLog& log);
-  // From now on the logs are taken beside the caller, where threads start: the stream written on
-  // one thread, the table tabulated on another, until TakeHere, which waits for every log handed
-  // over to be taken and throws what ended their taking (the stream's first).
+
+  // For several searches, made before they start: what a search counts the words of its own
+  // stretches with, for as long as the outputs live.
+  ShardedWordTable::Counter& NewSearchCounter();
+  // The stream's lines of the log, in order, after those given before: its words are counted in a
+  // search's table. The log's lines may be left empty.
+  void TakeStream(WordLog& log);
+  // From now on the stream is written beside the caller, on a thread of its own where it starts,
+  // until TakeHere, which waits for every log handed over to be written and throws what ended
+  // their writing.
   void TakeAside();
   void TakeHere();
+
+  // Once every word of every text is taken: the counts of every search, and the distinct words in
+  // the texts' order. What follows reads them.
+  void Gather();
 
   // "slov=W najdeno=F neizw.=U" and the line end.
   void WriteStats(common::ByteSink& console) const;
@@ -54,93 +64,47 @@ class WordOutputs {
   // kept.
   template <typename Each>
   void ForEachTableWord(Each each) const {
-    for (const auto& [count, number] : TableOrder()) each(count, KeptWord(number));
+    for (const MergedWord& word : TableOrder()) {
+      each(word.count, word.table->LoggedOf(word.word));
+    }
   }
   // The same in the order of the words' first appearance.
   template <typename Each>
   void ForEachKeptWord(Each each) const {
-    size_t number = 0;
-    ForEachDistinctWord(
-        [&](std::string_view, int64_t count, WordCase) { each(count, KeptWord(number++)); });
+    for (const MergedWord& word : TextOrder()) each(word.count, word.table->LoggedOf(word.word));
   }
   // Calls each(word, count, guessedCase) for every distinct word, in the order of its first
   // appearance: the word as its header line writes it, in CP866, and the case its guesses were
   // made for there. Only where the table is kept.
   template <typename Each>
   void ForEachDistinctWord(Each each) const {
-    for (size_t record = 0; record < records_.Size();
-         record += kRecordHeader + LettersAt(record).size()) {
-      each(LettersAt(record), CountAt(record), GuessedCaseAt(record));
+    for (const MergedWord& word : TextOrder()) {
+      each(word.table->LettersOf(word.word), word.count, word.table->GuessedCaseOf(word.word));
     }
   }
 
  private:
   void WriteLines(const WordLog& log);
-  // The counts, and the table where it is kept.
-  void CountAndTabulate(const WordLog& log);
-  // Counts the word in its record, or makes its record and returns true when it is new.
-  bool Tabulate(const LoggedWord& word);
-  // Asks for the slots and the records the log's words will be looked for in, all at once, so
-  // that their memory is fetched together.
-  void PrefetchFor(const WordLog& log) const;
-  // The rows, or the entries, of the words new to the table.
-  void MakeRows();
-  void KeepEntries();
-  void AppendRows(const LoggedWord& word);
-  // The cells of a row that come from its entry, from the lexicon or guessed.
-  struct RowCells {
-    std::string_view entry;
-    char classLetter;
-    std::string_view note;
-    int64_t line;
-  };
-  void AppendRow(std::string_view letters, const RowCells& cells, std::string_view variant,
-                 std::span<const int64_t> rules);
-  // The number of each distinct word, in the order of the table's rows, with its count.
-  struct Counted {
-    int64_t count;
-    size_t number;
-  };
-  std::vector<Counted> TableOrder() const;
-  // The distinct word of that number, from 0, as it was first logged.
-  LoggedWord KeptWord(size_t number) const {
-    const KeptAt& at = keptAt_[number];
-    return LoggedWord(std::span(keptNumbers_).subspan(at.numbers),
-                      std::string_view(keptLetters_).substr(at.letters));
-  }
-
-  // A distinct word's record: its count, the length of its letters, the case its first
-  // appearance's guesses were made for, its letters.
-  static constexpr size_t kCountBytes = sizeof(int64_t);
-  static constexpr size_t kRecordHeader = kCountBytes + 2;
-  std::string_view LettersAt(size_t record) const;
-  int64_t CountAt(size_t record) const;
-  WordCase GuessedCaseAt(size_t record) const {
-    return static_cast<WordCase>(records_.View()[record + kCountBytes + 1]);
-  }
+  // The distinct words in the order of the table's rows, and in that of their first appearance.
+  std::vector<MergedWord> TableOrder() const;
+  std::vector<MergedWord> TextOrder() const;
 
   const Lexicon& lexicon_;
   common::ByteSink* const stream_;
   const Table table_;
+  // The single search's words, counted as they are taken, and the number of the next log.
+  WordTable own_;
+  uint64_t logs_ = 0;
+  // Or the table of several searches, and what each counts with.
+  std::optional<ShardedWordTable> shared_;
+  std::vector<std::unique_ptr<ShardedWordTable::Counter>> counters_;
+  // Once gathered: the counts and the distinct words of every table, in no set order.
   int64_t words_ = 0;
   int64_t found_ = 0;
-  // The distinct words' records, and their rows, each without its count:
-  // "word\tentry\t...\trules\n", both in the order of the words' first appearance.
-  TextBuffer records_;
-  TextBuffer rows_;
-  std::vector<size_t> rowsEnd_;  // where each distinct word's rows end
-  // Or each distinct word's numbers and letters as logged, and where they begin.
-  std::vector<int64_t> keptNumbers_;
-  std::string keptLetters_;
-  struct KeptAt {
-    size_t numbers, letters;
-  };
-  std::vector<KeptAt> keptAt_;
-  WordSlots slots_;                   // over the records, by where they begin
-  std::vector<LoggedWord> newWords_;  // of the log being taken, those new to the table
-  WordLog streamLog_;                 // the stream's lines on their way to their thread
-  // Last, so that their threads end before what they work on goes.
-  std::optional<LogsAside> streamAside_, tableAside_;
+  std::vector<MergedWord> merged_;
+  WordLog streamLog_;  // the stream's lines on their way to their thread
+  // Last, so that its thread ends before what it works on goes.
+  std::optional<LogsAside> streamAside_;
 };
 
 // The single search gives the words' results to the outputs a batch of words at a time, as each
