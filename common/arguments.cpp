@@ -42,10 +42,8 @@ bool Arguments::AsksForHelp() const {
 }
 
 std::string ProgramPath(const char* startedAs) {
-  char path[4096];
-  const ssize_t length = sys::ReadLink("/proc/self/exe", path, sizeof path);
-  if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);
-  return NormalizePath(startedAs);
+  std::string path = sys::ExecutablePath();
+  return path.empty() ? NormalizePath(startedAs) : path;
 }
 
 }  // namespace common

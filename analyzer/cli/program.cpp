@@ -1,6 +1,5 @@
 #include "analyzer/cli/program.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -184,7 +183,7 @@ void RefuseClashingFiles(const CommandLine& line) {
 void RefuseADebugWordThatNamesAFile(const CommandLine& line) {
   if (!line.debugMode) return;
   const std::string word(line.debugWord);
-  struct stat info;
+  common::sys::FileInfo info;
   if (common::sys::LinkStatus(word.c_str(), &info) != 0) return;
   common::OrderlyStop("otlad " + word + " - eto fajl !!!",
                       word +
