@@ -26,7 +26,6 @@ void RemoveLeftoverAndEnd(int status) {
   sys::ExitNow(status);
 }
 
-
 // A file's extended attributes, each name with its value.
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
@@ -131,7 +130,7 @@ void FileReplacement::CreateTemporaryFile(std::string_view prefix) {
   std::string name(prefix);
   name.append("XXXXXX");
   // A temporary file never exists without the action that removes it, nor the action without it.
-    const sys::EndingRequestsHeldBack held;
+  const sys::EndingRequestsHeldBack held;
   const int fd = sys::MakeTemporaryFileAt(folder_, name.data());
   if (fd < 0) GiveUp(FileOp::kCreate, errno);
   file_.Adopt(fd, name_);
@@ -153,7 +152,7 @@ void FileReplacement::DisarmSignalCleanup() {
 void FileReplacement::Discard() {
   file_.Abandon();
   // A temporary file never exists without the action that removes it, nor the action without it.
-    const sys::EndingRequestsHeldBack held;
+  const sys::EndingRequestsHeldBack held;
   sys::UnlinkAt(folder_, temporary_.c_str());
   DisarmSignalCleanup();
   temporary_.clear();

@@ -10,8 +10,8 @@
 // user may write but does not own becomes this user's.
 //
 // While the temporary file exists, Ctrl-C, SIGTERM and SIGHUP remove it and end the program at
-// once with no message, with the status the system-call seam gives them; before and after, the program's own
-// handling of them is in force. There is one replacement at a time.
+// once with no message, with the status the system-call seam gives them; before and after, the
+// program's own handling of them is in force. There is one replacement at a time.
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,9 @@ int OpenErrorNumber(FileOp op, int systemError, std::string_view path) {
 int WriteErrorNumber(FileOp op, int systemError) {
   switch (systemError) {
     case ENOSPC:
+#ifdef EDQUOT  // a C library for a system without disk quotas has no number for them
     case EDQUOT:
+#endif
     case EFBIG:
       return kDiskFull;
     case EROFS:
@@ -279,8 +281,8 @@ void OutFile::FailToCreate(std::string_view name, int systemError) const {
 bool OutFile::OpenForAppending(std::string_view path) {
   const std::string name(path);
   // Through a link or on a device the cut and the record would damage a file that is no log.
-  const int fd = sys::Open(name.c_str(), sys::kReadWrite | sys::kAppending | sys::kNoLinkAtEnd |
-                                             sys::kNoWaiting);
+  const int fd = sys::Open(name.c_str(),
+                           sys::kReadWrite | sys::kAppending | sys::kNoLinkAtEnd | sys::kNoWaiting);
   if (fd < 0) return false;
   fd_ = fd;
   name_ = name;

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "common/hash_mix.h"
+#include "common/system_calls.h"
 
 namespace common::sys {
 
@@ -108,6 +112,20 @@ bool FailsWrite(int fd, size_t& count) {
 }
 
 }  // namespace fault
+
+bool StartThread(std::thread& thread, std::function<void()> body) {
+  if (fault::armed && fault::Fails(fault::kThreadCall, -1, "new")) [[unlikely]]
+    return false;
+  try {
+    thread = std::thread(std::move(body));
+    return true;
+  } catch (const std::system_error& failure) {
+    errno = failure.code().value();
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+  }
+  return false;
+}
 
 void FillUniquePart(char* unique, unsigned long process) {
   static constexpr std::string_view kCharacters =

@@ -10,13 +10,13 @@
 // included), close, stat (FileStatus, LinkStatus and Access included), chmod, sync, rename
 // (RenameAt), thread (StartThread) and map (MapFile). Each failure so made is told on standard
 // error as "fault: <call> <n> <fd or path>", a thread's as "new". Without the variable each call
-// costs one test of a flag that never changes; the hook is the same on every system. The rest are not kinds of the hook: the failures of
-// ChangeOwner and of the extended attributes' calls are passed over by design, a failed ReadLink
-// leaves a name as it stands (no link to follow), UnlinkAt is only called where a failure is
-// already being handled, Unmap where the mapping is done with (its failure leaves nothing to
-// undo), and the others ask about the process (its directory, its program, its console, its file
-// creation mask, the machine's processors and memory, the time), set up its ending requests or
-// advise the system on the use of memory.
+// costs one test of a flag that never changes; the hook is the same on every system. The rest are
+// not kinds of the hook: the failures of ChangeOwner and of the extended attributes' calls are
+// passed over by design, a failed ReadLink leaves a name as it stands (no link to follow), UnlinkAt
+// is only called where a failure is already being handled, Unmap where the mapping is done with
+// (its failure leaves nothing to undo), and the others ask about the process (its directory, its
+// program, its console, its file creation mask, the machine's processors and memory, the time), set
+// up its ending requests or advise the system on the use of memory.
 //
 // The interface speaks the programs' terms, not a system's: descriptors are small numbers (0, 1
 // and 2 the standard streams), names are UTF-8, "/" separates folders everywhere, failures are
@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace common::sys {
 
@@ -138,6 +139,11 @@ Count ReadLink(const char* path, char* into, size_t size);
 size_t RootLength(std::string_view path);
 // Whether a byte separates folders in a path: "/", and on Windows "\" as well.
 bool IsSeparator(char byte);
+// Whether the system names files on drives by their letters, as DOS did ("E:\\S\\FILE.TXT").
+bool HasDriveLetters();
+// The words of the command line in UTF-8, word 0 the program as it was started: main's own
+// where the system gives them so, the system's wide words turned into UTF-8 on Windows.
+std::vector<std::string> CommandLineWords(int argc, char** argv);
 // The full path of this program's executable as the system reports it; empty where it does not.
 std::string ExecutablePath();
 bool IsTerminal(int fd);

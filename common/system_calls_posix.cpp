@@ -12,9 +12,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <new>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/seam_support.h"
 #include "common/stops.h"
@@ -296,18 +295,12 @@ bool LocalTime(std::tm* into) {
   return ::localtime_r(&now, into) != nullptr;
 }
 
-bool StartThread(std::thread& thread, std::function<void()> body) {
-  if (armed && Fails(fault::kThreadCall, -1, "new")) [[unlikely]]
-    return false;
-  try {
-    thread = std::thread(std::move(body));
-    return true;
-  } catch (const std::system_error& failure) {
-    errno = failure.code().value();
-  } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-  }
+bool HasDriveLetters() {
   return false;
+}
+
+std::vector<std::string> CommandLineWords(int argc, char** argv) {
+  return {argv, argv + argc};
 }
 
 // ---- ending requests: the signals SIGINT, SIGTERM and SIGHUP

@@ -33,7 +33,7 @@ std::string MapDosPath(std::string_view dosPath) {
 std::string RunLogPath() {
   const char* chosen = std::getenv(kRunLogVariable);
   if (chosen != nullptr && *chosen != '\0') return chosen;
-  return MapDosPath(kRunLogDosPath);
+  return common::sys::HasDriveLetters() ? std::string(kRunLogDosPath) : MapDosPath(kRunLogDosPath);
 }
 
 void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments) {
