@@ -13,3 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+# mingw-w64's GCC 12 warns of overlapping copies in its own std::string concatenation where
+# nothing overlaps (a known false warning of that version, which the build's -Werror would stop
+# at).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -96,6 +96,26 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The errno of a name the system did not find or would not open: a file that stands where the
+// name has a folder is ENOTDIR, as on POSIX, and a folder opened as a file EISDIR; Windows tells
+// both only as a path not found and a denied access.
+int ErrnoOfName(const std::wstring& name, DWORD error) {
+  if (error == ERROR_ACCESS_DENIED && IsFolder(name)) return EISDIR;
+  if (error != ERROR_PATH_NOT_FOUND && error != ERROR_FILE_NOT_FOUND) return ErrnoOf(error);
+  for (size_t end = name.find_last_of(L'\\'); end != std::wstring::npos && end > 0;
+       end = name.find_last_of(L'\\', end - 1)) {
+    const DWORD attributes = GetFileAttributesW(name.substr(0, end).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? ENOENT : ENOTDIR;
+  }
+  return ENOENT;
+}
+
 // Sets errno from the system's last error and gives back failure.
 template <typename Result>
 Result Failed(Result failure) {
@@ -164,11 +184,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 DWORD Disposition(OpenFlags flags) {
   if (flags & kCreateMissing) return flags & kEmptied ? CREATE_ALWAYS : OPEN_ALWAYS;
   return flags & kEmptied ? TRUNCATE_EXISTING : OPEN_EXISTING;
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Moves the file position and gives the old one; false on failure.
@@ -241,10 +256,14 @@ int Told(HANDLE handle, FileInfo* info) {
 }
 
 int StatusOfName(const char* path, DWORD extraFlags, FileInfo* info) {
+  const std::wstring name = Wide(path);
   const HANDLE handle =
-      CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+      CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | extraFlags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return Failed(-1);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOfName(name, GetLastError());
+    return -1;
+  }
   const int result = Told(handle, info);
   CloseHandle(handle);
   return result;
@@ -272,10 +291,7 @@ int Open(const char* path, OpenFlags flags) {
   const HANDLE handle = CreateFileW(name.c_str(), kAccess[flags & 3], kShareAll, nullptr,
                                     Disposition(flags), attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    // A folder opened as a file is refused as on POSIX, not as a file without access.
-    errno = error == ERROR_ACCESS_DENIED && !(flags & kFolder) && IsFolder(name) ? EISDIR
-                                                                                 : ErrnoOf(error);
+    errno = ErrnoOfName(name, GetLastError());
     return -1;
   }
   return Adopt(handle, (flags & kAppending) != 0, flags & kFolder ? name : std::wstring());
