@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -142,9 +143,14 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
   PROCESS_INFORMATION process{};
   {
     const EnvironmentOnTop environment(run.environment);
-    Check(CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         folder.empty() ? nullptr : folder.c_str(), &startup, &process),
-          "CreateProcessW");
+    // Under Wine on a busy machine a start fails now and then and works when tried again.
+    bool started = false;
+    for (int tries = 0; !started && tries < 5; ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      started = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    }
+    Check(started, ("CreateProcessW: error " + std::to_string(GetLastError())).c_str());
   }
   for (const HANDLE theirs : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
     CloseHandle(theirs);
