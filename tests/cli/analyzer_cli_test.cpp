@@ -784,6 +784,22 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
   EXPECT_EQ(run.errors, "analyzer: nodir/out.txt: No such file or directory\n");
 }
 
+// Names with Cyrillic letters and blanks reach the system whole: the run writes what it writes
+// for plain names, and such a name is found in the clash test by another path.
+TEST_F(AnalyzerCli, NamesWithCyrillicLettersAndBlanks) {
+  dir.Write("in.txt", Cp866("дом.\r\n"));
+  dir.Write("мой текст.txt", Cp866("дом.\r\n"));
+  const ProgramResult plain = Analyze({"in.txt", "out.txt"});
+  const ProgramResult named = Analyze({"мой текст.txt", "выход 1.txt"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.output, plain.output);
+  EXPECT_EQ(dir.Read("выход 1.txt"), dir.Read("out.txt"));
+  const ProgramResult clash = Analyze({"мой текст.txt", "./мой текст.txt"});
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_EQ(clash.output, "outfile = мой текст.txt !!!\r\n");
+  EXPECT_EQ(dir.Read("мой текст.txt"), Cp866("дом.\r\n"));
+}
+
 // Every output is checked before the first is created: one that cannot be created stops the run
 // with the stop its create gives, after the data are loaded, and every file stays as it was.
 TEST_F(AnalyzerCli, AnOutputThatCannotBeCreatedStopsBeforeAnyIsCreated) {

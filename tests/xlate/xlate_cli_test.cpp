@@ -123,6 +123,23 @@ TEST_F(XlateCli, ANameWithBlanksIsOneArgumentAndBlankArgumentsArePassedOver) {
       << "the record lists the arguments as given, one blank between them";
 }
 
+// Names with Cyrillic letters and blanks reach the system whole, to a new file and in place, and
+// stand in the record as they were given.
+TEST_F(XlateCli, NamesWithCyrillicLettersAndBlanks) {
+  dir.Write("мой файл.txt", "cab");
+  EXPECT_EQ(Run({"-c", "s1.xlt", "s2.xlt", "мой файл.txt", "новый файл.txt"}).status, 0);
+  EXPECT_EQ(dir.Read("новый файл.txt"), "zxy");
+  EXPECT_EQ(Run({"-c", "s1.xlt", "s2.xlt", "мой файл.txt", "мой файл.txt"}).status, 0);
+  EXPECT_EQ(dir.Read("мой файл.txt"), "zxy") << "in place";
+  EXPECT_EQ(testing_support::FilesIn(dir.Path()),
+            (std::vector<std::string>{"in.txt", "log.txt", "s1.xlt", "s2.xlt", "мой файл.txt",
+                                      "новый файл.txt"}))
+      << "no temporary file left";
+  EXPECT_EQ(Log(),
+            "xlate -c s1.xlt s2.xlt мой файл.txt новый файл.txt \r\n"
+            "xlate -c s1.xlt s2.xlt мой файл.txt мой файл.txt \r\n");
+}
+
 TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
   ProgramResult run = Run({"c", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
   EXPECT_EQ(run.status, 1);
