@@ -32,8 +32,9 @@ Arguments::Arguments(std::string programPath, const std::vector<std::string_view
 }
 
 Arguments Arguments::FromCommandLine(int argc, char** argv) {
-  std::vector<std::string_view> texts(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return Arguments(ProgramPath(argc > 0 ? argv[0] : ""), texts);
+  const std::vector<std::string> words = sys::CommandLineWords(argc, argv);
+  const std::vector<std::string_view> texts(words.begin() + (words.empty() ? 0 : 1), words.end());
+  return Arguments(ProgramPath(words.empty() ? "" : words.front().c_str()), texts);
 }
 
 bool Arguments::AsksForHelp() const {
@@ -42,10 +43,8 @@ bool Arguments::AsksForHelp() const {
 }
 
 std::string ProgramPath(const char* startedAs) {
-  char path[4096];
-  const ssize_t length = sys::ReadLink("/proc/self/exe", path, sizeof path);
-  if (length > 0 && static_cast<size_t>(length) < sizeof path) return std::string(path, length);
-  return NormalizePath(startedAs);
+  std::string path = sys::ExecutablePath();
+  return path.empty() ? NormalizePath(startedAs) : path;
 }
 
 }  // namespace common

@@ -1,8 +1,5 @@
 #include "common/file_replacement.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -23,29 +20,11 @@ static_assert(std::atomic<int>::is_always_lock_free &&
                   std::atomic<const char*>::is_always_lock_free,
               "read in a signal handler");
 
-void RemoveLeftoverAndEnd(int signal) {
+void RemoveLeftoverAndEnd(int status) {
   const char* const name = leftoverName.load();
   if (name != nullptr) sys::UnlinkAt(leftoverFolder.load(), name);
-  sys::ExitNow(EndingStatus(signal));
+  sys::ExitNow(status);
 }
-
-// The ending signals wait while one of these lives, so that a temporary file never exists
-// without the handler that removes it, nor the handler without its file.
-class EndingSignalsHeldBack {
- public:
-  EndingSignalsHeldBack() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
-    sys::SetSignalMask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~EndingSignalsHeldBack() { sys::SetSignalMask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeldBack(const EndingSignalsHeldBack&) = delete;
-  EndingSignalsHeldBack& operator=(const EndingSignalsHeldBack&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 // A file's extended attributes, each name with its value.
 using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -53,18 +32,18 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 // What of them can be read; the rest is passed over, as a copy keeps what it can.
 Attributes ReadAttributes(int fd) {
   Attributes attributes;
-  const ssize_t wanted = sys::ListAttributes(fd, nullptr, 0);
+  const sys::Count wanted = sys::ListAttributes(fd, nullptr, 0);
   if (wanted <= 0) return attributes;
   std::string names(static_cast<size_t>(wanted), '\0');
-  const ssize_t listed = sys::ListAttributes(fd, names.data(), names.size());
+  const sys::Count listed = sys::ListAttributes(fd, names.data(), names.size());
   if (listed <= 0) return attributes;
   names.resize(static_cast<size_t>(listed));
   for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
     const char* const name = names.c_str() + at;
-    const ssize_t size = sys::GetAttribute(fd, name, nullptr, 0);
+    const sys::Count size = sys::GetAttribute(fd, name, nullptr, 0);
     if (size < 0) continue;
     std::string value(static_cast<size_t>(size), '\0');
-    const ssize_t got = sys::GetAttribute(fd, name, value.data(), value.size());
+    const sys::Count got = sys::GetAttribute(fd, name, value.data(), value.size());
     if (got < 0) continue;
     value.resize(static_cast<size_t>(got));
     attributes.emplace_back(name, std::move(value));
@@ -81,7 +60,9 @@ void WriteAttributes(int fd, const Attributes& attributes) {
 
 // The last component of a path: the file's name in its folder.
 std::string LastName(std::string_view path) {
-  return std::string(path.substr(path.rfind('/') + 1));
+  size_t start = path.size();
+  while (start > 0 && !sys::IsSeparator(path[start - 1])) --start;
+  return std::string(path.substr(start));
 }
 
 }  // namespace
@@ -89,7 +70,7 @@ std::string LastName(std::string_view path) {
 FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
                                  std::string_view temporaryPrefix, Missing missing)
     : segment_(segment), name_(path), target_(FollowLinks(path)), file_(segment) {
-  struct stat old;
+  sys::FileInfo old;
   // Whether there is a file to replace is asked first only where one may be made instead.
   if (missing == Missing::kMade && sys::Stat(name_.c_str(), &old) != 0) {
     if (errno != ENOENT) Fail(FileOp::kCreate, errno);
@@ -113,8 +94,8 @@ FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
   CreateTemporaryFile(temporaryPrefix);
   // Only the superuser may give a file to another owner; where that is refused, the new file
   // stays this user's.
-  [[maybe_unused]] const int ignored = sys::ChangeOwner(file_.Descriptor(), old.st_uid, old.st_gid);
-  if (sys::ChangeMode(file_.Descriptor(), old.st_mode & 07777) != 0) GiveUp(FileOp::kCreate, errno);
+  [[maybe_unused]] const int ignored = sys::ChangeOwner(file_.Descriptor(), old);
+  if (sys::ChangeMode(file_.Descriptor(), old.permissions) != 0) GiveUp(FileOp::kCreate, errno);
   WriteAttributes(file_.Descriptor(), attributes);
 }
 
@@ -129,7 +110,8 @@ void FileReplacement::Commit() {
   if (sys::Sync(file_.Descriptor()) != 0) Fail(FileOp::kSync, errno);
   file_.Close();
   {
-    const EndingSignalsHeldBack held;
+    // A temporary file never exists without the action that removes it, nor the action without it.
+    const sys::EndingRequestsHeldBack held;
     if (sys::RenameAt(folder_, temporary_.c_str(), LastName(target_).c_str()) != 0) {
       Fail(FileOp::kReplace, errno);
     }
@@ -140,14 +122,15 @@ void FileReplacement::Commit() {
 }
 
 void FileReplacement::OpenFolder() {
-  folder_ = sys::Open(ParentDirectory(target_).c_str(), O_RDONLY | O_DIRECTORY);
+  folder_ = sys::Open(ParentDirectory(target_).c_str(), sys::kReadOnly | sys::kFolder);
   if (folder_ < 0) Fail(FileOp::kCreate, errno);
 }
 
 void FileReplacement::CreateTemporaryFile(std::string_view prefix) {
   std::string name(prefix);
   name.append("XXXXXX");
-  const EndingSignalsHeldBack held;
+  // A temporary file never exists without the action that removes it, nor the action without it.
+  const sys::EndingRequestsHeldBack held;
   const int fd = sys::MakeTemporaryFileAt(folder_, name.data());
   if (fd < 0) GiveUp(FileOp::kCreate, errno);
   file_.Adopt(fd, name_);
@@ -158,24 +141,18 @@ void FileReplacement::CreateTemporaryFile(std::string_view prefix) {
 void FileReplacement::ArmSignalCleanup() {
   leftoverFolder.store(folder_);
   leftoverName.store(temporary_.c_str());
-  struct sigaction action {};
-  action.sa_handler = RemoveLeftoverAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    sys::SetSignalAction(kEndingSignals[i], &action, &programActions_[i]);
-  }
+  sys::DivertEndingRequests(RemoveLeftoverAndEnd);
 }
 
 void FileReplacement::DisarmSignalCleanup() {
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    sys::SetSignalAction(kEndingSignals[i], &programActions_[i], nullptr);
-  }
+  sys::RestoreEndingAction();
   leftoverName.store(nullptr);
 }
 
 void FileReplacement::Discard() {
   file_.Abandon();
-  const EndingSignalsHeldBack held;
+  // A temporary file never exists without the action that removes it, nor the action without it.
+  const sys::EndingRequestsHeldBack held;
   sys::UnlinkAt(folder_, temporary_.c_str());
   DisarmSignalCleanup();
   temporary_.clear();

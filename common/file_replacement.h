@@ -10,14 +10,11 @@
 // user may write but does not own becomes this user's.
 //
 // While the temporary file exists, Ctrl-C, SIGTERM and SIGHUP remove it and end the program at
-// once with no message, with the status of EndingStatus; before and after, the program's own
-// handling of them is in force. There is one replacement at a time.
+// once with no message, with the status the system-call seam gives them; before and after, the
+// program's own handling of them is in force. There is one replacement at a time.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -69,7 +66,6 @@ class FileReplacement {
   std::string target_;     // the file replaced: the name with its links followed
   int folder_ = -1;        // target_'s folder, open while the replacement lasts
   std::string temporary_;  // the temporary file's name in that folder; empty while none exists
-  struct sigaction programActions_[std::size(kEndingSignals)]{};
   OutFile file_;
 };
 

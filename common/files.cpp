@@ -1,9 +1,5 @@
 #include "common/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -16,8 +12,16 @@ namespace common {
 namespace {
 
 bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return sys::Stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  sys::FileInfo info;
+  return sys::Stat(path.c_str(), &info) == 0 && info.kind == sys::FileKind::kDirectory;
+}
+
+// Where the last folder separator of a path stands; npos where it has none.
+size_t LastSeparator(std::string_view path) {
+  for (size_t at = path.size(); at > 0; --at) {
+    if (sys::IsSeparator(path[at - 1])) return at - 1;
+  }
+  return std::string_view::npos;
 }
 
 // No such file, or a part of its path that is not a directory.
@@ -47,7 +51,9 @@ int OpenErrorNumber(FileOp op, int systemError, std::string_view path) {
 int WriteErrorNumber(FileOp op, int systemError) {
   switch (systemError) {
     case ENOSPC:
+#ifdef EDQUOT  // a C library for a system without disk quotas has no number for them
     case EDQUOT:
+#endif
     case EFBIG:
       return kDiskFull;
     case EROFS:
@@ -65,16 +71,16 @@ int WriteErrorNumber(FileOp op, int systemError) {
 // would make); 0 where none is plain.
 int CreateError(std::string_view name) {
   const std::string path(name);
-  struct stat info;
+  sys::FileInfo info;
   if (sys::Stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    return sys::Access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    if (info.kind == sys::FileKind::kDirectory) return EISDIR;
+    return sys::Access(path.c_str(), sys::kMayWrite) == 0 ? 0 : errno;
   }
   if (errno != ENOENT) return errno;
   const std::string folder = ParentDirectory(FollowLinks(name));
   if (sys::Stat(folder.c_str(), &info) != 0) return errno;
-  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-  return sys::Access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+  if (info.kind != sys::FileKind::kDirectory) return ENOTDIR;
+  return sys::Access(folder.c_str(), sys::kMayWrite | sys::kMayEnter) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -116,18 +122,18 @@ void InFile::Restart(std::string_view name) {
 
 int InFile::OpenFile(std::string_view path) {
   Restart(path);
-  fd_ = sys::Open(path_.c_str(), O_RDONLY);
+  fd_ = sys::Open(path_.c_str(), sys::kReadOnly);
   if (fd_ < 0) return errno;
   return Examine();
 }
 
 int InFile::Examine() {
-  struct stat info;
+  sys::FileInfo info;
   if (sys::FileStatus(fd_, &info) != 0) return errno;
-  regular_ = S_ISREG(info.st_mode);
-  openedBytes_ = regular_ ? static_cast<size_t>(info.st_size) : 0;
+  regular_ = info.kind == sys::FileKind::kRegular;
+  openedBytes_ = regular_ ? static_cast<size_t>(info.size) : 0;
   SetSizeHint(openedBytes_);
-  return S_ISDIR(info.st_mode) ? EISDIR : 0;
+  return info.kind == sys::FileKind::kDirectory ? EISDIR : 0;
 }
 
 void InFile::Open(std::string_view path) {
@@ -137,7 +143,7 @@ void InFile::Open(std::string_view path) {
 void InFile::OpenFileOrStandardInput(std::string_view name) {
   if (!NamesStandardStream(name)) return Open(name);
   Restart(name);
-  fd_ = STDIN_FILENO;
+  fd_ = sys::kInputDescriptor;
   if (const int error = Examine(); error != 0) Fail(FileOp::kOpen, error);
 }
 
@@ -168,7 +174,7 @@ size_t InFile::ReadBlock(char* into, size_t count) {
 bool InFile::Refill() {
   // One read is enough: a terminal or a pipe hands over what it has, a line at a time, and
   // waiting for a full buffer would wait for the end of the input.
-  const ssize_t got = sys::Read(fd_, buffer_, sizeof buffer_);
+  const sys::Count got = sys::Read(fd_, buffer_, sizeof buffer_);
   if (got < 0) Fail(FileOp::kRead, errno);
   SetWindow(buffer_, buffer_ + got);
   return got != 0;
@@ -177,7 +183,7 @@ bool InFile::Refill() {
 size_t InFile::ReadFromDevice(char* into, size_t count) {
   size_t total = 0;
   while (total < count) {
-    const ssize_t got = sys::Read(fd_, into + total, count - total);
+    const sys::Count got = sys::Read(fd_, into + total, count - total);
     if (got < 0) Fail(FileOp::kRead, errno);
     if (got == 0) break;
     total += static_cast<size_t>(got);
@@ -229,12 +235,12 @@ OutFile::~OutFile() {
 }
 
 void OutFile::Create(std::string_view path) {
-  OpenForWriting(path, O_CREAT | O_TRUNC);
+  OpenForWriting(path, sys::kCreateMissing | sys::kEmptied);
 }
 
 void OutFile::CreateFileOrStandardOutput(std::string_view name) {
   if (!NamesStandardStream(name)) return Create(name);
-  Adopt(STDOUT_FILENO, name);
+  Adopt(sys::kOutputDescriptor, name);
   failed_ = false;
 }
 
@@ -249,14 +255,14 @@ void OutFile::OpenExisting(std::string_view path) {
 
 void OutFile::TurnToStandardError() {
   Flush();
-  Adopt(STDERR_FILENO, kStandardError);
+  Adopt(sys::kErrorDescriptor, kStandardError);
   FlushEveryLine(true);
   keptOpen_ = true;
 }
 
-void OutFile::OpenForWriting(std::string_view path, int flags) {
+void OutFile::OpenForWriting(std::string_view path, unsigned flags) {
   name_.assign(path);
-  fd_ = sys::Open(name_.c_str(), O_WRONLY | flags, 0666);
+  fd_ = sys::Open(name_.c_str(), sys::kWriteOnly | flags);
   if (fd_ < 0) {
     const int error = errno;
     failed_ = true;
@@ -275,36 +281,38 @@ void OutFile::FailToCreate(std::string_view name, int systemError) const {
 bool OutFile::OpenForAppending(std::string_view path) {
   const std::string name(path);
   // Through a link or on a device the cut and the record would damage a file that is no log.
-  const int fd = sys::Open(name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = sys::Open(name.c_str(),
+                           sys::kReadWrite | sys::kAppending | sys::kNoLinkAtEnd | sys::kNoWaiting);
   if (fd < 0) return false;
   fd_ = fd;
   name_ = name;
   failed_ = false;
   positioned_ = false;
-  struct stat info;
+  sys::FileInfo info;
   if (sys::FileStatus(fd_, &info) != 0) Fail(FileOp::kRead, errno);
-  if (!S_ISREG(info.st_mode)) {
+  if (info.kind != sys::FileKind::kRegular) {
     // Opened for nothing and never written: a failure to close it tells nothing either.
     sys::Close(fd_);
     fd_ = -1;
     return false;
   }
-  if (info.st_size == 0) return true;
+  if (info.size == 0) return true;
   // An old end-of-text mark among the last 128 bytes: the text ends before the first one.
   char tail[128];
-  const off_t tailStart = info.st_size > 128 ? info.st_size - 128 : 0;
-  const size_t wanted = static_cast<size_t>(info.st_size - tailStart);
+  const auto size = static_cast<sys::Offset>(info.size);
+  const sys::Offset tailStart = size > 128 ? size - 128 : 0;
+  const size_t wanted = static_cast<size_t>(size - tailStart);
   size_t got = 0;
   while (got < wanted) {
-    const ssize_t part =
-        sys::ReadAt(fd_, tail + got, wanted - got, tailStart + static_cast<off_t>(got));
+    const sys::Count part =
+        sys::ReadAt(fd_, tail + got, wanted - got, tailStart + static_cast<sys::Offset>(got));
     if (part < 0) Fail(FileOp::kRead, errno);
     if (part == 0) break;
     got += static_cast<size_t>(part);
   }
   const void* mark = std::memchr(tail, 0x1A, got);
   if (mark != nullptr) {
-    const off_t cut = tailStart + (static_cast<const char*>(mark) - tail);
+    const sys::Offset cut = tailStart + (static_cast<const char*>(mark) - tail);
     if (sys::Truncate(fd_, cut) != 0) Fail(FileOp::kWrite, errno);
   }
   return true;
@@ -318,7 +326,7 @@ void OutFile::WriteBlock(std::string_view bytes) {
 void OutFile::Deliver(std::string_view bytes) {
   if (failed_) return;
   while (!bytes.empty()) {
-    const ssize_t put = sys::Write(fd_, bytes.data(), bytes.size());
+    const sys::Count put = sys::Write(fd_, bytes.data(), bytes.size());
     if (put < 0) Fail(FileOp::kWrite, errno);
     if (put == 0) Fail(FileOp::kWrite, ENOSPC);
     bytes.remove_prefix(static_cast<size_t>(put));
@@ -329,16 +337,16 @@ void OutFile::Deliver(std::string_view bytes) {
 PlacedBytes* OutFile::Placed() {
   if (fd_ < 0 || failed_ || !positioned_) return nullptr;
   Flush();
-  struct stat info;
-  if (sys::FileStatus(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  sys::FileInfo info;
+  if (sys::FileStatus(fd_, &info) != 0 || info.kind != sys::FileKind::kRegular) return nullptr;
   return this;
 }
 
 void OutFile::WriteAt(std::string_view bytes, uint64_t offset, size_t& written) {
   written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = sys::WriteAt(fd_, bytes.data() + written, bytes.size() - written,
-                                     static_cast<off_t>(offset + written));
+    const sys::Count put = sys::WriteAt(fd_, bytes.data() + written, bytes.size() - written,
+                                        static_cast<sys::Offset>(offset + written));
     if (put < 0) Stopped(FileOp::kWrite, errno);
     if (put == 0) Stopped(FileOp::kWrite, ENOSPC);
     written += static_cast<size_t>(put);
@@ -346,7 +354,7 @@ void OutFile::WriteAt(std::string_view bytes, uint64_t offset, size_t& written) 
 }
 
 void OutFile::EndAt(uint64_t end) {
-  const auto at = static_cast<off_t>(end);
+  const auto at = static_cast<sys::Offset>(end);
   if (sys::Truncate(fd_, at) != 0 || sys::Seek(fd_, at) != at) Fail(FileOp::kWrite, errno);
   streamEnd_ = end;
 }
@@ -383,60 +391,60 @@ namespace {
 
 // The device and inode of what a descriptor is open on, where that keeps what is written to it
 // (no terminal, no /dev/null); false where it cannot be examined.
-bool FileUnder(int fd, struct stat& info) {
-  return sys::FileStatus(fd, &info) == 0 && !S_ISCHR(info.st_mode);
-}
-
-bool SameInode(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+bool FileUnder(int fd, sys::FileInfo& info) {
+  return sys::FileStatus(fd, &info) == 0 && info.kind != sys::FileKind::kCharacterDevice;
 }
 
 }  // namespace
 
 bool StreamIsFile(int fd, std::string_view name) {
-  struct stat stream, named;
+  sys::FileInfo stream, named;
   return FileUnder(fd, stream) && sys::Stat(std::string(name).c_str(), &named) == 0 &&
-         SameInode(stream, named);
+         stream.IsSameFileAs(named);
 }
 
 bool StreamsAreOneFile(int fd, int other) {
-  struct stat first, second;
-  return FileUnder(fd, first) && FileUnder(other, second) && SameInode(first, second);
+  sys::FileInfo first, second;
+  return FileUnder(fd, first) && FileUnder(other, second) && first.IsSameFileAs(second);
 }
 
 // ---- names
 
 std::string NormalizePath(std::string_view path) {
   std::string joined;
-  if (path.empty() || path.front() != '/') {
+  if (sys::RootLength(path) == 0) {
     char cwd[4096];
     if (sys::CurrentDirectory(cwd, sizeof cwd) != nullptr) joined = cwd;
     joined += '/';
   }
   joined.append(path);
 
-  std::string result;
-  size_t start = 0;
+  // What stands before the root's separator, a drive's "C:" where there are drives, is kept.
+  const size_t root = sys::RootLength(joined);
+  std::string result = joined.substr(0, root > 0 ? root - 1 : 0);
+  const size_t kept = result.size();
+  size_t start = root;
   while (start <= joined.size()) {
-    size_t end = joined.find('/', start);
-    if (end == std::string::npos) end = joined.size();
+    size_t end = start;
+    while (end < joined.size() && !sys::IsSeparator(joined[end])) ++end;
     const std::string_view part(joined.data() + start, end - start);
     if (part == "..") {
       const size_t slash = result.rfind('/');
-      result.erase(slash == std::string::npos ? 0 : slash);
+      result.erase(slash == std::string::npos || slash < kept ? kept : slash);
     } else if (!part.empty() && part != ".") {
       result += '/';
       result.append(part);
     }
     start = end + 1;
   }
-  return result.empty() ? "/" : result;
+  return result.size() == kept ? result + "/" : result;
 }
 
 std::string ParentDirectory(std::string_view path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = LastSeparator(path);
   if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
+  const size_t root = sys::RootLength(path);
+  if (slash < root) return std::string(path.substr(0, root));
   return std::string(path.substr(0, slash));
 }
 
@@ -446,11 +454,11 @@ std::string FollowLinks(std::string_view path) {
   std::string followed(path);
   char target[4096];
   for (int links = 0; links < kMostLinks; ++links) {
-    const ssize_t length = sys::ReadLink(followed.c_str(), target, sizeof target);
+    const sys::Count length = sys::ReadLink(followed.c_str(), target, sizeof target);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof target) break;
     const std::string_view next(target, static_cast<size_t>(length));
-    const size_t slash = followed.rfind('/');
-    if (next.front() == '/' || slash == std::string::npos) {
+    const size_t slash = LastSeparator(followed);
+    if (sys::RootLength(next) > 0 || slash == std::string::npos) {
       followed.assign(next);
     } else {
       followed.erase(slash + 1).append(next);
@@ -463,8 +471,8 @@ namespace {
 
 // Where a name puts its file: the folder, as the system finds it, and the name in that folder.
 struct Place {
-  dev_t device;
-  ino_t folder;
+  uint64_t device;
+  uint64_t folder;
   std::string name;
   bool operator==(const Place&) const = default;
 };
@@ -472,24 +480,25 @@ struct Place {
 // The place of a path whose last component is no link; none when its folder cannot be examined
 // or the path ends in a folder's own name ("", "." or "..").
 std::optional<Place> PlaceOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = LastSeparator(path);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  struct stat folder;
+  sys::FileInfo folder;
   // The system resolves the folder's links, its ".." after them and the working folder itself.
-  if (sys::Stat(ParentDirectory(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+  if (sys::Stat(ParentDirectory(path).c_str(), &folder) != 0 ||
+      folder.kind != sys::FileKind::kDirectory) {
     return std::nullopt;
   }
-  return Place{folder.st_dev, folder.st_ino, std::move(name)};
+  return Place{folder.device, folder.index, std::move(name)};
 }
 
 }  // namespace
 
 bool SameFile(std::string_view a, std::string_view b) {
-  struct stat infoA, infoB;
+  sys::FileInfo infoA, infoB;
   const std::string nameA(a), nameB(b);
   if (sys::Stat(nameA.c_str(), &infoA) == 0 && sys::Stat(nameB.c_str(), &infoB) == 0) {
-    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    return infoA.IsSameFileAs(infoB);
   }
   const std::string followedA = FollowLinks(a), followedB = FollowLinks(b);
   const std::optional<Place> placeA = PlaceOf(followedA), placeB = PlaceOf(followedB);

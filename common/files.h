@@ -182,7 +182,8 @@ class OutFile final : public ByteSink, public PlacedBytes {
 
  private:
   void Deliver(std::string_view bytes) override;
-  void OpenForWriting(std::string_view path, int flags);
+  // flags: the system-call seam's open flags besides writing.
+  void OpenForWriting(std::string_view path, unsigned flags);
   [[noreturn]] void FailToCreate(std::string_view name, int systemError) const;
   [[noreturn]] void Fail(FileOp op, int systemError);
   [[noreturn]] void Stopped(FileOp op, int systemError) const;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -19,8 +18,9 @@ inline constexpr size_t kLargePageBytes = size_t{2} << 20;
 inline void* LargeBlock(size_t bytes) {
   if (bytes < kLargePageBytes) return ::operator new(bytes);
   const size_t rounded = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-  void* block = std::aligned_alloc(kLargePageBytes, rounded);
-  if (block == nullptr) throw std::bad_alloc();
+  // The aligned operator new, which every system's C++ library has (not every C library has
+  // aligned_alloc); it throws on failure.
+  void* block = ::operator new (rounded, std::align_val_t{kLargePageBytes});
   sys::AdviseLargePages(block, rounded);
   return block;
 }
@@ -29,7 +29,7 @@ inline void FreeLargeBlock(void* block, size_t bytes) {
   if (bytes < kLargePageBytes) {
     ::operator delete(block);
   } else {
-    std::free(block);
+    ::operator delete (block, std::align_val_t{kLargePageBytes});
   }
 }
 

@@ -1,7 +1,5 @@
 #include "common/program.h"
 
-#include <signal.h>
-
 #include <new>
 #include <string>
 
@@ -12,8 +10,8 @@ namespace common {
 
 namespace {
 
-void EndAtOnce(int signal) {
-  sys::ExitNow(EndingStatus(signal));
+void EndAtOnce(int status) {
+  sys::ExitNow(status);
 }
 
 void Explain(std::string_view name, const Stop& stop) {
@@ -25,7 +23,8 @@ void Explain(std::string_view name, const Stop& stop) {
 void TellStandardError(std::string_view program, std::string_view line) {
   std::string text(program);
   text.append(": ").append(line).append("\n");
-  [[maybe_unused]] const ssize_t ignored = sys::Write(2, text.data(), text.size());
+  [[maybe_unused]] const sys::Count ignored =
+      sys::Write(sys::kErrorDescriptor, text.data(), text.size());
 }
 
 int RunProgram(std::string_view name, OutFile& console, const std::function<void()>& work) {
@@ -63,14 +62,8 @@ int RunProgram(std::string_view name, OutFile& console, const std::function<void
 }
 
 void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = EndAtOnce;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : kEndingSignals) sys::SetSignalAction(signal, &action, nullptr);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sys::SetSignalAction(SIGXFSZ, &ignore, nullptr);
+  sys::SetEndingAction(EndAtOnce);
+  sys::LetWritesPastTheSizeLimitFail();
 }
 
 }  // namespace common

@@ -20,8 +20,8 @@ int RunProgram(std::string_view name, OutFile& console, const std::function<void
 // One line on standard error: "<program>: <line>". A failure to write it is passed over.
 void TellStandardError(std::string_view program, std::string_view line);
 
-// Ctrl-C, SIGTERM and SIGHUP end the program at once with no message, with the status of
-// EndingStatus. SIGXFSZ is ignored, so a write past the file-size limit fails as on a full disk
+// Ctrl-C, SIGTERM and SIGHUP (and what stands for them on Windows) end the program at once with
+// no message, with the status the system-call seam gives them. SIGXFSZ is ignored, so a write past the file-size limit fails as on a full disk
 // (the fatal stop 101, "File too large") instead of ending the program without a word.
 void InstallSignalHandlers();
 

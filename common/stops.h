@@ -3,7 +3,6 @@
 // can be called inside a test or a fuzzer without the process ending.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,14 +12,9 @@ namespace common {
 inline constexpr int kSuccessStatus = 0;
 // Every stop a program makes on its own reports failure.
 inline constexpr int kFailureStatus = 1;
+// Ctrl-C's status, as at a DOS prompt; the other requests to end at once are told by the
+// system-call seam.
 inline constexpr int kInterruptStatus = 255;
-// The signals that end a program at once and without a message: Ctrl-C, SIGTERM and SIGHUP.
-inline constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// The exit status a program ends with on one of them: 255 for Ctrl-C, as at a DOS prompt, and
-// 128 + the signal's number for the others, as a shell reports a signal.
-constexpr int EndingStatus(int signal) {
-  return signal == SIGINT ? kInterruptStatus : 128 + signal;
-}
 // The fatal stop's number for data that the memory the program may use cannot hold.
 inline constexpr int kOutOfMemory = 203;
 

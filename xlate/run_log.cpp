@@ -1,7 +1,5 @@
 #include "xlate/run_log.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -35,7 +33,7 @@ std::string MapDosPath(std::string_view dosPath) {
 std::string RunLogPath() {
   const char* chosen = std::getenv(kRunLogVariable);
   if (chosen != nullptr && *chosen != '\0') return chosen;
-  return MapDosPath(kRunLogDosPath);
+  return common::sys::HasDriveLetters() ? std::string(kRunLogDosPath) : MapDosPath(kRunLogDosPath);
 }
 
 void PutRunRecord(common::ByteSink& log, const RunTime& now, const common::Arguments& arguments) {
@@ -62,8 +60,8 @@ void WriteRunRecord(const common::Arguments& arguments, Clock clock) {
   const std::string path = RunLogPath();
   // Permission bits that grant nobody write access stand for DOS's read-only attribute, which
   // stops the open for every user.
-  struct stat info;
-  if (common::sys::Stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0) return;
+  common::sys::FileInfo info;
+  if (common::sys::Stat(path.c_str(), &info) == 0 && (info.permissions & 0222) == 0) return;
   common::OutFile log(kRunLogSegment);
   if (!log.OpenForAppending(path)) return;
   PutRunRecord(log, clock(), arguments);

@@ -22,7 +22,8 @@ RunTime SystemTime();
 
 // "X:\a\b" becomes "/mnt/x/a/b"; without a drive letter only the separators change.
 std::string MapDosPath(std::string_view dosPath);
-// XLATE_RUN_LOG when set and not empty, otherwise the mapped fixed path.
+// XLATE_RUN_LOG when set and not empty, otherwise the fixed path, mapped where the system has no
+// drive letters.
 std::string RunLogPath();
 
 // One record: date and time, "xlate", arguments 1 to 5 whole, a blank, CR LF.

@@ -1,6 +1,5 @@
 #include "analyzer/cli/program.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -304,7 +303,7 @@ void RefuseClashingFiles(const RunNames& names) {
 void RefuseADebugWordThatNamesAFile(const CommandLine& line) {
   if (line.debugWord.empty()) return;
   const std::string word(line.debugWord);
-  struct stat info;
+  common::sys::FileInfo info;
   if (common::sys::LinkStatus(word.c_str(), &info) != 0) return;
   common::OrderlyStop("otlad " + word + " - eto fajl !!!",
                       word +

@@ -39,6 +39,13 @@ using analyzer::SearchTables;
 
 namespace {
 
+// A path as the files' layer takes names: in UTF-8, which is the path's own bytes on POSIX and its
+// wide characters turned into UTF-8 on Windows.
+std::string Utf8Name(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 // Appends CP866 text as the caller's strings hold it.
 void AppendText(std::string& into, std::string_view cp866, bool utf8) {
   if (utf8) {
@@ -197,7 +204,7 @@ class CallerData : public analyzer::DataFiles {
   }
 
  private:
-  std::string_view dictionary_, rules_;
+  std::string dictionary_, rules_;  // kept, as the names may be made for the load (UTF-8)
   ConsoleSink& console_;
 };
 
@@ -208,7 +215,7 @@ class DataOnDisk final : public CallerData {
  public:
   DataOnDisk(const std::filesystem::path& dictionary, const std::filesystem::path& rules,
              ConsoleSink& console)
-      : CallerData(dictionary.native(), rules.native(), console),
+      : CallerData(Utf8Name(dictionary), Utf8Name(rules), console),
         dictionaryPath_(dictionary),
         rulesPath_(rules) {}
 
@@ -526,7 +533,7 @@ std::unique_ptr<AnalyzerData> LoadImage(const std::filesystem::path& path, Conso
     // As with the data files, an image the system would not open or map stops the load with the
     // system's error number and the path.
     try {
-      data->image = analyzer::OpenDataImage(path.native());
+      data->image = analyzer::OpenDataImage(Utf8Name(path));
     } catch (const common::Stop& stop) {
       if (stop.systemError == 0) throw;
       throw AnalyzerError(stop.explanation, stop.explanation, stop.systemError, path);

@@ -1,7 +1,9 @@
 // The analyzer as a user runs it, in a folder of its own; every byte it writes is compared.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "analyzer/cli/command_line.h"
 #include "common/cp866_utf8.h"
 #include "tests/support/cp866.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 #include "tests/support/terminal.h"
 
@@ -276,7 +279,7 @@ TEST_F(AnalyzerCli, WrongArgumentCountsGiveTheUsageAndCreateNothing) {
 std::map<std::string, std::string> Contents(const TempDir& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
-    const std::string name = entry.path().lexically_relative(folder.Path()).string();
+    const std::string name = entry.path().lexically_relative(folder.Path()).generic_string();
     if (entry.is_symlink()) {
       contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
@@ -398,6 +401,8 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
            "\r\nOtsortir. slovarh.\r\nn_pravil=" + std::to_string(rules) + "\r\n";
   };
   const std::string ran = loaded(0, 1) + "1\r\n";
+  // The device that takes every byte: /dev/null, or NUL on Windows.
+  const std::string null = testing_support::kNullDevice;
   const std::vector<std::string> outfileAndReport = {"out.txt", "protokol.txt"};
   struct Case {
     std::vector<std::string> arguments;
@@ -532,12 +537,12 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
       {{"in.txt", "protokol.txt", "--no-report"}, 0, ran, "", {"protokol.txt"}},
       {{"--report=data/report.txt", "--no-report", "in.txt", "out.txt"}, 0, ran, "", {"out.txt"}},
       {{"--no-report", "--report=nodir/report.txt", "in.txt", "out.txt"}, 0, ran, "", {"out.txt"}},
-      {{"in.txt", "/dev/null", "--report=/dev/null", "--no-report"}, 0, ran, "", {}},
-      {{"in.txt", "/dev/null", "--report=/dev/null"},
+      {{"in.txt", null, "--report=" + null, "--no-report"}, 0, ran, "", {}},
+      {{"in.txt", null, "--report=" + null},
        1,
-       "outfile = /dev/null !!!\r\n",
-       "analyzer: outfile /dev/null and the usage report /dev/null are one file, which the run "
-       "would write over; name another outfile\n",
+       "outfile = " + null + " !!!\r\n",
+       "analyzer: outfile " + null + " and the usage report " + null +
+           " are one file, which the run would write over; name another outfile\n",
        {}},
       // The image: prepared from the data alone, read in place of them.
       {{"--prepare=data/ru.img", "--quiet", "--stats", "--jobs=2"}, 0, "", "", {"data/ru.img"}},
@@ -642,7 +647,7 @@ TEST_F(AnalyzerCli, OptionsStandAnywhereAndNameTheFilesOfTheRun) {
     folder.Write("slovarh.txt", "");
     folder.Write("pravila.txt", rule);
     folder.Write("in.txt", "cat.");
-    ASSERT_EQ(::mkdir(folder.PathOf("data").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.PathOf("data")));
     folder.Write("data/d.txt", "a s one\r\n");
     folder.Write("data/r.txt", rule + rule);
     folder.Write("data/bad.txt", "A B\r\n");
@@ -784,9 +789,26 @@ TEST_F(AnalyzerCli, AFailedOpenLeavesOutfileAlone) {
   EXPECT_EQ(run.errors, "analyzer: nodir/out.txt: No such file or directory\n");
 }
 
+// Names with Cyrillic letters and blanks reach the system whole: the run writes what it writes
+// for plain names, and such a name is found in the clash test by another path.
+TEST_F(AnalyzerCli, NamesWithCyrillicLettersAndBlanks) {
+  dir.Write("in.txt", Cp866("дом.\r\n"));
+  dir.Write("мой текст.txt", Cp866("дом.\r\n"));
+  const ProgramResult plain = Analyze({"in.txt", "out.txt"});
+  const ProgramResult named = Analyze({"мой текст.txt", "выход 1.txt"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.output, plain.output);
+  EXPECT_EQ(dir.Read("выход 1.txt"), dir.Read("out.txt"));
+  const ProgramResult clash = Analyze({"мой текст.txt", "./мой текст.txt"});
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_EQ(clash.output, "outfile = мой текст.txt !!!\r\n");
+  EXPECT_EQ(dir.Read("мой текст.txt"), Cp866("дом.\r\n"));
+}
+
 // Every output is checked before the first is created: one that cannot be created stops the run
 // with the stop its create gives, after the data are loaded, and every file stays as it was.
 TEST_F(AnalyzerCli, AnOutputThatCannotBeCreatedStopsBeforeAnyIsCreated) {
+  SKIP_WITHOUT_POSIX("a link to a file in a missing folder stands beside each case");
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -839,8 +861,8 @@ TEST_F(AnalyzerCli, AnOutputThatCannotBeCreatedStopsBeforeAnyIsCreated) {
     folder.Write("in.txt", "text");
     folder.Write("out.txt", "keep");
     folder.Write("protokol.txt", "old report");
-    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
-    ASSERT_EQ(::symlink("nodir/x", folder.PathOf("lnk").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.PathOf("sub")));
+    std::filesystem::create_symlink("nodir/x", folder.PathOf("lnk"));
     const auto before = Contents(folder);
     ProgramRun run;
     run.arguments = c.arguments;
@@ -857,6 +879,7 @@ TEST_F(AnalyzerCli, AnOutputThatCannotBeCreatedStopsBeforeAnyIsCreated) {
 // (analyzer *.txt in a folder of three texts wrote over the second): the run stops before
 // anything is opened.
 TEST_F(AnalyzerCli, ADebugWordThatNamesAFileStopsBeforeAnythingIsOpened) {
+  SKIP_WITHOUT_POSIX("a symbolic link stands beside each case");
   const auto named = [](const std::string& word) {
     return "analyzer: " + word +
            ": the third word names a file; a debug run takes a word that names none, such as "
@@ -881,8 +904,8 @@ TEST_F(AnalyzerCli, ADebugWordThatNamesAFileStopsBeforeAnythingIsOpened) {
     folder.Write("slovarh.txt", "");
     folder.Write("pravila.txt", "");
     for (const char* text : {"a.txt", "b.txt", "c.txt"}) folder.Write(text, Cp866("текст"));
-    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
-    ASSERT_EQ(::symlink("nothing", folder.PathOf("lnk").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.PathOf("sub")));
+    std::filesystem::create_symlink("nothing", folder.PathOf("lnk"));
     const auto before = Contents(folder);
     ProgramRun run;
     run.arguments = c.arguments;
@@ -967,6 +990,7 @@ TEST_F(AnalyzerStreams, TheStandardStreamsStandForFiles) {
 // Through a pipe, which cannot be read twice or sought in, any number of searches reads the text,
 // and writes what a run on files writes.
 TEST_F(AnalyzerStreams, APipeIsReadByAnyNumberOfSearches) {
+  SKIP_WITHOUT_POSIX("the pipe is made by /bin/sh");
   std::vector<std::string> arguments = {"--jobs=1"};
   for (const std::string& word : NamedOutputs()) arguments.push_back(word);
   const ProgramResult named = Analyze(arguments);
@@ -990,6 +1014,7 @@ TEST_F(AnalyzerStreams, APipeIsReadByAnyNumberOfSearches) {
 // other files by the files they are open on; each clash stops the run before anything is written,
 // its console line on standard error where an output is standard output.
 TEST_F(AnalyzerStreams, TheStandardStreamsInTheClashTest) {
+  SKIP_WITHOUT_POSIX("the redirections are made by /bin/sh");
   const auto oneFile = [](const std::string& files, const std::string& remedy) {
     return "analyzer: " + files + " are one file, which the run would write over; " + remedy + "\n";
   };
@@ -1067,6 +1092,9 @@ TEST_F(AnalyzerStreams, TheStandardStreamsInTheClashTest) {
 // Infile and outfile "-" at a terminal: what is typed is analysed onto the screen, and the
 // console lines go to standard error. The two streams on one terminal are no clash.
 TEST_F(AnalyzerCli, InfileAndOutfileAtATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a terminal opened by its name";
+#else
   const testing_support::Terminal terminal;
   if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
   dir.Write("slovarh.txt", Cp866("кот x cat\r\n"));
@@ -1080,10 +1108,12 @@ TEST_F(AnalyzerCli, InfileAndOutfileAtATerminal) {
   EXPECT_EQ(typed.errors, "n_slov=1\r\nOtsortir. slovarh.\r\nn_pravil=0\r\n1\r\n");
   EXPECT_EQ(terminal.Shown(),
             Cp866("кот") + kHeaderEnd + Cp866(" -+++-   0 кот x......... cat\r\n.\n"));
+#endif
 }
 
 // A file named "-" is given with a path; standard output that takes nothing is a full disk.
 TEST_F(AnalyzerCli, AFileNamedDashAndAFullStandardOutput) {
+  SKIP_WITHOUT_POSIX("/dev/full");
   dir.Write("-", "text");
   ProgramResult run = Analyze({"./-", "./-.out"});
   EXPECT_EQ(run.status, 0);
@@ -1105,6 +1135,7 @@ TEST_F(AnalyzerCli, AFileNamedDashAndAFullStandardOutput) {
 // use ends in the fatal stop 203, which says on standard error what could not be held, before
 // outfile is touched.
 TEST_F(AnalyzerCli, DataTooLargeForMemoryIsTheFatalStop203) {
+  SKIP_WITHOUT_POSIX("the limit of a process's address space");
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
@@ -1175,6 +1206,7 @@ TEST_F(AnalyzerCli, SearchesWhoseThreadsDoNotStartAreDoneWithout) {
 // then writes what one search writes, or, where the searches that started leave too little for
 // their work, ends in the memory stop. It never crashes.
 TEST_F(AnalyzerCli, SearchesInATightAddressSpaceEndWell) {
+  SKIP_WITHOUT_POSIX("the limit of a process's address space");
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer needs more address space than the limits leave";
 #endif
@@ -1212,7 +1244,7 @@ TEST_F(AnalyzerCli, SearchesInATightAddressSpaceEndWell) {
 TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCreated) {
   const auto link = [](const char* target, const char* name) {
     return [=](const TempDir& folder) {
-      ASSERT_EQ(::symlink(target, folder.PathOf(name).c_str()), 0);
+      std::filesystem::create_symlink(target, folder.PathOf(name));
     };
   };
   // What standard error says of a written file and the file of the run it is.
@@ -1292,9 +1324,8 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
       {"the report is the rules",
        {"in.txt", "out.txt"},
        [](const TempDir& folder) {
-         ASSERT_EQ(
-             ::link(folder.PathOf("pravila.txt").c_str(), folder.PathOf("protokol.txt").c_str()),
-             0);
+         std::filesystem::create_hard_link(folder.PathOf("pravila.txt"),
+                                           folder.PathOf("protokol.txt"));
        },
        "protokol.txt = pravila.txt !!!\r\n",
        oneFile("the usage report protokol.txt", "the rules pravila.txt", reportRemedy)},
@@ -1447,17 +1478,22 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
        {"--json=up/../n1", "--table=deep/n1", "in.txt", "out.txt"},
        [](const TempDir& folder) {
          std::filesystem::create_directories(folder.PathOf("deep/er"));
-         ASSERT_EQ(::symlink("deep/er", folder.PathOf("up").c_str()), 0);
+         std::filesystem::create_symlink("deep/er", folder.PathOf("up"));
        },
        "up/../n1 = deep/n1 !!!\r\n",
        oneFile("the word stream up/../n1", "the word table deep/n1", streamRemedy)},
   };
   for (const Case& c : cases) {
+    // Each case that prepares a folder makes links; /proc is a POSIX system's.
+    if (!testing_support::kPosixSystem &&
+        (c.prepare || c.arguments.front().find("/proc/") != std::string::npos)) {
+      continue;
+    }
     TempDir folder;
     folder.Write("in.txt", Cp866("текст\r\n"));
     folder.Write("slovarh.txt", "dom s house\r\n");
     folder.Write("pravila.txt", "; none\r\n");
-    ASSERT_EQ(::mkdir(folder.PathOf("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.PathOf("sub")));
     if (c.prepare) c.prepare(folder);
     const auto before = Contents(folder);
     ProgramRun run;
@@ -1474,9 +1510,10 @@ TEST_F(AnalyzerCli, AWrittenFileThatIsAnotherFileOfTheRunStopsBeforeAnythingIsCr
 // Run in a folder reached through a link, a file named through the link's path and by a name in
 // the working folder is one file, though the working folder's own path is the real one.
 TEST_F(AnalyzerCli, AClashIsFoundInAWorkingFolderReachedThroughALink) {
+  SKIP_WITHOUT_POSIX("symbolic links");
   const TempDir top;
-  ASSERT_EQ(::mkdir(top.PathOf("real").c_str(), 0755), 0);
-  ASSERT_EQ(::symlink("real", top.PathOf("lnk").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(top.PathOf("real")));
+  std::filesystem::create_symlink("real", top.PathOf("lnk"));
   top.Write("real/in.txt", Cp866("текст\r\n"));
   top.Write("real/slovarh.txt", "dom s house\r\n");
   top.Write("real/pravila.txt", "; none\r\n");
@@ -1511,6 +1548,7 @@ TEST_F(AnalyzerCli, AClashIsFoundInAWorkingFolderReachedThroughALink) {
 }
 
 TEST_F(AnalyzerCli, AConsoleThatTakesNothingIsADiskFull) {
+  SKIP_WITHOUT_POSIX("/dev/full");
   dir.Write("in.txt", "abc");
   ProgramRun run;
   run.arguments = {"in.txt", "out.txt"};

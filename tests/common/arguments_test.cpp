@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using common::Arguments;
@@ -25,7 +27,7 @@ TEST(Arguments, HelpIsASingleHelpWord) {
 }
 
 TEST(Arguments, ProgramPathIsAbsolute) {
-  EXPECT_EQ(common::ProgramPath("whatever").front(), '/');
+  EXPECT_TRUE(std::filesystem::path(common::ProgramPath("whatever")).is_absolute());
 }
 
 }  // namespace

@@ -123,10 +123,13 @@ TEST(FileReplacement, CtrlCTermAndHangUpRemoveTheTemporaryFileAndEndTheProgram) 
 
 void ProgramHandler(int) {}
 
+// The signals that end a program at once: Ctrl-C, SIGTERM and SIGHUP.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // Which of Ctrl-C, SIGTERM and SIGHUP the program's own handler takes now.
 std::vector<bool> ProgramHandlesTheEndingSignals() {
   std::vector<bool> handled;
-  for (const int signal : common::kEndingSignals) {
+  for (const int signal : kEndingSignals) {
     struct sigaction now {};
     ::sigaction(signal, nullptr, &now);
     handled.push_back(now.sa_handler == ProgramHandler);
@@ -139,9 +142,9 @@ TEST(FileReplacement, TheSignalsAreTheProgramsOwnAgainOnceTheTemporaryFileIsGone
   dir.Write("text.txt", "old");
   struct sigaction program {};
   program.sa_handler = ProgramHandler;
-  struct sigaction saved[std::size(common::kEndingSignals)];
-  for (size_t i = 0; i < std::size(common::kEndingSignals); ++i)
-    ASSERT_EQ(::sigaction(common::kEndingSignals[i], &program, &saved[i]), 0);
+  struct sigaction saved[std::size(kEndingSignals)];
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ASSERT_EQ(::sigaction(kEndingSignals[i], &program, &saved[i]), 0);
   const std::vector<bool> none(3, false), all(3, true);
   {
     common::FileReplacement committed(7, dir.PathOf("text.txt"), ".test-");
@@ -154,8 +157,8 @@ TEST(FileReplacement, TheSignalsAreTheProgramsOwnAgainOnceTheTemporaryFileIsGone
     EXPECT_EQ(ProgramHandlesTheEndingSignals(), none);
   }
   EXPECT_EQ(ProgramHandlesTheEndingSignals(), all) << "after the temporary file was given up";
-  for (size_t i = 0; i < std::size(common::kEndingSignals); ++i)
-    ::sigaction(common::kEndingSignals[i], &saved[i], nullptr);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ::sigaction(kEndingSignals[i], &saved[i], nullptr);
 }
 
 // As a copy that keeps them would: the replaced file lost its extended attributes.

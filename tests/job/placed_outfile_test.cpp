@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/cp866.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -89,6 +90,7 @@ Outcome RunWithJobs(const PlacedRun& run, int jobs) {
 }
 
 TEST(PlacedOutfile, EveryFileAndTheConsoleAsOneSearchLeavesThem) {
+  SKIP_WITHOUT_POSIX("file size limits of a process");
   const PlacedRun runs[] = {
       {.name = "plain", .arguments = {}},
       {.name = "quiet, with the word outputs",

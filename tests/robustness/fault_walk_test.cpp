@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "tests/support/cp866.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -102,7 +103,7 @@ Step RunStep(const Scenario& scenario, const std::string& fault) {
   }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
     if (entry.is_directory()) continue;
-    const std::string name = std::filesystem::relative(entry.path(), dir.Path()).string();
+    const std::string name = std::filesystem::relative(entry.path(), dir.Path()).generic_string();
     if (name != kRunLog) step.files[name] = dir.Read(name);
   }
   return step;
@@ -243,7 +244,7 @@ void CheckFaultedStep(const Scenario& scenario, const Step& step, const Step& cl
     return;
   }
   // Standard error explains the stop: the program, the file, the system's text for the error.
-  const std::string program = std::filesystem::path(scenario.program).filename().string();
+  const std::string program = std::filesystem::path(scenario.program).stem().string();
   const std::string because = ": " + std::error_code(error, std::generic_category()).message();
   if (HitStandardError(step.injected)) {
     EXPECT_TRUE(step.strayErrors.empty()) << result.errors;
@@ -571,13 +572,16 @@ TEST(FaultWalk, XlateOnStandardInput) {
 TEST(FaultWalk, XlateInPlace) {
   Files inputs = kXlateInputs;
   inputs["data/in.txt"] = inputs.extract("in.txt").mapped();
-  Walk({.program = XLATE_PATH,
-        .arguments = {"-cn", "s1.xlt", "s2.xlt", "data/in.txt", "link.txt"},
-        .inputs = inputs,
-        .links = {{"link.txt", "data/in.txt"}},
-        .inPlaceName = "data/in.txt",
-        .inPlaceConverted = Converted(LongText()),
-        .calls = kReplacementCalls});
+  // Through a symbolic link where the system has them, by the file's own name elsewhere.
+  const bool linked = testing_support::kPosixSystem;
+  Walk(
+      {.program = XLATE_PATH,
+       .arguments = {"-cn", "s1.xlt", "s2.xlt", "data/in.txt", linked ? "link.txt" : "data/in.txt"},
+       .inputs = inputs,
+       .links = linked ? Files{{"link.txt", "data/in.txt"}} : Files{},
+       .inPlaceName = "data/in.txt",
+       .inPlaceConverted = Converted(LongText()),
+       .calls = kReplacementCalls});
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -36,6 +38,7 @@ inline std::string OrderlyMessageOf(const std::function<void()>& work) {
   return stop.message;
 }
 
+#ifndef _WIN32  // Windows has no limit of a file's size for a process
 // Files of this process may grow to `limit` bytes only while the work runs.
 inline common::Stop StopUnderFileSizeLimit(rlim_t limit, const std::function<void()>& work) {
   rlimit saved;
@@ -49,5 +52,6 @@ inline common::Stop StopUnderFileSizeLimit(rlim_t limit, const std::function<voi
   ::signal(SIGXFSZ, oldHandler);
   return stop;
 }
+#endif
 
 }  // namespace testing_support

@@ -1,6 +1,8 @@
 // A pseudo-terminal for tests of what the programs do with a terminal named as a file.
+// POSIX systems only: Windows has no terminal that a program opens by a name.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -68,3 +70,4 @@ class Terminal {
 };
 
 }  // namespace testing_support
+#endif

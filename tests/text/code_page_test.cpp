@@ -10,6 +10,7 @@
 #include "common/text_encoding.h"
 #include "reference/memory_job.h"
 #include "tests/support/cp866.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -49,6 +50,7 @@ std::vector<std::string> EveryByte() {
 }
 
 TEST(CodePages, TheTablesAreTheSystemConvertersOnes) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   const std::vector<std::string> bytes = EveryByte();
   for (const TextEncoding encoding : kCodePages) {
     const std::string name(common::DisplayName(encoding));
@@ -103,6 +105,7 @@ std::string InCodePage(const std::string& utf8, TextEncoding encoding) {
 // A text in each code page, with its own signs and letters around the words: what the analyzer
 // writes is the CP866 run's in the code page, the data's box drawing as "?".
 TEST(CodePageAnalysis, IsTheCp866AnalysisInTheCodePage) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   const std::string dictionary = Cp866("ёлка s дерево\r\nель s ") + "\xc4\xc4\r\n";  // ── in CP866
   const std::string rules =
       Cp866("x......... *и s......... *а .\r\nx......... *и s......... *ь .\r\n");

@@ -9,6 +9,7 @@
 
 #include "common/text_encoding.h"
 #include "reference/memory_job.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -32,6 +33,7 @@ std::optional<TextEncoding> ToldAs(TextEncoding encoding) {
 }
 
 TEST(EncodingGuess, ARussianTextIsToldInEachEncoding) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   const std::string texts[] = {
       testing_support::ReadFile(std::string(EXAMPLES_DIR) + "/utf8/text.txt"),
       "Мороз и солнце; день чудесный! Ещё ты дремлешь, друг прелестный.\r\n",
@@ -69,6 +71,7 @@ TEST(EncodingGuess, ATextOfFewOrNoRussianLettersIsPlainlyInNone) {
 // The text read in another encoding than the one it plainly is in gets one line on standard
 // error that names the option to give, and is read as it was asked to be.
 TEST(EncodingGuess, ATextReadInAnotherEncodingIsNamed) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   const std::string text = "Мороз и солнце; день чудесный! Ещё ты дремлешь, друг прелестный.\r\n";
   const struct {
     TextEncoding plain, read;

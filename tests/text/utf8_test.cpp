@@ -17,6 +17,7 @@
 #include "reference/plain_text_character.h"
 #include "tests/support/chunked_source.h"
 #include "tests/support/cp866.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/random_cases.h"
 #include "tests/support/run_program.h"
 
@@ -27,6 +28,7 @@ using testing_support::Cp866;
 using testing_support::Random;
 
 TEST(Cp866Utf8, TheTablesAreIconvsCp866) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   for (int byte = 0; byte < 256; ++byte) {
     testing_support::ProgramRun run;
     run.arguments = {"-f", "CP866", "-t", "UTF-8"};

@@ -1,17 +1,20 @@
 // xlate as a user runs it, in a folder of its own; every byte it writes is compared.
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 #include "tests/support/terminal.h"
 #include "tests/support/xlate_support.h"
@@ -120,6 +123,23 @@ TEST_F(XlateCli, ANameWithBlanksIsOneArgumentAndBlankArgumentsArePassedOver) {
       << "the record lists the arguments as given, one blank between them";
 }
 
+// Names with Cyrillic letters and blanks reach the system whole, to a new file and in place, and
+// stand in the record as they were given.
+TEST_F(XlateCli, NamesWithCyrillicLettersAndBlanks) {
+  dir.Write("мой файл.txt", "cab");
+  EXPECT_EQ(Run({"-c", "s1.xlt", "s2.xlt", "мой файл.txt", "новый файл.txt"}).status, 0);
+  EXPECT_EQ(dir.Read("новый файл.txt"), "zxy");
+  EXPECT_EQ(Run({"-c", "s1.xlt", "s2.xlt", "мой файл.txt", "мой файл.txt"}).status, 0);
+  EXPECT_EQ(dir.Read("мой файл.txt"), "zxy") << "in place";
+  EXPECT_EQ(testing_support::FilesIn(dir.Path()),
+            (std::vector<std::string>{"in.txt", "log.txt", "s1.xlt", "s2.xlt", "мой файл.txt",
+                                      "новый файл.txt"}))
+      << "no temporary file left";
+  EXPECT_EQ(Log(),
+            "xlate -c s1.xlt s2.xlt мой файл.txt новый файл.txt \r\n"
+            "xlate -c s1.xlt s2.xlt мой файл.txt мой файл.txt \r\n");
+}
+
 TEST_F(XlateCli, AFirstArgumentWithoutTheDash) {
   ProgramResult run = Run({"c", "s1.xlt", "s2.xlt", "in.txt", "out.txt"});
   EXPECT_EQ(run.status, 1);
@@ -140,8 +160,7 @@ TEST_F(XlateCli, TheRecordHoldsTheDateTimeAndTheWholeCommandLine) {
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 0);
   const auto recordAt = [](std::time_t when) {
-    std::tm local{};
-    ::localtime_r(&when, &local);
+    const std::tm local = *std::localtime(&when);
     char text[64];
     std::snprintf(text, sizeof text, "%4d,%2d,%2d, %2d:%2d / ", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
@@ -159,11 +178,14 @@ TEST_F(XlateCli, RunLogFileRules) {
   EXPECT_EQ(dir.Read("log.txt").substr(0, 5), "old\r\n");
   EXPECT_EQ(dir.Read("log.txt").substr(5 + 20), record) << "the record replaces the 0x1A";
 
-  ASSERT_EQ(::chmod(dir.PathOf("log.txt").c_str(), 0444), 0);
+  std::filesystem::permissions(dir.PathOf("log.txt"), std::filesystem::perms(0444));
   const std::string kept = dir.Read("log.txt");
   EXPECT_EQ(Run(arguments).status, 0);
   EXPECT_EQ(dir.Read("log.txt"), kept) << "a read-only log is passed over";
 
+  // Windows removes no read-only file.
+  std::filesystem::permissions(dir.PathOf("log.txt"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   std::filesystem::remove(dir.PathOf("log.txt"));
   const ProgramResult run = Run(arguments);
   EXPECT_EQ(run.status, 0);
@@ -182,10 +204,11 @@ TEST_F(XlateCli, TheDashAloneTakesTheSamplesFromTheProgramsDirectory) {
 }
 
 TEST_F(XlateCli, TheProgramsDirectoryComesBeforeAFullPathToo) {
+  SKIP_WITHOUT_POSIX("a copy of the program made executable by its permission bits");
   // A copy of the program in bin/; "bin/" + "/<dir>/s1.xlt" names bin/<dir>/s1.xlt.
   ASSERT_TRUE(std::filesystem::create_directories(dir.PathOf("bin") + dir.Path()));
   std::filesystem::copy_file(XLATE_PATH, dir.PathOf("bin/xlate"));
-  ASSERT_EQ(::chmod(dir.PathOf("bin/xlate").c_str(), 0755), 0);
+  std::filesystem::permissions(dir.PathOf("bin/xlate"), std::filesystem::perms(0755));
   dir.Write("bin" + dir.Path() + "/s1.xlt", Sample("abc"));
   dir.Write("bin" + dir.Path() + "/s2.xlt", Sample("ABC"));
   const ProgramResult run =
@@ -205,6 +228,7 @@ TEST_F(XlateCli, ALongSampleNameIsUsedWhole) {
   EXPECT_EQ(dir.Read("out.txt"), "x-y-z-d\r\n");
 }
 
+#ifndef _WIN32  // folders reached through their descriptors
 // A chain of folders deeper than the system's limit for a path, below a test folder; its files
 // are reached a folder at a time.
 class DeepFolder {
@@ -262,7 +286,12 @@ class DeepFolder {
 };
 
 // In place in a folder deeper than the path limit failed where a plain folder works.
+#endif
+
 TEST_F(XlateCli, InPlaceInAFolderDeeperThanThePathLimit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder deeper than the path limit, made through descriptors";
+#else
   const DeepFolder deep(dir.Path());
   deep.Write("s1.xlt", Sample("abc"));
   deep.Write("s2.xlt", Sample("xyz"));
@@ -274,6 +303,7 @@ TEST_F(XlateCli, InPlaceInAFolderDeeperThanThePathLimit) {
   EXPECT_EQ(result.status, 0) << result.output << result.errors;
   EXPECT_EQ(deep.Read("in.txt"), "x-y-z-d\r\n");
   EXPECT_EQ(deep.FilesInDeepest(), (std::vector<std::string>{"in.txt", "s1.xlt", "s2.xlt"}));
+#endif
 }
 
 TEST_F(XlateCli, KeysAreReadFromTheFirstTenCharactersOnlyAndAreCaseSensitive) {
@@ -368,7 +398,8 @@ TEST_F(XlateCli, SampleFaults) {
 // The output is never a sample: converting over one destroyed it. The run stops once both are
 // read, after its record, and writes nothing.
 TEST_F(XlateCli, AnOutputThatIsASampleIsRefused) {
-  ASSERT_EQ(::symlink("s2.xlt", dir.PathOf("link.xlt").c_str()), 0);
+  SKIP_WITHOUT_POSIX("symbolic links");
+  std::filesystem::create_symlink("s2.xlt", dir.PathOf("link.xlt"));
   struct Case {
     std::vector<std::string> arguments;
     std::string sample;  // as the run names it
@@ -395,7 +426,7 @@ TEST_F(XlateCli, AnOutputThatIsASampleIsRefused) {
   // The sample as the run found it: beside a copy of the program.
   ASSERT_TRUE(std::filesystem::create_directory(dir.PathOf("bin")));
   std::filesystem::copy_file(XLATE_PATH, dir.PathOf("bin/xlate"));
-  ASSERT_EQ(::chmod(dir.PathOf("bin/xlate").c_str(), 0755), 0);
+  std::filesystem::permissions(dir.PathOf("bin/xlate"), std::filesystem::perms(0755));
   dir.Write("bin/s1.xlt", Sample("abc"));
   dir.Write("bin/s2.xlt", Sample("ABC"));
   const ProgramResult run =
@@ -479,6 +510,9 @@ bool HoldsATemporaryFile(const std::string& folder) {
 // Named twice, anything but a regular file is read and written as two streams. In place once left
 // a regular file where a device or a FIFO stood, and failed on a terminal.
 TEST_F(XlateCli, ADeviceAFifoOrATerminalNamedTwiceIsReadAndWrittenAsTwoStreams) {
+#ifdef _WIN32
+  GTEST_SKIP() << "device nodes, FIFOs, terminals and signals";
+#else
   const auto kindOf = [&](const std::string& name) {
     struct stat info;
     EXPECT_EQ(::lstat(dir.PathOf(name).c_str(), &info), 0) << name;
@@ -518,12 +552,14 @@ TEST_F(XlateCli, ADeviceAFifoOrATerminalNamedTwiceIsReadAndWrittenAsTwoStreams) 
   const ProgramResult typed = Execute(XLATE_PATH, atTerminal);
   EXPECT_EQ(typed.status, 0) << typed.errors;
   EXPECT_EQ(terminal.Shown(), "xyz\n");
+#endif
 }
 
 // Input "-" is standard input, output "-" standard output, which then holds the converted bytes
 // alone while the console goes to standard error; standard input and output are compared with the
 // other files by the files they are open on.
 TEST_F(XlateCli, TheStandardStreamsStandForTheInputAndTheOutput) {
+  SKIP_WITHOUT_POSIX("the redirections are made by /bin/sh");
   dir.Write("-", "abc");
   const std::string sample2 = dir.Read("s2.xlt");
   const std::string inputAsOutput =
@@ -644,6 +680,9 @@ TEST_F(XlateCli, TheStandardStreamsStandForTheInputAndTheOutput) {
 // Standard input and output on one terminal are two streams: what is typed is converted onto the
 // screen.
 TEST_F(XlateCli, BothStandardStreamsAtATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a terminal opened by its name";
+#else
   const testing_support::Terminal terminal;
   if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
   terminal.Type("abc\n\x04");  // a line, then the end of the input
@@ -655,9 +694,11 @@ TEST_F(XlateCli, BothStandardStreamsAtATerminal) {
   EXPECT_EQ(typed.status, 0) << typed.errors;
   EXPECT_EQ(typed.errors, "");
   EXPECT_EQ(terminal.Shown(), "xyz\n");
+#endif
 }
 
 TEST_F(XlateCli, AConsoleThatTakesNothingIsADiskFull) {
+  SKIP_WITHOUT_POSIX("/dev/full");
   ProgramRun run;
   run.arguments = {"-cdn", "s1.xlt", "s2.xlt", "in.txt", "out.txt"};
   run.directory = dir.Path();

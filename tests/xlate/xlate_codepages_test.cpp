@@ -6,6 +6,7 @@
 
 #include <tuple>
 
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -78,6 +79,7 @@ class CodePagePair : public ::testing::TestWithParam<std::tuple<int, int>> {
 };
 
 TEST_P(CodePagePair, MatchesIconvAndComesBackToCp866) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   const CodePage& from = kCodePages[std::get<0>(GetParam())];
   const CodePage& to = kCodePages[std::get<1>(GetParam())];
   const std::string text = SharedText();
@@ -97,6 +99,7 @@ TEST_P(CodePagePair, MatchesIconvAndComesBackToCp866) {
 class PairSamples : public CodePagePair {};
 
 TEST_P(PairSamples, ConvertEveryByteAsIconvDoes) {
+  SKIP_WITHOUT_POSIX("compared with the host's iconv, which Wine starts without a dependable pipe");
   const CodePage& from = kCodePages[std::get<0>(GetParam())];
   const CodePage& to = kCodePages[std::get<1>(GetParam())];
   std::string allBytes;
