@@ -211,21 +211,20 @@ class ExistingFiles {
 
  private:
   struct Identity {
-    dev_t device;
-    ino_t inode;
+    uint64_t device;
+    uint64_t index;
     bool operator==(const Identity&) const = default;
   };
   struct Hash {
     size_t operator()(const Identity& identity) const {
-      return std::hash<uint64_t>()(static_cast<uint64_t>(identity.inode) * 31 +
-                                   static_cast<uint64_t>(identity.device));
+      return std::hash<uint64_t>()(identity.index * 31 + identity.device);
     }
   };
   static std::optional<Identity> IdentityOf(std::string_view name) {
     const std::string path(name);
-    struct stat info;
+    common::sys::FileInfo info;
     if (common::sys::Stat(path.c_str(), &info) != 0) return std::nullopt;
-    return Identity{info.st_dev, info.st_ino};
+    return Identity{info.device, info.index};
   }
 
   std::span<const std::string_view> names_;
@@ -234,10 +233,10 @@ class ExistingFiles {
 
 // A run over a series of texts: each infile's outfile, DIR/<its last path component>.
 std::string OutfileIn(std::string_view outdir, std::string_view infile) {
-  const size_t slash = infile.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? infile : infile.substr(slash + 1);
+  const auto separator = std::find_if(infile.rbegin(), infile.rend(), common::sys::IsSeparator);
+  const std::string_view name = infile.substr(static_cast<size_t>(infile.rend() - separator));
   std::string path(outdir);
-  if (!path.ends_with('/')) path += '/';
+  if (path.empty() || !common::sys::IsSeparator(path.back())) path += '/';
   return path + std::string(name);
 }
 

@@ -384,6 +384,19 @@ py::object ToPython(const cp_tools::TableRow& row) {
        StrOfCp866(row.variant).release().ptr(), py::tuple(py::cast(row.rules)).release().ptr()});
 }
 
+// The rows that `make` gives, made with the GIL released, as a list of TableRow.
+template <typename Make>
+py::list TableOf(Make make) {
+  std::vector<cp_tools::TableRow> rows;
+  {
+    py::gil_scoped_release unlocked;
+    rows = make();
+  }
+  py::list table(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) table[i] = ToPython(rows[i]);
+  return table;
+}
+
 // A file's path given as str, bytes or os.PathLike, taken as open() takes it: ValueError for one
 // holding a NUL, which names no file, TypeError for an object of another kind.
 std::filesystem::path PathOf(const py::handle given) {
@@ -574,14 +587,7 @@ PYBIND11_MODULE(_native, module) {
           "table",
           [](const cp_tools::Analyzer& analyzer, const py::str& text) {
             const std::string letters = Cp866Of(text);
-            std::vector<cp_tools::TableRow> rows;
-            {
-              py::gil_scoped_release unlocked;
-              rows = analyzer.TableRows(letters);
-            }
-            py::list table(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i) table[i] = ToPython(rows[i]);
-            return table;
+            return TableOf([&] { return analyzer.TableRows(letters); });
           },
           py::arg("text"),
           "The rows of the text's word table, as the program's --table writes them: TableRow "
@@ -594,14 +600,7 @@ PYBIND11_MODULE(_native, module) {
       .def(
           "table",
           [](const cp_tools::Analyzer& analyzer, const cp_tools::Tally& tally) {
-            std::vector<cp_tools::TableRow> rows;
-            {
-              py::gil_scoped_release unlocked;
-              rows = analyzer.TableRows(tally);
-            }
-            py::list table(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i) table[i] = ToPython(rows[i]);
-            return table;
+            return TableOf([&] { return analyzer.TableRows(tally); });
           },
           py::arg("tally"), "The rows of the word table of a Tally's texts.")
       .def(
