@@ -3,9 +3,8 @@
 // any number of searches writes the same bytes, and every stop that a file of the run makes comes
 // before anything is created.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,8 +30,8 @@ class Outdir : public ::testing::Test {
     while (first.size() < 90000) first += Cp866("Кошка и кот. Кота нет, мама.\r\n");
     while (second.size() < 3000) second += Cp866("Кошки, коты\r\n");
     texts = {{"a.txt", first}, {"sub/b.txt", second}, {"c.txt", ""}};
-    ::mkdir(dir.PathOf("sub").c_str(), 0755);
-    ::mkdir(dir.PathOf("out").c_str(), 0755);
+    std::filesystem::create_directory(dir.PathOf("sub"));
+    std::filesystem::create_directory(dir.PathOf("out"));
     for (const auto& [name, bytes] : texts) dir.Write(name, bytes);
   }
   ProgramResult Run(const std::vector<std::string>& arguments) const {
@@ -118,7 +117,7 @@ TEST_F(Outdir, TheStopsOfTheFilesComeBeforeAnythingIsCreated) {
   dir.Write("out/a.txt", "old");
   dir.Write("b.txt", "another b");
   // An outfile that is another text under another name.
-  ASSERT_EQ(::link(dir.PathOf("c.txt").c_str(), dir.PathOf("out/b.txt").c_str()), 0);
+  std::filesystem::create_hard_link(dir.PathOf("c.txt"), dir.PathOf("out/b.txt"));
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
