@@ -153,6 +153,10 @@ std::uint32_t FileCreationMask();
 int UsableProcessors();
 // The bytes of memory the machine has; 0 when the system does not tell.
 size_t PhysicalMemory();
+// Lets the process hold `files` files open at once besides a few of its own, as far as the
+// system allows it to raise its own limit; where there is no such limit, nothing to do. A
+// limit it cannot raise is left as it is: the open past it fails with the system's reason.
+void AllowOpenFiles(size_t files);
 // Asks for large pages for memory not yet touched, so that a large table scattered reads cost
 // fewer page faults and misses of the address cache; advice only, whose failure changes nothing.
 void AdviseLargePages(void* start, size_t bytes);

@@ -570,6 +570,9 @@ size_t PhysicalMemory() {
   return GlobalMemoryStatusEx(&status) ? static_cast<size_t>(status.ullTotalPhys) : 0;
 }
 
+// A process's handles have no limit of their own to raise.
+void AllowOpenFiles(size_t) {}
+
 // Large pages need a privilege that a user's process does not hold: nothing to ask for.
 void AdviseLargePages(void*, size_t) {}
 

@@ -411,6 +411,8 @@ void AnalyzerMain(const common::Arguments& arguments, common::OutFile& console) 
   RefuseTwiceNamedOutfiles(line, outfiles);
   const RunNames names{line, outfiles};
   RefuseClashingFiles(names);
+  // Every text of a series is open from its check to its analysis.
+  common::sys::AllowOpenFiles(line.infiles.size());
   const JobSettings settings{.fromImage = !line.data.empty(),
                              .debugMode = line.debugMode,
                              .series = !line.outdir.empty(),

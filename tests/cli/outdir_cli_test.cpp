@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/cp866.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -191,6 +192,30 @@ TEST_F(Outdir, ATextThatStopsTheRunStopsItAsARunOfItsOwn) {
     EXPECT_EQ(dir.Read("out/stop.txt"), stopped) << jobs;
     EXPECT_FALSE(dir.Exists("out/b.txt") || dir.Exists("t.tsv") || dir.Exists("protokol.txt"))
         << jobs;
+  }
+}
+
+// A series of more texts than the process may hold open when it starts: the run raises its own
+// limit as far as the system lets it, and every text is analyzed.
+TEST_F(Outdir, MoreTextsThanTheLimitOfOpenFilesAreAllAnalyzed) {
+  SKIP_WITHOUT_POSIX("the limit of open files is a POSIX process's");
+  constexpr size_t kTexts = 300, kLimit = 64;
+  std::vector<std::string> arguments = {"--outdir=out", "--quiet", "--no-report"};
+  for (size_t i = 0; i < kTexts; ++i) {
+    const std::string name = "many/" + std::to_string(i) + ".txt";
+    if (i == 0) std::filesystem::create_directory(dir.PathOf("many"));
+    dir.Write(name, Cp866("Кошка " + std::to_string(i) + "\r\n"));
+    arguments.push_back(name);
+  }
+  ProgramRun run;
+  run.arguments = arguments;
+  run.directory = dir.Path();
+  run.openFilesLimit = kLimit;
+  const ProgramResult result = Execute(ANALYZER_PATH, run);
+  if (result.status == 126) GTEST_SKIP() << "the system refused the limit of the test";
+  ASSERT_EQ(result.status, 0) << result.output << result.errors;
+  for (size_t i = 0; i < kTexts; ++i) {
+    EXPECT_TRUE(std::filesystem::exists(dir.PathOf("out/" + std::to_string(i) + ".txt"))) << i;
   }
 }
 

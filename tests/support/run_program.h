@@ -17,6 +17,7 @@ struct ProgramRun {
   std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
   size_t addressSpaceLimit = 0;  // bytes of address space the program may use; 0: no limit
   size_t fileSizeLimit = 0;      // bytes a file the program writes may grow to; 0: no limit
+  size_t openFilesLimit = 0;     // files it may hold open, until it raises it; 0: as ours
   // Standard error is a pipe already full: the program's first write to it waits until
   // whileRunning has returned. What filled it is not in the result.
   bool standardErrorFull = false;

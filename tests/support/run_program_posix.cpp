@@ -88,6 +88,12 @@ ProgramResult Execute(const std::string& program, const ProgramRun& run) {
       const rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (run.openFilesLimit != 0) {
+      rlimit limit;
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = run.openFilesLimit;
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : run.arguments)
