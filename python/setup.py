@@ -11,6 +11,7 @@ import base64
 import hashlib
 import pathlib
 import re
+import sys
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
 from setuptools import setup
@@ -21,10 +22,12 @@ VERSION = re.search(r"project\(cp_tools VERSION ([0-9.]+)",
                     (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")).group(1)
 
 # Every unit of the analyzer's layers and the common ones, as the library is made; not the
-# program's (analyzer/cli).
+# program's (analyzer/cli), nor the system-call side of the other system.
+OTHER_SYSTEM = "system_calls_posix.cpp" if sys.platform == "win32" else "system_calls_windows.cpp"
 UNITS = sorted(str(path) for folder in ("analyzer", "common")
                for path in (ROOT / folder).rglob("*.cpp")
-               if path.relative_to(ROOT).parts[:2] != ("analyzer", "cli"))
+               if path.relative_to(ROOT).parts[:2] != ("analyzer", "cli")
+               and path.name != OTHER_SYSTEM)
 
 # The page's header, made from its web files (as cmake/embed_page.cmake makes it for the CMake
 # build) into a folder of the build that the units' include path holds.
