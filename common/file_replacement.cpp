@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/files.h"
 #include "common/system_calls.h"
 
 namespace common {
@@ -58,13 +59,6 @@ void WriteAttributes(int fd, const Attributes& attributes) {
   }
 }
 
-// The last component of a path: the file's name in its folder.
-std::string LastName(std::string_view path) {
-  size_t start = path.size();
-  while (start > 0 && !sys::IsSeparator(path[start - 1])) --start;
-  return std::string(path.substr(start));
-}
-
 }  // namespace
 
 FileReplacement::FileReplacement(uint16_t segment, std::string_view path,
@@ -112,7 +106,8 @@ void FileReplacement::Commit() {
   {
     // A temporary file never exists without the action that removes it, nor the action without it.
     const sys::EndingRequestsHeldBack held;
-    if (sys::RenameAt(folder_, temporary_.c_str(), LastName(target_).c_str()) != 0) {
+    if (sys::RenameAt(folder_, temporary_.c_str(), std::string(LastComponent(target_)).c_str()) !=
+        0) {
       Fail(FileOp::kReplace, errno);
     }
     DisarmSignalCleanup();

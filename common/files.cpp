@@ -448,6 +448,11 @@ std::string ParentDirectory(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+std::string_view LastComponent(std::string_view path) {
+  const size_t slash = LastSeparator(path);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string FollowLinks(std::string_view path) {
   // As many links as the system itself follows before it gives up on a loop.
   constexpr int kMostLinks = 40;

@@ -215,5 +215,8 @@ std::string NormalizePath(std::string_view path);
 // The directory a path names its file in: what stands before the last "/", "/" for a file right
 // under the root, "." for a bare name.
 std::string ParentDirectory(std::string_view path);
+// The file's name in its folder: what stands after the last folder separator, the whole path
+// where it has none.
+std::string_view LastComponent(std::string_view path);
 
 }  // namespace common

@@ -233,8 +233,7 @@ class ExistingFiles {
 
 // A run over a series of texts: each infile's outfile, DIR/<its last path component>.
 std::string OutfileIn(std::string_view outdir, std::string_view infile) {
-  const auto separator = std::find_if(infile.rbegin(), infile.rend(), common::sys::IsSeparator);
-  const std::string_view name = infile.substr(static_cast<size_t>(infile.rend() - separator));
+  const std::string_view name = common::LastComponent(infile);
   std::string path(outdir);
   if (path.empty() || !common::sys::IsSeparator(path.back())) path += '/';
   return path + std::string(name);
